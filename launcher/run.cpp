@@ -1,0 +1,127 @@
+#include "run.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "base/startup.h"
+#include "display/display.h"
+#include "options.h"
+
+namespace tav::launcher {
+namespace {
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "tavelo: %s\n", message.c_str());
+    return 2;
+}
+
+bool is_directory(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string snapshot_path_from_environment() {
+    const char* path = std::getenv("TAVELO_SNAPSHOT");
+    return path && *path ? path : "tavelo-screen.png";
+}
+
+// Fills the start-up options. The demonstration replaces the script when headless is only the
+// fallback and the user gave no script: `demo` then holds the snapshot's path.
+platform::StartOptions start_options(const LaunchOptions& options, const std::string& windows_dir,
+                                     std::string* demo) {
+    platform::StartOptions start;
+    start.display = options.display;
+    if (start.display.empty()) {
+        const display::Driver* fallback = display::pick_default();
+        start.display = fallback->name;
+        if (start.display == "headless" && options.script_path.empty()) {
+            *demo = snapshot_path_from_environment();
+            start.display_options.script_text =
+                demo_script(is_saver_command_line(options.command_line), *demo);
+        }
+    }
+    start.display_options.width = options.width;
+    start.display_options.height = options.height;
+    start.display_options.script_path = options.script_path;
+    start.windows_dir = windows_dir;
+    start.start_time = options.start_time;
+    start.trace_path = options.trace_path;
+    return start;
+}
+
+void report_demo(bool saver, const std::string& snapshot_path) {
+    if (saver) {
+        std::fprintf(stderr, "tavelo: no display; ran the saver headless for 5 s and wrote %s\n",
+                     snapshot_path.c_str());
+    } else {
+        std::fprintf(stderr, "tavelo: no display; showed the setup dialog headless and wrote %s\n",
+                     snapshot_path.c_str());
+    }
+}
+
+}  // namespace
+
+bool make_directories(const std::string& dir, std::string* error) {
+    for (size_t slash = dir.find('/', 1); ; slash = dir.find('/', slash + 1)) {
+        const std::string part = dir.substr(0, slash);
+        if (!part.empty() && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+            *error = "cannot create directory '" + part + "': " + std::strerror(errno);
+            return false;
+        }
+        if (slash == std::string::npos) break;
+    }
+    if (!is_directory(dir)) {
+        *error = "'" + dir + "' is not a directory";
+        return false;
+    }
+    return true;
+}
+
+bool is_saver_command_line(const std::string& command_line) {
+    char option = command_line.empty() ? '\0' : command_line[0];
+    if ((option == '/' || option == '-') && command_line.size() > 1) option = command_line[1];
+    return option == 's' || option == 'S';
+}
+
+std::string demo_script(bool saver, const std::string& snapshot_path) {
+    // The saver animates for five seconds; the dialog only needs to have painted.
+    return std::string(saver ? "wait 5000\n" : "wait 100\n") + "snapshot " + snapshot_path +
+           "\nkey Escape\n";
+}
+
+int run_main(int argc, char** argv, WinMainFn win_main, const res::ResourceTable* resources) {
+    const LaunchOptions options = parse_options(std::vector<std::string>(argv + 1, argv + argc));
+    switch (options.action) {
+        case LaunchOptions::Action::Error: return fail(options.error);
+        case LaunchOptions::Action::Help: std::fputs(usage_text(), stdout); return 0;
+        case LaunchOptions::Action::Version: std::puts("tavelo " TAVELO_VERSION); return 0;
+        case LaunchOptions::Action::Run: break;
+    }
+
+    const std::string windows_dir =
+        options.windows_dir ? *options.windows_dir : default_windows_dir(std::getenv);
+    if (windows_dir.empty()) return fail("no Windows directory: give --windows-dir=DIR");
+    std::string error;
+    if (!make_directories(windows_dir, &error)) return fail(error);
+
+    std::string demo;
+    platform::StartOptions start = start_options(options, windows_dir, &demo);
+    start.resources = resources;
+    if (!platform::start(start, &error)) return fail(error);
+
+    std::vector<char> command_line(options.command_line.begin(), options.command_line.end());
+    command_line.push_back('\0');
+    const HINSTANCE previous = platform::previous_instance();
+    const int result =
+        win_main(platform::module_instance(), previous, command_line.data(), SW_SHOWNORMAL);
+    platform::stop();
+    if (!demo.empty()) report_demo(is_saver_command_line(options.command_line), demo);
+    return result;
+}
+
+}  // namespace tav::launcher

@@ -1,0 +1,76 @@
+// The run's settings, and the C library's time() for the whole program: the module seeds its
+// random generator with time(NULL), which must follow the display's clock (virtual time on the
+// headless display) from the calendar time given at start.
+
+#include "base/runtime.h"
+
+#include <chrono>
+#include <ctime>
+
+#include "display/display.h"
+
+namespace tav::runtime {
+namespace {
+
+struct Clock {
+    std::string windows_dir;
+    bool start_set = false;
+    int64_t start_seconds = 0;
+    // The display's clock when the start time was set. A display that opens later counts from
+    // 0 at its opening, which is then taken as the moment of start.
+    uint64_t display_ms_at_start = 0;
+    // The process's own monotonic clock at the same moment, for runs without a display.
+    uint64_t steady_ms_at_start = 0;
+};
+
+Clock& clock_state() {
+    static Clock state;
+    return state;
+}
+
+uint64_t steady_ms() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+int64_t system_seconds() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::seconds>(now).count();
+}
+
+}  // namespace
+
+void set_windows_dir(const std::string& dir) { clock_state().windows_dir = dir; }
+
+const std::string& windows_dir() { return clock_state().windows_dir; }
+
+void set_start_time(int64_t seconds) {
+    Clock& c = clock_state();
+    c.start_set = true;
+    c.start_seconds = seconds;
+    c.display_ms_at_start = display::active() ? display::current().now_ms() : 0;
+    c.steady_ms_at_start = steady_ms();
+}
+
+int64_t calendar_time_now() {
+    Clock& c = clock_state();
+    if (!c.start_set) set_start_time(system_seconds());
+    uint64_t elapsed_ms = 0;
+    if (display::active()) {
+        const uint64_t now = display::current().now_ms();
+        elapsed_ms = now > c.display_ms_at_start ? now - c.display_ms_at_start : 0;
+    } else {
+        elapsed_ms = steady_ms() - c.steady_ms_at_start;
+    }
+    return c.start_seconds + static_cast<int64_t>(elapsed_ms / 1000);
+}
+
+}  // namespace tav::runtime
+
+// This definition takes the place of the C library's in every program that links the platform,
+// so that the module's time(NULL) reads the run's calendar time.
+extern "C" time_t time(time_t* out) noexcept {
+    const auto now = static_cast<time_t>(tav::runtime::calendar_time_now());
+    if (out) *out = now;
+    return now;
+}

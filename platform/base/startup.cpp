@@ -1,0 +1,94 @@
+#include "base/startup.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "base/runtime.h"
+#include "base/trace.h"
+#include "gdi/framebuffer.h"
+#include "kernel/instance_lock.h"
+#include "user/user_start.h"
+
+namespace tav::platform {
+namespace {
+
+constexpr HINSTANCE kModuleInstance = 0x0100;
+constexpr HINSTANCE kOtherInstance = 0x0200;
+
+struct RunState {
+    std::string module_name = "tavelo";
+    bool instance_checked = false;
+    HINSTANCE previous = 0;
+};
+
+RunState& run_state() {
+    static RunState s;
+    return s;
+}
+
+// The real calendar clock. The program's time() follows the platform's clock instead, so it
+// cannot tell what "now" is before the run starts.
+int64_t wall_clock_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<int64_t>(now.tv_sec);
+}
+
+const display::Driver* choose_driver(const std::string& name, std::string* error) {
+    if (name.empty()) return display::pick_default();
+    const display::Driver* driver = display::find(name);
+    if (!driver) *error = "unknown display '" + name + "'";
+    return driver;
+}
+
+void close_display() {
+    user::stop();
+    display::current().close();
+    display::use(nullptr);
+}
+
+}  // namespace
+
+bool start(const StartOptions& options, std::string* error) {
+    const display::Driver* driver = choose_driver(options.display, error);
+    if (!driver) return false;
+    int width = 0;
+    int height = 0;
+    if (!driver->open(options.display_options, &width, &height, error)) return false;
+    display::use(driver);
+    gdi::screen().resize(width, height);
+    user::start(width, height);
+
+    runtime::set_windows_dir(options.windows_dir);
+    runtime::set_start_time(options.start_time.value_or(wall_clock_seconds()));
+    if (!options.trace_path.empty() && !trace::open_file(options.trace_path)) {
+        *error = "cannot create trace file '" + options.trace_path + "': " + std::strerror(errno);
+        close_display();
+        return false;
+    }
+    if (options.resources) res::install(options.resources);
+
+    RunState& s = run_state();
+    s = RunState{};
+    s.module_name = options.module_name;
+    return true;
+}
+
+void stop() {
+    if (display::active()) close_display();
+    trace::close();
+}
+
+HINSTANCE module_instance() { return kModuleInstance; }
+
+HINSTANCE previous_instance() {
+    RunState& s = run_state();
+    if (!s.instance_checked) {
+        s.previous = kernel::another_instance_running(s.module_name) ? kOtherInstance : 0;
+        s.instance_checked = true;
+    }
+    return s.previous;
+}
+
+}  // namespace tav::platform

@@ -1,0 +1,199 @@
+#include "trace.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace tav::trace {
+namespace {
+
+struct State {
+    FILE* file = nullptr;
+    std::vector<std::string>* captured = nullptr;
+    std::vector<std::string> pending;  // lines in call order; some still waiting for a result
+    int open_calls = 0;
+    int platform_depth = 0;            // > 0 while platform code runs on the module's behalf
+    bool atexit_registered = false;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+void emit(const std::string& line) {
+    State& s = state();
+    if (s.captured) s.captured->push_back(line);
+    if (s.file) {
+        std::fputs(line.c_str(), s.file);
+        std::fputc('\n', s.file);
+    }
+}
+
+void emit_pending() {
+    State& s = state();
+    for (const std::string& line : s.pending) emit(line);
+    s.pending.clear();
+    if (s.file) std::fflush(s.file);
+}
+
+void register_exit_flush() {
+    State& s = state();
+    if (!s.atexit_registered) {
+        std::atexit([] { flush(); });
+        s.atexit_registered = true;
+    }
+}
+
+}  // namespace
+
+bool open_file(const std::string& path) {
+    State& s = state();
+    FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) return false;
+    if (s.file) std::fclose(s.file);
+    s.file = f;
+    register_exit_flush();
+    return true;
+}
+
+void capture(std::vector<std::string>* lines) {
+    state().captured = lines;
+    register_exit_flush();
+}
+
+void flush() { emit_pending(); }
+
+void close() {
+    State& s = state();
+    emit_pending();
+    if (s.file) std::fclose(s.file);
+    s.file = nullptr;
+    s.captured = nullptr;
+}
+
+bool enabled() {
+    const State& s = state();
+    return s.file != nullptr || s.captured != nullptr;
+}
+
+Call::Call(const char* name) {
+    State& s = state();
+    depth_on_entry_ = s.platform_depth++;
+    if (depth_on_entry_ != 0 || !enabled()) return;
+    slot_ = static_cast<int>(s.pending.size());
+    s.pending.emplace_back(name);
+    ++s.open_calls;
+    text_ = name;
+    text_ += '(';
+}
+
+Call::~Call() {
+    State& s = state();
+    s.platform_depth = depth_on_entry_;
+    if (!active()) return;
+    text_ += ')';
+    if (has_result_) text_ += " = " + result_;
+    if (slot_ < static_cast<int>(s.pending.size())) s.pending[slot_] = text_;
+    if (--s.open_calls == 0) emit_pending();
+}
+
+void Call::sep() {
+    if (args_++ > 0) text_ += ", ";
+}
+
+Call& Call::num(long long value) {
+    if (active()) {
+        sep();
+        text_ += std::to_string(value);
+    }
+    return *this;
+}
+
+Call& Call::str(const char* text) {
+    if (active()) {
+        sep();
+        text_ += quote(text);
+    }
+    return *this;
+}
+
+Call& Call::secret(const char* text) {
+    if (active()) {
+        sep();
+        text_ += text ? "\"" + mask(text) + "\"" : "NULL";
+    }
+    return *this;
+}
+
+Call& Call::points(const void* pts, int n) {
+    if (!active()) return *this;
+    sep();
+    if (!pts) {
+        text_ += "NULL";
+        return *this;
+    }
+    const int16_t* p = static_cast<const int16_t*>(pts);
+    text_ += '[';
+    for (int i = 0; i < n; ++i) {
+        if (i) text_ += ", ";
+        text_ += '(' + std::to_string(p[2 * i]) + ',' + std::to_string(p[2 * i + 1]) + ')';
+    }
+    text_ += ']';
+    return *this;
+}
+
+Call& Call::point(int x, int y) {
+    if (active()) {
+        sep();
+        text_ += '(' + std::to_string(x) + ',' + std::to_string(y) + ')';
+    }
+    return *this;
+}
+
+Call& Call::raw(const std::string& text) {
+    if (active()) {
+        sep();
+        text_ += text;
+    }
+    return *this;
+}
+
+void Call::set_result(const std::string& text) {
+    result_ = text;
+    has_result_ = true;
+}
+
+ModuleScope::ModuleScope() : saved_depth_(state().platform_depth) { state().platform_depth = 0; }
+
+ModuleScope::~ModuleScope() { state().platform_depth = saved_depth_; }
+
+std::string quote(const char* text) {
+    if (!text) return "NULL";
+    std::string out = "\"";
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+        switch (*p) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (*p < 0x20 || *p >= 0x7F) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\%03o", *p);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(*p);
+                }
+        }
+    }
+    return out + "\"";
+}
+
+std::string mask(const char* text) {
+    std::string out;
+    for (const char* p = text; *p; ++p) out += '*';
+    return out;
+}
+
+}  // namespace tav::trace

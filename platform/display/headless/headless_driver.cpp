@@ -1,0 +1,184 @@
+#include "display/headless/headless_driver.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/trace.h"
+#include "display/headless/headless_clock.h"
+#include "display/headless/headless_dump.h"
+#include "display/headless/headless_mouse.h"
+#include "display/headless/headless_queue.h"
+#include "display/headless/headless_script.h"
+#include "display/headless/headless_snapshot.h"
+#include "gdi/framebuffer.h"
+#include "user/introspect.h"
+
+namespace tav::display::headless {
+namespace {
+
+struct State {
+    int width = 0;
+    int height = 0;
+    VirtualClock clock;
+    EventQueue queue;
+    Mouse mouse;
+    Script script;
+    bool cursor_visible = true;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+// Ends the run at a faulty script line. The trace is written out first, so that it shows how
+// far the module got.
+[[noreturn]] void fail_line(const std::string& message) {
+    std::fprintf(stderr, "script line %d: %s\n", state().script.line_number(), message.c_str());
+    trace::flush();
+    std::exit(2);
+}
+
+[[noreturn]] void end_of_script() {
+    std::fputs("script ended while the module was still running\n", stderr);
+    trace::flush();
+    std::exit(3);
+}
+
+void require_on_screen(int x, int y) {
+    const State& s = state();
+    if (x < 0 || y < 0 || x >= s.width || y >= s.height) {
+        fail_line(std::to_string(x) + " " + std::to_string(y) + " is off the " +
+                  std::to_string(s.width) + "x" + std::to_string(s.height) + " screen");
+    }
+}
+
+void push_focus_event(EventKind kind) {
+    Event event;
+    event.kind = kind;
+    state().queue.push(event);
+}
+
+void type_text(const std::string& text) {
+    for (char c : text) {
+        KeyStroke stroke;
+        // The script reader has already refused text with characters that have no stroke.
+        if (stroke_for_char(static_cast<uint8_t>(c), &stroke)) {
+            queue_keystroke(stroke, &state().queue);
+        }
+    }
+}
+
+void click_control(int id) {
+    Point center;
+    if (!user::control_center(id, &center)) {
+        fail_line("no control with id " + std::to_string(id) + " in the active window");
+    }
+    state().mouse.click(center.x, center.y, kLeft, &state().queue);
+}
+
+void write_dump(const std::string& path) {
+    const State& s = state();
+    const std::string text =
+        format_dump(s.width, s.height, user::cursor_position(), user::describe_windows());
+    std::string error;
+    if (!write_text_file(path, text, &error)) fail_line(error);
+}
+
+void run(const Command& command) {
+    State& s = state();
+    using Kind = Command::Kind;
+    switch (command.kind) {
+        case Kind::Wait: s.clock.begin_wait(command.ms); break;
+        case Kind::Key: queue_keystroke(command.key, &s.queue); break;
+        case Kind::Type: type_text(command.text); break;
+        case Kind::Move:
+            require_on_screen(command.x, command.y);
+            s.mouse.move(command.x, command.y, &s.queue);
+            break;
+        case Kind::Click:
+            require_on_screen(command.x, command.y);
+            s.mouse.click(command.x, command.y, command.button, &s.queue);
+            break;
+        case Kind::ClickControl: click_control(command.control_id); break;
+        case Kind::Drag:
+            require_on_screen(command.x, command.y);
+            require_on_screen(command.x2, command.y2);
+            s.mouse.drag(command.x, command.y, command.x2, command.y2, &s.queue);
+            break;
+        case Kind::FocusLost: push_focus_event(EventKind::FocusLost); break;
+        case Kind::FocusBack: push_focus_event(EventKind::FocusBack); break;
+        case Kind::Snapshot: {
+            std::string error;
+            if (!write_snapshot(command.text, gdi::screen(), &error)) fail_line(error);
+            break;
+        }
+        case Kind::Dump: write_dump(command.text); break;
+    }
+}
+
+void run_next_line() {
+    Command command;
+    std::string error;
+    switch (state().script.next(&command, &error)) {
+        case Script::Next::Command: run(command); break;
+        case Script::Next::Error: fail_line(error);
+        case Script::Next::End: end_of_script();
+    }
+}
+
+bool available() { return false; }
+
+bool open(const Options& options, int* width, int* height, std::string* error) {
+    if (options.width <= 0 || options.height <= 0) {
+        *error = "the headless screen needs a positive size";
+        return false;
+    }
+    std::string text = options.script_text;
+    if (!options.script_path.empty() && !read_script_file(options.script_path, &text, error)) {
+        return false;
+    }
+    State& s = state();
+    s = State{};
+    s.width = options.width;
+    s.height = options.height;
+    s.script.load(std::move(text));
+    s.mouse.place({s.width / 2, s.height / 2});
+    *width = s.width;
+    *height = s.height;
+    return true;
+}
+
+void close() { state() = State{}; }
+
+uint64_t now_ms() { return state().clock.now(); }
+
+bool wait_event(uint64_t deadline, Event* out) {
+    State& s = state();
+    if (deadline <= s.clock.now()) return false;
+    for (;;) {
+        if (s.queue.pop(out)) return true;
+        if (s.clock.waiting()) {
+            if (s.clock.advance_toward(deadline) == VirtualClock::Step::DeadlineReached) {
+                return false;
+            }
+            continue;
+        }
+        run_next_line();
+    }
+}
+
+bool poll_event(Event* out) { return state().queue.pop(out); }
+
+// The screen lives in the framebuffer, which snapshots read directly; nothing to show.
+void present(const uint32_t* /*pixels*/, int /*width*/, int /*height*/, const Rect& /*dirty*/) {}
+
+void show_cursor(bool visible) { state().cursor_visible = visible; }
+
+}  // namespace
+
+const Driver driver = {
+    "headless", available, open, close, now_ms, wait_event, poll_event, present, show_cursor,
+};
+
+}  // namespace tav::display::headless

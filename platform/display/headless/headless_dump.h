@@ -1,0 +1,26 @@
+// Descriptions of the windows on the headless screen as JSON, for scripts and tests to read:
+//   {"screen": [W, H], "cursor": [X, Y], "windows": [{"class": ..., "controls": [...]}, ...]}
+// Windows come topmost first; rectangles are screen pixels as [left, top, right, bottom].
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/geometry.h"
+#include "user/introspect.h"
+
+namespace tav::display::headless {
+
+// A JSON string of ANSI text: quotes, backslashes and control characters escaped, and every
+// byte from 0x80 up written as the \u escape of its Unicode character.
+std::string json_string(std::string_view ansi);
+
+// The whole description, one window and one control a line.
+std::string format_dump(int screen_width, int screen_height, Point cursor,
+                        const std::vector<user::WindowInfo>& windows);
+
+// Writes `text` to `path`; on failure `error` says why in one line that names the file.
+bool write_text_file(const std::string& path, const std::string& text, std::string* error);
+
+}  // namespace tav::display::headless

@@ -1,0 +1,18 @@
+#include "gdi/framebuffer.h"
+
+namespace tav::gdi {
+
+void Framebuffer::resize(int width, int height) {
+    width_ = width > 0 && height > 0 ? width : 0;
+    height_ = width > 0 && height > 0 ? height : 0;
+    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0u);
+    // Every pixel is new: the next present shows the whole screen.
+    dirty_ = bounds();
+}
+
+Framebuffer& screen() {
+    static Framebuffer instance;
+    return instance;
+}
+
+}  // namespace tav::gdi

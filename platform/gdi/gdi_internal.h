@@ -1,0 +1,32 @@
+// What the rest of the platform needs from GDI beyond the Windows calls: how a display context
+// learns its window's place on the screen, and how the platform's own drawing (frames, controls)
+// reaches the same primitives without being traced as module calls.
+#pragma once
+
+#include <cstdint>
+
+#include "base/geometry.h"
+#include "winapi.h"
+
+namespace tav::gdi {
+
+// USER answers for a window: the screen position of its client area's origin, and the screen
+// pixels that drawing through it may touch (the client area, or the whole window for `whole`,
+// less whatever lies above it). False when the handle names no window.
+using WindowGeometryFn = bool (*)(HWND hwnd, bool whole, Point* origin, ClipList* clip);
+void set_window_geometry(WindowGeometryFn fn);
+
+// A context on the whole window, frame included (for the platform's non-client painting).
+HDC get_window_dc(HWND hwnd);
+
+// Resets every GDI object and context: the state of a fresh start (tests).
+void reset();
+
+}  // namespace tav::gdi
+
+namespace tav::gdi {
+
+// Narrows a context's clip to a screen rectangle (BeginPaint's update area).
+void intersect_dc_clip(HDC hdc, const Rect& screen_rect);
+
+}  // namespace tav::gdi

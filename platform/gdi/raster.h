@@ -1,0 +1,87 @@
+// The rasteriser: writes pixels into the framebuffer through a context's clip list, with the
+// binary raster operations, and remembers what it wrote so that the framebuffer learns what is
+// dirty. Coordinates here are screen pixels; nothing here allocates.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "base/geometry.h"
+#include "gdi/framebuffer.h"
+#include "winapi.h"
+
+namespace tav::gdi {
+
+// One of the sixteen binary raster operations, fixed to one source colour. Every operation of
+// a pen or brush colour P on a destination D reduces, bit by bit, to D' = xor_bits ^ (D & and_bits).
+struct Rop {
+    uint32_t xor_bits = 0;
+    uint32_t and_bits = 0;
+
+    uint32_t apply(uint32_t dest) const { return xor_bits ^ (dest & and_bits); }
+    bool constant() const { return and_bits == 0; }  // the result ignores the destination
+    bool nop() const { return xor_bits == 0 && and_bits == 0xFFFFFF; }
+};
+
+// `rop2` is R2_BLACK .. R2_WHITE; anything else is taken as R2_COPYPEN.
+Rop make_rop(int rop2, uint32_t pixel);
+inline Rop copy_rop(uint32_t pixel) { return {pixel & 0xFFFFFF, 0}; }
+
+// How a pen draws: its colour, and for a dotted pen the colour of the gaps when they are drawn
+// (an opaque background), one pixel on and one pixel off along the line.
+struct LinePaint {
+    Rop on;
+    Rop gap;
+    bool dotted = false;
+    bool gaps_drawn = false;
+};
+
+// Drawing through one clip list into the framebuffer. Construct it for the screen area that a
+// primitive may touch: it keeps the parts of the clip rectangles that lie in that area and in
+// the framebuffer, so nothing outside either is ever written. The destructor marks what was
+// written as dirty.
+class Canvas {
+public:
+    Canvas(Framebuffer& fb, const ClipList& clip, const Rect& area);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    bool empty() const { return count_ == 0; }
+    const Rect& bounds() const { return bounds_; }  // of the rectangles that are visited
+
+    // Columns x0..x1-1 of row y.
+    void span(int y, int x0, int x1, const Rop& rop);
+    void pixel(int x, int y, const Rop& rop);
+    bool visible(int x, int y) const;
+
+    // A 1-pixel line from (x0,y0) towards (x1,y1); the end point is drawn only with
+    // `include_end`. `phase` offsets a dotted pattern, so that joined lines continue it.
+    void line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, bool include_end,
+              const LinePaint& paint, int64_t phase);
+
+private:
+    // Widens the written area by a run of pixels, given by its inclusive end points.
+    void note_written(int x0, int y0, int x1, int y1) {
+        min_x_ = std::min(min_x_, std::min(x0, x1));
+        max_x_ = std::max(max_x_, std::max(x0, x1));
+        min_y_ = std::min(min_y_, std::min(y0, y1));
+        max_y_ = std::max(max_y_, std::max(y0, y1));
+    }
+    void line_in_rect(const Rect& clip, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                      int64_t last, const LinePaint& paint, int64_t phase);
+
+    Framebuffer& fb_;
+    int count_ = 0;
+    Rect rects_[ClipList::kCapacity];
+    Rect bounds_;
+    int min_x_, min_y_, max_x_, max_y_;
+};
+
+// Fills the interior of a polygon in screen pixels: the pixels whose centres lie inside under
+// `fill_mode` (ALTERNATE or WINDING). Uses scratch storage that grows only when a polygon has
+// more points than any before it.
+void fill_polygon(Canvas& canvas, const POINT* pts, int n, Point origin, int fill_mode,
+                  const Rop& rop);
+
+}  // namespace tav::gdi

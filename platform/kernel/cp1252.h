@@ -1,0 +1,57 @@
+// Letter case in the Windows ANSI character set (code page 1252): the mapping that AnsiUpper,
+// AnsiLower, lstrcmpi and the profile functions' name matching share.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace tav::kernel {
+
+// The capital of a small letter; every other byte comes back as it is. Besides a-z, the small
+// letters are the Latin-1 ones from 0xE0 to 0xFE but the division sign 0xF7, and the three small
+// letters with a hacek or ligature at 0x9A, 0x9C, 0x9E and y with diaeresis at 0xFF, whose
+// capitals sit at 0x8A, 0x8C, 0x8E and 0x9F. Sharp s (0xDF) has no capital in this set.
+constexpr unsigned char ansi_upper(unsigned char c) {
+    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) {
+        return static_cast<unsigned char>(c - 0x20);
+    }
+    switch (c) {
+        case 0x9A: return 0x8A;
+        case 0x9C: return 0x8C;
+        case 0x9E: return 0x8E;
+        case 0xFF: return 0x9F;
+        default: return c;
+    }
+}
+
+// The small letter of a capital: the inverse of ansi_upper.
+constexpr unsigned char ansi_lower(unsigned char c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
+        return static_cast<unsigned char>(c + 0x20);
+    }
+    switch (c) {
+        case 0x8A: return 0x9A;
+        case 0x8C: return 0x9C;
+        case 0x8E: return 0x9E;
+        case 0x9F: return 0xFF;
+        default: return c;
+    }
+}
+
+// Compares two texts byte by byte after upper-casing both; <0, 0 or >0 like strcmp.
+inline int compare_ignoring_case(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const int ca = ansi_upper(static_cast<unsigned char>(a[i]));
+        const int cb = ansi_upper(static_cast<unsigned char>(b[i]));
+        if (ca != cb) return ca - cb;
+    }
+    if (a.size() == b.size()) return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+inline bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && compare_ignoring_case(a, b) == 0;
+}
+
+}  // namespace tav::kernel

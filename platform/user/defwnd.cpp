@@ -1,0 +1,82 @@
+// The default window procedure: what Windows 3.1 does with a message that a window procedure
+// hands on.
+#include <algorithm>
+#include <cstring>
+
+#include "base/trace.h"
+#include "focus.h"
+#include "params.h"
+#include "window.h"
+
+namespace tav::user {
+namespace {
+
+LRESULT erase_background(Window* w, HDC dc) {
+    if (!w->cls || !w->cls->background) return 0;
+    RECT rc{0, 0, static_cast<int16_t>(w->client.width()), static_cast<int16_t>(w->client.height())};
+    FillRect(dc, &rc, w->cls->background);
+    return 1;
+}
+
+LRESULT get_text(Window* w, WPARAM size, LPARAM lp) {
+    char* out = static_cast<char*>(param_pointer(lp));
+    if (!out || size == 0) return 0;
+    size_t n = std::min<size_t>(w->text.size(), size - 1u);
+    std::memcpy(out, w->text.data(), n);
+    out[n] = 0;
+    return static_cast<LRESULT>(n);
+}
+
+LRESULT set_text(Window* w, LPARAM lp) {
+    // A null lParam is no text; anything that is not one of the platform's pointer tokens is
+    // refused rather than read.
+    const char* text = static_cast<const char*>(param_pointer(lp));
+    if (!text && lp != 0) return FALSE;
+    w->text = text ? text : "";
+    if (!w->is_child()) invalidate(w, w->rect, false, true);
+    return TRUE;
+}
+
+LRESULT sys_key(Window* w, WPARAM vk) {
+    // Alt+F4 closes a window that has a system menu; windows without one (the saver) ignore it.
+    if (vk == VK_F4 && (w->style & WS_SYSMENU)) post_close_command(w->handle);
+    return 0;
+}
+
+}  // namespace
+
+LRESULT default_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    Window* w = find(hwnd);
+    if (!w) return 0;
+    switch (msg) {
+        case WM_NCCREATE: return TRUE;
+        case WM_CLOSE: destroy(hwnd); return 0;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            BeginPaint(hwnd, &ps);
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        case WM_ERASEBKGND: return erase_background(w, static_cast<HDC>(wp));
+        case WM_ACTIVATE:
+            if (LOWORD(wp) != WA_INACTIVE) set_focus(hwnd);
+            return 0;
+        case WM_NCACTIVATE: invalidate(w, w->rect, false, true); return TRUE;
+        case WM_GETTEXT: return get_text(w, wp, lp);
+        case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
+        case WM_SETTEXT: return set_text(w, lp);
+        case WM_SYSKEYDOWN: return sys_key(w, wp);
+        case WM_SYSCOMMAND:
+            if ((wp & 0xFFF0) == SC_CLOSE) send(hwnd, WM_CLOSE, 0, 0);
+            return 0;
+        default: return 0;
+    }
+}
+
+}  // namespace tav::user
+
+LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    tav::trace::Call t("DefWindowProc");
+    t.num(hwnd).num(msg).num(wp).num(lp);
+    return t.ret(tav::user::default_window_proc(hwnd, msg, wp, lp));
+}

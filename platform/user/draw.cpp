@@ -1,0 +1,52 @@
+#include "draw.h"
+
+#include "syscolors.h"
+
+namespace tav::user::draw {
+
+void fill(HDC dc, const Rect& r, COLORREF color) {
+    if (r.empty()) return;
+    HBRUSH brush = CreateSolidBrush(color);
+    RECT rc{static_cast<int16_t>(r.left), static_cast<int16_t>(r.top),
+            static_cast<int16_t>(r.right), static_cast<int16_t>(r.bottom)};
+    FillRect(dc, &rc, brush);
+    DeleteObject(brush);
+}
+
+void hline(HDC dc, int x1, int x2, int y, COLORREF color) { fill(dc, {x1, y, x2, y + 1}, color); }
+
+void vline(HDC dc, int x, int y1, int y2, COLORREF color) { fill(dc, {x, y1, x + 1, y2}, color); }
+
+void frame(HDC dc, const Rect& r, COLORREF color) {
+    if (r.empty()) return;
+    hline(dc, r.left, r.right, r.top, color);
+    hline(dc, r.left, r.right, r.bottom - 1, color);
+    vline(dc, r.left, r.top, r.bottom, color);
+    vline(dc, r.right - 1, r.top, r.bottom, color);
+}
+
+void bevel(HDC dc, const Rect& r, int depth, bool pressed) {
+    COLORREF light = pressed ? colors::kButtonShadow : colors::kButtonHighlight;
+    COLORREF dark = pressed ? colors::kButtonFace : colors::kButtonShadow;
+    for (int i = 0; i < depth; ++i) {
+        hline(dc, r.left + i, r.right - i - 1, r.top + i, light);
+        vline(dc, r.left + i, r.top + i, r.bottom - i - 1, light);
+        hline(dc, r.left + i, r.right - i, r.bottom - 1 - i, dark);
+        vline(dc, r.right - 1 - i, r.top + i, r.bottom - i, dark);
+    }
+}
+
+void focus_rect(HDC dc, const Rect& r) {
+    if (r.empty()) return;
+    // Controls repaint themselves whole when the focus moves, so the dots need not be undone.
+    for (int x = r.left; x < r.right; x += 2) {
+        SetPixel(dc, x, r.top, colors::kWindowText);
+        SetPixel(dc, x, r.bottom - 1, colors::kWindowText);
+    }
+    for (int y = r.top + 2; y < r.bottom - 1; y += 2) {
+        SetPixel(dc, r.left, y, colors::kWindowText);
+        SetPixel(dc, r.right - 1, y, colors::kWindowText);
+    }
+}
+
+}  // namespace tav::user::draw

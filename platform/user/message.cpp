@@ -1,0 +1,205 @@
+// Posting, sending, getting, peeking, translating and dispatching messages.
+#include <deque>
+#include <string>
+
+#include "base/trace.h"
+#include "display/display.h"
+#include "focus.h"
+#include "gdi/framebuffer.h"
+#include "input.h"
+#include "message_queue.h"
+#include "paint.h"
+#include "timer.h"
+#include "window.h"
+
+namespace tav::user {
+namespace {
+
+struct Queue {
+    std::deque<MSG> posted;
+    bool quit_pending = false;
+    int quit_code = 0;
+    int send_depth = 0;  // > 0 while the innermost procedure call came through SendMessage
+};
+
+Queue q;
+
+uint64_t now_ms() { return display::active() ? display::current().now_ms() : 0; }
+
+MSG make(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    Point c = cursor();
+    return MSG{hwnd, msg, wp, lp, static_cast<DWORD>(now_ms()),
+               {static_cast<int16_t>(c.x), static_cast<int16_t>(c.y)}};
+}
+
+bool matches(const MSG& m, HWND filter, UINT min, UINT max) {
+    return (!filter || m.hwnd == filter) && in_range(m.message, min, max);
+}
+
+bool take_posted(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
+    for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
+        if (!matches(*it, filter, min, max)) continue;
+        *out = *it;
+        if (remove) q.posted.erase(it);
+        return true;
+    }
+    return false;
+}
+
+bool take_quit(MSG* out, UINT min, UINT max, bool remove) {
+    if (!q.quit_pending || !in_range(WM_QUIT, min, max)) return false;
+    *out = make(0, WM_QUIT, static_cast<WPARAM>(q.quit_code), 0);
+    if (remove) q.quit_pending = false;
+    return true;
+}
+
+bool take_paint(MSG* out, HWND filter, UINT min, UINT max) {
+    if (!in_range(WM_PAINT, min, max)) return false;
+    HWND h = window_needing_paint(filter);
+    if (!h) return false;
+    *out = make(h, WM_PAINT, 0, 0);
+    return true;
+}
+
+bool take_available(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
+    return take_posted(out, filter, min, max, remove) || take_quit(out, min, max, remove) ||
+           take_paint(out, filter, min, max) ||
+           take_due_timer(filter, min, max, remove, now_ms(), out);
+}
+
+}  // namespace
+
+void post(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { q.posted.push_back(make(hwnd, msg, wp, lp)); }
+
+void post_first(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    q.posted.push_front(make(hwnd, msg, wp, lp));
+}
+
+void remove_window_messages(HWND hwnd) {
+    std::erase_if(q.posted, [hwnd](const MSG& m) { return m.hwnd == hwnd; });
+}
+
+void remove_timer_messages(HWND hwnd, UINT id) {
+    std::erase_if(q.posted, [hwnd, id](const MSG& m) {
+        return m.hwnd == hwnd && m.message == WM_TIMER && m.wParam == id;
+    });
+}
+
+void present_if_dirty() {
+    if (!display::active()) return;
+    gdi::Framebuffer& fb = gdi::screen();
+    Rect dirty = fb.take_dirty();
+    if (!dirty.empty()) display::current().present(fb.data(), fb.width(), fb.height(), dirty);
+}
+
+bool next_message(MSG* out, HWND filter, UINT min, UINT max, bool remove, bool wait) {
+    for (;;) {
+        if (take_available(out, filter, min, max, remove)) return true;
+        if (!display::active()) return false;
+        const display::Driver& d = display::current();
+        display::Event ev;
+        if (!wait) {
+            if (!d.poll_event(&ev)) return false;
+            deliver_input(ev);
+            continue;
+        }
+        present_if_dirty();
+        if (d.wait_event(next_timer_due(filter, min, max), &ev)) deliver_input(ev);
+    }
+}
+
+LRESULT dispatch(const MSG& m) {
+    if (m.message == WM_TIMER) {
+        if (TIMERPROC proc = timer_proc(m.hwnd, m.wParam)) {
+            trace::ModuleScope module_code;
+            proc(m.hwnd, WM_TIMER, m.wParam, m.time);
+            return 0;
+        }
+    }
+    Window* w = find(m.hwnd);
+    if (!w) return 0;
+    int saved = q.send_depth;
+    q.send_depth = 0;
+    LRESULT r = call_proc(w, m.message, m.wParam, m.lParam);
+    q.send_depth = saved;
+    return r;
+}
+
+std::string msg_text(const MSG& m) {
+    return "{" + std::to_string(m.hwnd) + ", " + std::to_string(m.message) + ", " +
+           std::to_string(m.wParam) + ", " + std::to_string(m.lParam) + "}";
+}
+
+bool in_send_message() { return q.send_depth > 0; }
+
+LRESULT send(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    Window* w = find(hwnd);
+    if (!w) return 0;
+    ++q.send_depth;
+    LRESULT r = call_proc(w, msg, wp, lp);
+    --q.send_depth;
+    return r;
+}
+
+void reset_queue() { q = Queue{}; }
+
+}  // namespace tav::user
+
+using namespace tav::user;
+
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    tav::trace::Call t("SendMessage");
+    t.num(hwnd).num(msg).num(wp).num(lp);
+    return t.ret(send(hwnd, msg, wp, lp));
+}
+
+BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    tav::trace::Call t("PostMessage");
+    t.num(hwnd).num(msg).num(wp).num(lp);
+    if (hwnd && !find(hwnd)) return t.ret<BOOL>(FALSE);
+    post(hwnd, msg, wp, lp);
+    return t.ret<BOOL>(TRUE);
+}
+
+void PostQuitMessage(int code) {
+    tav::trace::Call t("PostQuitMessage");
+    t.num(code);
+    q.quit_pending = true;
+    q.quit_code = code;
+}
+
+BOOL GetMessage(LPMSG msg, HWND hwnd, UINT min, UINT max) {
+    tav::trace::Call t("GetMessage");
+    MSG m{};
+    next_message(&m, hwnd, min, max, true, true);
+    if (msg) *msg = m;
+    if (t.active()) t.raw(msg_text(m)).num(hwnd).num(min).num(max);
+    return t.ret<BOOL>(m.message != WM_QUIT);
+}
+
+BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT min, UINT max, UINT flags) {
+    tav::trace::Call t("PeekMessage");
+    MSG m{};
+    bool got = next_message(&m, hwnd, min, max, (flags & PM_REMOVE) != 0, false);
+    if (got && msg) *msg = m;
+    if (t.active()) t.raw(got ? msg_text(m) : "{}").num(hwnd).num(min).num(max).num(flags);
+    return t.ret<BOOL>(got ? TRUE : FALSE);
+}
+
+BOOL TranslateMessage(const MSG* msg) {
+    tav::trace::Call t("TranslateMessage");
+    if (t.active()) t.raw(msg ? msg_text(*msg) : "NULL");
+    return t.ret<BOOL>(msg && translate_key(*msg));
+}
+
+LONG DispatchMessage(const MSG* msg) {
+    tav::trace::Call t("DispatchMessage");
+    if (t.active()) t.raw(msg ? msg_text(*msg) : "NULL");
+    if (!msg) return t.ret<LONG>(0);
+    return t.ret<LONG>(dispatch(*msg));
+}
+
+BOOL InSendMessage(void) {
+    tav::trace::Call t("InSendMessage");
+    return t.ret<BOOL>(in_send_message() ? TRUE : FALSE);
+}

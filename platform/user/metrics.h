@@ -1,0 +1,18 @@
+// Sizes of the Windows 3.1 look at VGA resolution, and the screen's size.
+#pragma once
+
+#include "winapi.h"
+
+namespace tav::user {
+
+constexpr int kBorder = 1;        // a thin border (WS_BORDER)
+constexpr int kDialogFrame = 4;   // a dialog's modal frame, each side
+constexpr int kCaptionBand = 19;  // a caption bar with its separating line
+constexpr const char* kDialogClassName = "#32770";
+constexpr WORD kArrowCursor = 0x7F00;  // the handle of the system's arrow cursor
+
+int screen_width();
+int screen_height();
+void set_screen_size(int width, int height);
+
+}  // namespace tav::user

@@ -1,0 +1,20 @@
+// Invalid areas, WM_PAINT, BeginPaint / EndPaint, and the frames (borders, caption bars) that
+// the platform paints around windows itself.
+#pragma once
+
+#include "window.h"
+
+namespace tav::user {
+
+// The first window, topmost first and parents before children, that waits for WM_PAINT.
+HWND window_needing_paint(HWND filter);
+// Paints a window's frame and caption when they are out of date.
+void paint_frame_if_needed(Window* w);
+// Saves the screen under a window that keeps the pixels beneath it (CS_SAVEBITS), and puts them
+// back when it goes away.
+void save_bits_under(Window* w);
+void restore_bits_under(Window* w);
+void drop_saved_bits(HWND hwnd);
+void reset_paint();
+
+}  // namespace tav::user

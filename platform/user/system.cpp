@@ -1,0 +1,127 @@
+// USER's start and end around a run, the screen's metrics, and where a window lies on the screen
+// for the display contexts that GDI makes for it.
+#include <cstdlib>
+
+#include "base/startup.h"
+#include "controls.h"
+#include "dialog.h"
+#include "base/trace.h"
+#include "focus.h"
+#include "gdi/gdi_internal.h"
+#include "input.h"
+#include "message_queue.h"
+#include "metrics.h"
+#include "paint.h"
+#include "run_state.h"
+#include "timer.h"
+#include "user_start.h"
+#include "window.h"
+
+namespace tav::user {
+namespace {
+
+int g_width = 0;
+int g_height = 0;
+
+// The screen pixels that drawing through a window may touch: its client area (or the whole
+// window), inside every ancestor's client area, less its visible children and less every
+// top-level window that lies above its own.
+bool window_geometry(HWND hwnd, bool whole, Point* origin, ClipList* clip) {
+    Rect screen{0, 0, g_width, g_height};
+    if (!hwnd) {
+        *origin = {0, 0};
+        clip->set(screen);
+        return true;
+    }
+    Window* w = find(hwnd);
+    if (!w) return false;
+    Rect base = whole ? w->rect : w->client;
+    *origin = {base.left, base.top};
+    clip->clear();
+    if (!really_visible(w)) return true;
+    clip->set(intersect(base, screen));
+    for (Window* a = w->is_child() ? find(w->parent) : nullptr; a;
+         a = a->is_child() ? find(a->parent) : nullptr)
+        clip->restrict_to(a->client);
+    for (HWND c : w->children)
+        if (Window* child = find(c); child && child->visible()) clip->subtract(child->rect);
+    Window* top = top_level_of(w);
+    for (HWND h : top_levels()) {
+        if (h == top->handle) break;
+        if (Window* above = find(h); above && above->visible()) clip->subtract(above->rect);
+    }
+    return true;
+}
+
+}  // namespace
+
+int screen_width() { return g_width; }
+int screen_height() { return g_height; }
+
+void set_screen_size(int width, int height) {
+    g_width = width;
+    g_height = height;
+}
+
+void start(int width, int height) {
+    stop();
+    set_screen_size(width, height);
+    set_cursor_position(width / 2, height / 2);
+    gdi::set_window_geometry(window_geometry);
+    register_dialog_class();
+    register_controls();
+}
+
+void stop() {
+    reset_windows();
+    reset_queue();
+    reset_timers();
+    reset_focus();
+    reset_input();
+    reset_paint();
+}
+
+void request_end_of_run() {
+    trace::flush();
+    platform::stop();
+    std::exit(0);
+}
+
+void post_close_command(HWND hwnd) { post(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+}  // namespace tav::user
+
+using namespace tav::user;
+
+int GetSystemMetrics(int index) {
+    tav::trace::Call t("GetSystemMetrics");
+    t.num(index);
+    switch (index) {
+        case SM_CXSCREEN: return t.ret(g_width);
+        case SM_CYSCREEN: return t.ret(g_height);
+        case SM_CXVSCROLL:
+        case SM_CXHSCROLL: return t.ret(17);
+        case SM_CYHSCROLL: return t.ret(17);
+        case SM_CYCAPTION: return t.ret(kCaptionBand + 1);
+        case SM_CXBORDER:
+        case SM_CYBORDER: return t.ret(kBorder);
+        case SM_CXDLGFRAME:
+        case SM_CYDLGFRAME: return t.ret(kDialogFrame);
+        default: return t.ret(0);
+    }
+}
+
+HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
+    tav::trace::Call t("LoadIcon");
+    t.num(instance);
+    auto id = reinterpret_cast<uintptr_t>(name);
+    if (id < 0x10000) t.num(static_cast<long long>(id));
+    else t.str(name);
+    // A module carries no icon resources here, so a module's icon is never found.
+    return t.ret<HICON>(0);
+}
+
+void MessageBeep(UINT type) {
+    tav::trace::Call t("MessageBeep");
+    t.num(type);
+}

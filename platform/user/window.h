@@ -1,0 +1,112 @@
+// USER's window records: classes, windows, their handles, their places on the screen and the
+// order in which the top-level windows lie over one another.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/geometry.h"
+#include "winapi.h"
+
+namespace tav::user {
+
+struct WindowClass {
+    std::string name;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    HINSTANCE instance = 0;
+    HICON icon = 0;
+    HCURSOR cursor = 0;
+    HBRUSH background = 0;
+    int window_extra = 0;
+    bool system = false;  // the platform's own classes: their procedures are not module code
+};
+
+// Per-window private state of a control or a dialog; each kind derives its own.
+struct WindowData {
+    virtual ~WindowData() = default;
+};
+
+struct Window {
+    HWND handle = 0;
+    const WindowClass* cls = nullptr;
+    WNDPROC proc = nullptr;
+    std::string text;
+    DWORD style = 0;
+    Rect rect;    // the whole window, screen pixels
+    Rect client;  // the client area, screen pixels
+    HWND parent = 0;
+    HWND owner = 0;
+    int id = 0;
+    HFONT font = 0;
+    bool created = false;   // WM_CREATE has returned
+    bool destroyed = false; // WM_DESTROY has been sent
+    Rect update;            // screen pixels waiting for WM_PAINT
+    bool erase = false;     // WM_ERASEBKGND owed with the next BeginPaint
+    bool frame_dirty = false;
+    bool transparent = false;    // statics and group boxes let the pointer through to what lies below
+    std::vector<HWND> children;  // creation order; later children lie above earlier ones
+    std::vector<LONG> extra;     // window words (cbWndExtra)
+    std::unique_ptr<WindowData> data;
+
+    bool visible() const { return (style & WS_VISIBLE) != 0; }
+    bool enabled() const { return (style & WS_DISABLED) == 0; }
+    bool is_child() const { return (style & WS_CHILD) != 0; }
+};
+
+Window* find(HWND hwnd);
+const WindowClass* find_class(const char* name);
+// Registers one of the platform's own classes (dialogs, controls).
+void register_system_class(const WindowClass& cls);
+
+// The top-level windows, topmost first.
+const std::vector<HWND>& top_levels();
+void bring_to_top(HWND hwnd);
+
+// The top-level window that a window belongs to (itself for a top-level window).
+Window* top_level_of(Window* w);
+// True when `w` and every ancestor is visible.
+bool really_visible(const Window* w);
+// The frame sizes that a style gives: the border on each side and the caption band.
+int frame_thickness(DWORD style, bool dialog);
+int caption_height(DWORD style);
+void recompute_client(Window* w);
+
+// Marks screen pixels for repainting in every visible window they touch below `above` (or in
+// all windows when `above` is 0): windows uncovered by a hide, a move or a destruction.
+void expose(const Rect& area, HWND above);
+void invalidate(Window* w, const Rect& screen_area, bool erase, bool frame);
+
+// Calls a window procedure, marking the call as module code unless the class is the platform's.
+LRESULT call_proc(Window* w, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT send(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+
+// Creates a window's record and links it in; no message has been sent yet.
+Window* make_window(const WindowClass* cls, LPCSTR title, DWORD style, Rect r, HWND parent,
+                    HMENU menu);
+// Sends WM_DESTROY and WM_NCDESTROY to a window and its children, then forgets them.
+void destroy_window(Window* w);
+bool add_class(const WindowClass& cls);
+void reset_windows();
+
+}  // namespace tav::user
+
+namespace tav::user {
+
+// The work of CreateWindow, DestroyWindow and ShowWindow, without the trace.
+HWND create_window(LPCSTR class_name, LPCSTR title, DWORD style, int x, int y, int cx, int cy,
+                   HWND parent, HMENU menu);
+BOOL destroy(HWND hwnd);
+BOOL show_window(Window* w, bool show, bool activate_it);
+
+}  // namespace tav::user
+
+namespace tav::user {
+
+LRESULT default_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+// Posts WM_SYSCOMMAND with SC_CLOSE, as the system menu's Close does.
+void post_close_command(HWND hwnd);
+
+}  // namespace tav::user

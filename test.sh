@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds Tavelo with its tests and runs every test; then builds the tests again with
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs them once more.
+# TAVELO_SKIP_SANITIZERS=1 skips the second run.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/setup.sh
+jobs="$(nproc)"
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVELO_TESTS=ON -DTAVELO_WERROR=ON >/dev/null
+cmake --build build -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs"
+
+if [ "${TAVELO_SKIP_SANITIZERS:-0}" != 1 ]; then
+    cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTAVELO_TESTS=ON -DTAVELO_SANITIZE=ON \
+          -DTAVELO_WERROR=ON >/dev/null
+    cmake --build build-sanitize -j"$jobs"
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+        ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+fi

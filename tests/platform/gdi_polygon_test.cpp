@@ -1,0 +1,268 @@
+// Polygon: every pixel checked against an independent statement of the rules. The interior is
+// the set of pixels whose centres lie inside (crossing count with exact integer cross
+// products); a centre that lies exactly on an edge may go either way. Outline pixels must lie
+// within half a pixel of an edge, and every edge must be covered along its whole major axis.
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "gdi_fixture.h"
+
+namespace gdi_test {
+namespace {
+
+enum class Where { Inside, Outside, Boundary };
+
+struct Vertex {
+    int64_t x, y;
+};
+
+std::vector<Vertex> on_screen(const std::vector<POINT>& pts, Point origin) {
+    std::vector<Vertex> v;
+    for (const POINT& p : pts) v.push_back({p.x + int64_t{origin.x}, p.y + int64_t{origin.y}});
+    return v;
+}
+
+// Where the centre of pixel (px, py) lies, in doubled coordinates so that centres are integers.
+Where classify(const std::vector<Vertex>& v, int px, int py, int mode) {
+    const int64_t cx = 2 * int64_t{px} + 1, cy = 2 * int64_t{py} + 1;
+    int winding = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+        const Vertex& a0 = v[i];
+        const Vertex& b0 = v[(i + 1) % v.size()];
+        const int64_t ax = 2 * a0.x, ay = 2 * a0.y, bx = 2 * b0.x, by = 2 * b0.y;
+        const int64_t cross = (bx - ax) * (cy - ay) - (cx - ax) * (by - ay);
+        if (cross == 0 && cx >= std::min(ax, bx) && cx <= std::max(ax, bx) &&
+            cy >= std::min(ay, by) && cy <= std::max(ay, by)) {
+            return Where::Boundary;
+        }
+        // A ray from the centre towards +x crosses the edge; vertex rows are even, centres odd.
+        if (ay < cy && by > cy && cross > 0) ++winding;
+        if (ay > cy && by < cy && cross < 0) --winding;
+    }
+    const bool inside = mode == WINDING ? winding != 0 : (winding & 1) != 0;
+    return inside ? Where::Inside : Where::Outside;
+}
+
+double distance_to_segment(double px, double py, const Vertex& a, const Vertex& b) {
+    const double dx = double(b.x - a.x), dy = double(b.y - a.y);
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 == 0 ? 0 : ((px - double(a.x)) * dx + (py - double(a.y)) * dy) / len2;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(px - (double(a.x) + t * dx), py - (double(a.y) + t * dy));
+}
+
+bool near_outline(const std::vector<Vertex>& v, int x, int y) {
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (distance_to_segment(x, y, v[i], v[(i + 1) % v.size()]) <= 0.5 + 1e-9) return true;
+    }
+    return false;
+}
+
+class PolygonTest : public GdiTest {
+protected:
+    static constexpr uint32_t kPen = kBlue;
+    static constexpr uint32_t kBrush = kRed;
+
+    static bool visible(int x, int y) {
+        return x >= 0 && y >= 0 && x < kWidth && y < kHeight && in_clip(x, y);
+    }
+
+    // Draws with a red brush and a blue pen (either may be left out) in the given fill mode.
+    static void draw(const std::vector<POINT>& pts, int mode, bool brush = true, bool pen = true) {
+        WindowDc dc;
+        ASSERT_NE(HDC{dc}, 0);
+        HBRUSH b = brush ? CreateSolidBrush(kRedRef) : HBRUSH{0};
+        HPEN p = pen ? CreatePen(PS_SOLID, 1, kBlueRef) : HPEN{0};
+        SelectObject(dc, brush ? b : GetStockObject(NULL_BRUSH));
+        SelectObject(dc, pen ? p : GetStockObject(NULL_PEN));
+        SetPolyFillMode(dc, mode);
+        EXPECT_TRUE(Polygon(dc, pts.data(), static_cast<int>(pts.size())));
+        SelectObject(dc, GetStockObject(WHITE_BRUSH));
+        SelectObject(dc, GetStockObject(BLACK_PEN));
+        if (b) DeleteObject(b);
+        if (p) DeleteObject(p);
+    }
+
+    // Every pixel against the rules, then every edge for gaps.
+    static void check(const std::vector<POINT>& pts, int mode, bool brush = true, bool pen = true) {
+        const std::vector<Vertex> v = on_screen(pts, fake_window().origin);
+        expect_every_pixel([&](int x, int y, uint32_t c) -> std::string {
+            if (!visible(x, y)) return c == kCanary ? "" : "written outside the clip list";
+            if (c == kPen) return pen && near_outline(v, x, y) ? "" : "pen pixel off the outline";
+            const Where w = classify(v, x, y, mode);
+            if (c == kBrush) return brush && w != Where::Outside ? "" : "brush outside";
+            if (c == kCanary) return !brush || w != Where::Inside ? "" : "inside left unfilled";
+            return "unexpected colour";
+        });
+        if (pen) expect_edges_covered(v);
+    }
+
+    // Along each edge's major axis, every step whose candidate pixels are visible has a pen
+    // pixel within half a pixel of the edge: no gaps, and both end points drawn.
+    static void expect_edges_covered(const std::vector<Vertex>& v) {
+        for (size_t i = 0; i < v.size(); ++i) {
+            const Vertex& a = v[i];
+            const Vertex& b = v[(i + 1) % v.size()];
+            const bool x_major = std::llabs(b.x - a.x) >= std::llabs(b.y - a.y);
+            const int64_t from = x_major ? std::min(a.x, b.x) : std::min(a.y, b.y);
+            const int64_t to = x_major ? std::max(a.x, b.x) : std::max(a.y, b.y);
+            const int64_t limit = x_major ? kWidth - 1 : kHeight - 1;
+            for (int64_t m = std::max<int64_t>(from, 0); m <= std::min(to, limit); ++m) {
+                if (!step_covered(a, b, x_major, m)) {
+                    ADD_FAILURE() << "edge " << i << " (" << a.x << "," << a.y << ")-(" << b.x
+                                  << "," << b.y << ") has a gap at major " << m;
+                    break;
+                }
+            }
+        }
+    }
+
+    static bool step_covered(const Vertex& a, const Vertex& b, bool x_major, int64_t m) {
+        const double dmaj = double(x_major ? b.x - a.x : b.y - a.y);
+        const double dmin = double(x_major ? b.y - a.y : b.x - a.x);
+        const double exact = double(x_major ? a.y : a.x) +
+                             (dmaj == 0 ? 0 : (double(m) - double(x_major ? a.x : a.y)) * dmin / dmaj);
+        bool all_visible = true;
+        for (int64_t n = int64_t(std::ceil(exact - 0.5)); n <= int64_t(std::floor(exact + 0.5)); ++n) {
+            const int x = int(x_major ? m : n), y = int(x_major ? n : m);
+            if (!visible(x, y)) {
+                all_visible = false;
+                continue;
+            }
+            if (at(x, y) == kPen) return true;
+        }
+        return !all_visible;
+    }
+};
+
+std::vector<POINT> random_polygon(unsigned seed, int n, int lo_x, int hi_x, int lo_y, int hi_y) {
+    std::mt19937 gen(seed);
+    std::uniform_int_distribution<int> xs(lo_x, hi_x), ys(lo_y, hi_y);
+    std::vector<POINT> pts;
+    for (int i = 0; i < n; ++i) pts.push_back({int16_t(xs(gen)), int16_t(ys(gen))});
+    return pts;
+}
+
+TEST_F(PolygonTest, SquareFillsCentresAndOutlineCoversEveryVertex) {
+    // The interior is [10, 20) x [10, 20) by pixel centres; the outline runs through the
+    // vertices, so it reaches column 20 and row 20.
+    draw({{10, 10}, {20, 10}, {20, 20}, {10, 20}}, ALTERNATE);
+    expect_every_pixel([](int x, int y, uint32_t c) -> std::string {
+        const bool ring = (x == 10 || x == 20 || y == 10 || y == 20) && x >= 10 && x <= 20 &&
+                          y >= 10 && y <= 20;
+        const bool inside = x > 10 && x < 20 && y > 10 && y < 20;
+        const uint32_t want = ring ? kPen : inside ? kBrush : kCanary;
+        return c == want ? "" : "wrong";
+    });
+}
+
+TEST_F(PolygonTest, RandomSelfCrossing17GonsInBothModes) {
+    for (unsigned seed = 1; seed <= 24; ++seed) {
+        for (int mode : {ALTERNATE, WINDING}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " mode " << mode);
+            fill_screen(kCanary);
+            place_window({int(seed % 7), int(seed % 5)}, {{0, 0, kWidth, kHeight}});
+            if (seed % 3 == 0) cut_hole({40, 30, 90, 70});
+            const auto pts = random_polygon(seed, 17, -40, kWidth + 40, -30, kHeight + 30);
+            draw(pts, mode);
+            check(pts, mode);
+        }
+    }
+}
+
+TEST_F(PolygonTest, StarIsHollowUnderAlternateAndSolidUnderWinding) {
+    const std::vector<POINT> star = {{80, 4}, {110, 110}, {20, 40}, {140, 40}, {50, 110}};
+    draw(star, ALTERNATE);
+    check(star, ALTERNATE);
+    EXPECT_EQ(at(80, 60), kCanary);  // the centre pentagon is enclosed twice
+    EXPECT_EQ(at(80, 30), kBrush);   // a point of the star, enclosed once
+
+    fill_screen(kCanary);
+    draw(star, WINDING);
+    check(star, WINDING);
+    EXPECT_EQ(at(80, 60), kBrush);
+}
+
+TEST_F(PolygonTest, BrushOnlyAndPenOnly) {
+    const auto pts = random_polygon(99, 17, 0, kWidth - 1, 0, kHeight - 1);
+    draw(pts, ALTERNATE, /*brush=*/true, /*pen=*/false);
+    check(pts, ALTERNATE, true, false);
+    fill_screen(kCanary);
+    draw(pts, ALTERNATE, /*brush=*/false, /*pen=*/true);
+    check(pts, ALTERNATE, false, true);
+}
+
+TEST_F(PolygonTest, DegenerateShapes) {
+    // All points in one place: a single pixel of pen, no fill.
+    draw({{30, 40}, {30, 40}, {30, 40}, {30, 40}}, ALTERNATE);
+    expect_every_pixel([](int x, int y, uint32_t c) -> std::string {
+        return c == (x == 30 && y == 40 ? kPen : kCanary) ? "" : "wrong";
+    });
+    // Points on one line, and a two-point polygon: no area, only the outline.
+    for (const std::vector<POINT>& pts : std::vector<std::vector<POINT>>{
+             {{10, 10}, {50, 30}, {90, 50}, {130, 70}}, {{5, 100}, {150, 3}}}) {
+        fill_screen(kCanary);
+        draw(pts, WINDING);
+        check(pts, WINDING);
+    }
+}
+
+TEST_F(PolygonTest, FailsWithFewerThanTwoPointsOrNoPoints) {
+    WindowDc dc;
+    const POINT one[] = {{5, 5}};
+    EXPECT_FALSE(Polygon(dc, one, 1));
+    EXPECT_FALSE(Polygon(dc, one, 0));
+    EXPECT_FALSE(Polygon(dc, nullptr, 3));
+    EXPECT_FALSE(Polygon(0x1234, one, 1));
+    expect_every_pixel([](int, int, uint32_t c) { return c == kCanary ? "" : "touched"; });
+}
+
+TEST_F(PolygonTest, HugeAndNegativeCoordinatesStayInsideTheClipList) {
+    // The window sits off the screen's corner, and its visible part has two holes.
+    place_window({-20, 15}, {{0, 15, 150, 110}});
+    cut_hole({30, 40, 60, 70});
+    cut_hole({100, 20, 120, 100});
+    const std::vector<std::vector<POINT>> shapes = {
+        {{-32768, -32768}, {32767, 100}, {50, 32767}},
+        {{32767, 32767}, {-32768, 32767}, {120, -32768}, {-32768, 40}, {32767, 60}},
+        {{-30000, 50}, {32000, 51}, {32767, 90}, {-32768, 89}},
+    };
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        for (int mode : {ALTERNATE, WINDING}) {
+            SCOPED_TRACE(testing::Message() << "shape " << i << " mode " << mode);
+            fill_screen(kCanary);
+            draw(shapes[i], mode);
+            check(shapes[i], mode);
+        }
+    }
+    for (int seed = 1; seed <= 6; ++seed) {
+        fill_screen(kCanary);
+        const auto pts = random_polygon(unsigned(seed), 17, -32768, 32767, -32768, 32767);
+        draw(pts, ALTERNATE);
+        check(pts, ALTERNATE);
+    }
+}
+
+TEST_F(PolygonTest, DirtyAreaIsWhatChanged) {
+    const auto pts = random_polygon(7, 17, 20, 120, 10, 90);
+    draw(pts, ALTERNATE);
+    Rect changed;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (at(x, y) != kCanary) changed = tav::unite(changed, {x, y, x + 1, y + 1});
+        }
+    }
+    const Rect dirty = tav::gdi::screen().take_dirty();
+    EXPECT_EQ(dirty.left, changed.left);
+    EXPECT_EQ(dirty.top, changed.top);
+    EXPECT_EQ(dirty.right, changed.right);
+    EXPECT_EQ(dirty.bottom, changed.bottom);
+
+    // Drawing that lands entirely outside the screen marks nothing.
+    draw({{-50, -50}, {-10, -40}, {-30, -5}}, ALTERNATE);
+    EXPECT_TRUE(tav::gdi::screen().take_dirty().empty());
+}
+
+}  // namespace
+}  // namespace gdi_test

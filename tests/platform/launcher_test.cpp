@@ -1,0 +1,410 @@
+// The launcher: its options, the Windows directory, the run of a WinMain on the platform, and
+// the program's exit status and messages as an outside script sees them.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+#include "base/runtime.h"
+#include "display/display.h"
+#include "kernel/instance_lock.h"
+#include "options.h"
+#include "run.h"
+#include "gdi/framebuffer.h"
+#include "support/headless_platform.h"
+#include "support/tavelo_run.h"
+#include "support/temp_dir.h"
+
+namespace tav::launcher {
+namespace {
+
+using Action = LaunchOptions::Action;
+
+TEST(LauncherOptions, SplitsThePlatformsArgumentsFromTheModules) {
+    const struct {
+        std::vector<std::string> args;
+        const char* command_line;
+    } cases[] = {
+        {{}, ""},
+        {{"/s"}, "/s"},
+        {{"-s", "extra", "words"}, "-s extra words"},
+        {{"--", "--s"}, "--s"},
+        {{"--trace=t", "--", "/c", "--trace=u"}, "/c --trace=u"},
+        {{"/s", "--trace=t"}, "/s --trace=t"},  // everything from the first module argument on
+        {{"--", "--", "x"}, "-- x"},
+        {{"--5", "x"}, "--5 x"},                // "--" without a letter is the module's
+        {{"-", "/s"}, "- /s"},
+        {{"", "x"}, " x"},
+    };
+    for (const auto& c : cases) {
+        const LaunchOptions o = parse_options(c.args);
+        EXPECT_EQ(o.action, Action::Run) << o.error;
+        EXPECT_EQ(o.command_line, c.command_line);
+    }
+}
+
+TEST(LauncherOptions, ReadsEveryOption) {
+    const LaunchOptions o =
+        parse_options({"--display=headless", "--windows-dir=w", "--screen=800x600", "--script=-",
+                       "--time=1234567890", "--trace=t.txt", "/s"});
+    EXPECT_EQ(o.action, Action::Run);
+    EXPECT_EQ(o.display, "headless");
+    EXPECT_EQ(o.windows_dir, "w");
+    EXPECT_EQ(o.width, 800);
+    EXPECT_EQ(o.height, 600);
+    EXPECT_EQ(o.script_path, "-");
+    EXPECT_EQ(o.start_time, 1234567890);
+    EXPECT_EQ(o.trace_path, "t.txt");
+    EXPECT_EQ(o.command_line, "/s");
+
+    const LaunchOptions defaults = parse_options({});
+    EXPECT_TRUE(defaults.display.empty());
+    EXPECT_FALSE(defaults.windows_dir);
+    EXPECT_EQ(defaults.width, 640);
+    EXPECT_EQ(defaults.height, 480);
+    EXPECT_FALSE(defaults.start_time);
+    EXPECT_EQ(parse_options({"--screen=1x8192"}).height, kMaxScreenSide);
+}
+
+TEST(LauncherOptions, NamesTheFaultyArgument) {
+    // The size's message names the whole argument; "%" stands for it here.
+    const char* const kBadSize = "bad screen size in '%': want WxH, each from 1 to 8192";
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--bogus=1", "/s"}, "unknown option '--bogus=1'"},
+        {{"--s"}, "unknown option '--s'"},
+        {{"--Display=headless"}, "unknown option '--Display=headless'"},
+        {{"--screen=0x0"}, kBadSize},
+        {{"--screen=abc"}, kBadSize},
+        {{"--screen=640x"}, kBadSize},
+        {{"--screen=640X480"}, kBadSize},
+        {{"--screen=-640x480"}, kBadSize},
+        {{"--screen=640x480x2"}, kBadSize},
+        {{"--screen=8193x100"}, kBadSize},
+        {{"--time=-1"}, "bad time in '--time=-1': want whole seconds since 1970"},
+        {{"--time=10s"}, "bad time in '--time=10s': want whole seconds since 1970"},
+        {{"--script"}, "option '--script' needs a value: --script=FILE"},
+        {{"--script="}, "option '--script' needs a value: --script=FILE"},
+        {{"--display="}, "option '--display' needs a value: --display=NAME"},
+        {{"--windows-dir"}, "option '--windows-dir' needs a value: --windows-dir=DIR"},
+        {{"--trace"}, "option '--trace' needs a value: --trace=FILE"},
+        {{"--help=yes"}, "option '--help' takes no value"},
+        {{"--help", "--bogus"}, "unknown option '--bogus'"},
+    };
+    for (const auto& c : cases) {
+        const LaunchOptions o = parse_options(c.args);
+        std::string expected = c.error;
+        if (const size_t mark = expected.find('%'); mark != std::string::npos) {
+            expected.replace(mark, 1, c.args[0]);
+        }
+        EXPECT_EQ(o.action, Action::Error) << expected;
+        EXPECT_EQ(o.error, expected);
+    }
+}
+
+TEST(LauncherOptions, HelpWinsOverVersion) {
+    EXPECT_EQ(parse_options({"--help"}).action, Action::Help);
+    EXPECT_EQ(parse_options({"--version"}).action, Action::Version);
+    EXPECT_EQ(parse_options({"--version", "--help"}).action, Action::Help);
+    EXPECT_EQ(parse_options({"--help", "--version", "/s"}).action, Action::Help);
+}
+
+TEST(LauncherOptions, FindsTheDefaultWindowsDirectory) {
+    using Env = std::map<std::string, std::string>;
+    const struct {
+        Env env;
+        const char* dir;
+    } cases[] = {
+        {{{"TAVELO_WINDOWS_DIR", "/w"}, {"XDG_CONFIG_HOME", "/x"}, {"HOME", "/h"}}, "/w"},
+        {{{"TAVELO_WINDOWS_DIR", ""}, {"XDG_CONFIG_HOME", "/x"}, {"HOME", "/h"}}, "/x/tavelo"},
+        {{{"XDG_CONFIG_HOME", "relative"}, {"HOME", "/h"}}, "/h/.config/tavelo"},
+        {{{"HOME", "/h"}}, "/h/.config/tavelo"},
+        {{}, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string dir = default_windows_dir([&](const char* name) -> const char* {
+            auto it = c.env.find(name);
+            return it == c.env.end() ? nullptr : it->second.c_str();
+        });
+        EXPECT_EQ(dir, c.dir);
+    }
+}
+
+TEST(LauncherOptions, TellsTheSaverCommandLineAsTheModuleDoes) {
+    for (const char* saver : {"s", "S", "/s", "-S", "/sx", "s /c"}) {
+        EXPECT_TRUE(is_saver_command_line(saver)) << saver;
+    }
+    for (const char* config : {"", "/", "-", " /s", "//s", "-/s", "/c", "x", "ds"}) {
+        EXPECT_FALSE(is_saver_command_line(config)) << config;
+    }
+}
+
+TEST(LauncherDirectories, CreatesMissingParentsPrivately) {
+    testing::TempDir dir;
+    const std::string target = dir.file("a/b/c").string();
+    std::string error;
+    ASSERT_TRUE(make_directories(target, &error)) << error;
+    for (const char* part : {"a", "a/b", "a/b/c"}) {
+        struct stat info {};
+        ASSERT_EQ(stat(dir.file(part).c_str(), &info), 0);
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_mode & 077, 0u) << part;
+    }
+    EXPECT_TRUE(make_directories(target + "/", &error)) << error;  // already there
+
+    dir.write("file", "x");
+    EXPECT_FALSE(make_directories(dir.file("file").string(), &error));
+    EXPECT_EQ(error, "'" + dir.file("file").string() + "' is not a directory");
+    EXPECT_FALSE(make_directories(dir.file("file/sub").string(), &error));
+    EXPECT_EQ(error, "cannot create directory '" + dir.file("file/sub").string() +
+                         "': Not a directory");
+}
+
+// What a WinMain of the tests saw of its run.
+struct Seen {
+    int calls = 0;
+    HINSTANCE instance = 0;
+    HINSTANCE previous = 0;
+    std::string command_line;
+    int show = -1;
+    std::string windows_dir;
+    int64_t calendar_time = 0;
+    int ticks = 0;
+};
+Seen g_seen;
+
+// Answers 42 at once, after noting its arguments.
+int noting_win_main(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show) {
+    ++g_seen.calls;
+    g_seen.instance = instance;
+    g_seen.previous = previous;
+    g_seen.command_line = command_line;
+    g_seen.show = show;
+    g_seen.windows_dir = runtime::windows_dir();
+    g_seen.calendar_time = runtime::calendar_time_now();
+    return 42;
+}
+
+// Ticks every 10 ms until a key goes down, as a saver does; answers 0.
+int ticking_win_main(HINSTANCE, HINSTANCE, LPSTR, int) {
+    const display::Driver& d = display::current();
+    for (uint64_t next = 10;;) {
+        display::Event e;
+        if (!d.wait_event(next, &e)) {
+            ++g_seen.ticks;
+            next += 10;
+        } else if (e.kind == display::EventKind::KeyDown) {
+            return 0;
+        }
+    }
+}
+
+class LauncherRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_seen = Seen{};
+        setenv("TAVELO_RUNTIME_DIR", dir.file("runtime").c_str(), 1);
+        std::filesystem::create_directory(dir.file("runtime"));
+        std::filesystem::permissions(dir.file("runtime"), std::filesystem::perms::owner_all);
+    }
+
+    int run(std::vector<std::string> args, WinMainFn win_main = noting_win_main) {
+        args.insert(args.begin(), "tavelo");
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        return run_main(static_cast<int>(args.size()), argv.data(), win_main, nullptr);
+    }
+
+    std::string windows_option() const { return "--windows-dir=" + dir.file("win").string(); }
+
+    testing::TempDir dir;
+};
+
+TEST_F(LauncherRun, HandsTheModuleItsCommandLineAndReturnsItsResult) {
+    EXPECT_EQ(run({"--display=headless", windows_option(), "--time=1000000", "--", "/s", "x"}),
+              42);
+    EXPECT_EQ(g_seen.calls, 1);
+    EXPECT_EQ(g_seen.command_line, "/s x");
+    EXPECT_NE(g_seen.instance, 0);
+    EXPECT_EQ(g_seen.previous, 0);
+    EXPECT_EQ(g_seen.show, SW_SHOWNORMAL);
+    EXPECT_EQ(g_seen.windows_dir, dir.file("win").string());
+    EXPECT_EQ(g_seen.calendar_time, 1000000);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("win")));
+}
+
+TEST_F(LauncherRun, CreatesTheDefaultWindowsDirectory) {
+    setenv("TAVELO_WINDOWS_DIR", dir.file("from-env/tavelo").c_str(), 1);
+    EXPECT_EQ(run({"--display=headless"}), 42);
+    EXPECT_EQ(g_seen.windows_dir, dir.file("from-env/tavelo").string());
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("from-env/tavelo")));
+}
+
+TEST_F(LauncherRun, TellsTheModuleWhenAnotherInstanceRuns) {
+    // A child process takes the instance lock first and keeps it until it is ended.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        kernel::another_instance_running("tavelo");
+        const char byte = 1;
+        if (write(ready[1], &byte, 1) != 1) _exit(1);
+        pause();
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    EXPECT_EQ(run({"--display=headless", windows_option(), "/s"}), 42);
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_NE(g_seen.previous, 0);
+    EXPECT_NE(g_seen.previous, g_seen.instance);
+}
+
+TEST_F(LauncherRun, FailsWithStatus2BeforeTheModuleStarts) {
+    dir.write("not-a-dir", "");
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--bogus"}, "tavelo: unknown option '--bogus'\n"},
+        {{"--display=nowhere", windows_option()}, "tavelo: unknown display 'nowhere'\n"},
+        {{"--display=headless", windows_option(), "--script=" + dir.file("none").string()},
+         "tavelo: cannot read script '" + dir.file("none").string() +
+             "': No such file or directory\n"},
+        {{"--display=headless", windows_option(), "--trace=" + dir.file("no/t.txt").string()},
+         "tavelo: cannot create trace file '" + dir.file("no/t.txt").string() +
+             "': No such file or directory\n"},
+        {{"--display=headless", "--windows-dir=" + dir.file("not-a-dir").string()},
+         "tavelo: '" + dir.file("not-a-dir").string() + "' is not a directory\n"},
+    };
+    for (const auto& c : cases) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(run(c.args), 2) << c.message;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.message);
+    }
+    EXPECT_EQ(g_seen.calls, 0);
+}
+
+TEST_F(LauncherRun, HelpAndVersionPrintAndEnd) {
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(run({"--help", "/s"}), 0);
+    const std::string help = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(help.rfind("Usage: tavelo [OPTION]... [--] [COMMAND LINE]...\n", 0), 0u);
+    for (const char* option : {"--display=NAME", "--windows-dir=DIR", "--screen=WxH",
+                               "--script=FILE", "--time=SECONDS", "--trace=FILE", "--version",
+                               "tavelo-screen.png"}) {
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    }
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(run({"--version"}), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "tavelo 0.1.0\n");
+    EXPECT_EQ(g_seen.calls, 0);
+}
+
+TEST_F(LauncherRun, WithoutDisplayOrScriptRunsTheSaverForFiveSecondsAndTakesAPicture) {
+    if (display::pick_default() != display::find("headless")) {
+        GTEST_SKIP() << "a real screen is available here";
+    }
+    const std::string picture = dir.file("screen.png").string();
+    setenv("TAVELO_SNAPSHOT", picture.c_str(), 1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run({windows_option(), "/s"}, ticking_win_main), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "tavelo: no display; ran the saver headless for 5 s and wrote " + picture + "\n");
+    EXPECT_EQ(g_seen.ticks, 500);
+    EXPECT_TRUE(std::filesystem::exists(picture));
+    unsetenv("TAVELO_SNAPSHOT");
+}
+
+TEST(LauncherDemo, ScriptsTheSaverAndTheSetupDialog) {
+    EXPECT_EQ(demo_script(true, "tavelo-screen.png"),
+              "wait 5000\nsnapshot tavelo-screen.png\nkey Escape\n");
+    EXPECT_EQ(demo_script(false, "shots/setup.png"),
+              "wait 100\nsnapshot shots/setup.png\nkey Escape\n");
+}
+
+TEST(HeadlessPlatformHelper, RunsAWinMainOnItsScriptInThisProcess) {
+    g_seen = Seen{};
+    testing::HeadlessPlatform platform("wait 35\nkey a\n", {320, 200, 86400});
+    ASSERT_TRUE(platform.started()) << platform.error();
+    EXPECT_EQ(gdi::screen().width(), 320);
+    EXPECT_EQ(runtime::windows_dir(), platform.windows_dir());
+    EXPECT_EQ(runtime::calendar_time_now(), 86400);
+    EXPECT_EQ(platform.run_win_main(ticking_win_main, "/s"), 0);
+    EXPECT_EQ(g_seen.ticks, 3);
+    EXPECT_EQ(runtime::calendar_time_now(), 86400);  // 35 ms later
+}
+
+// The program itself, as outside scripts run it.
+TEST(LauncherProgram, PrintsItsVersion) {
+    testing::Sandbox box;
+    testing::RunOptions options;
+    options.options = {"--version"};
+    const testing::RunResult r = box.run(options);
+    EXPECT_EQ(r.status, 0) << r.describe();
+    EXPECT_EQ(r.out, "tavelo 0.1.0\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(LauncherProgram, RefusesFaultyOptionsWithStatus2AndOneLine) {
+    testing::Sandbox box;
+    const struct {
+        std::vector<std::string> options;
+        const char* err;
+    } cases[] = {
+        {{"--bogus"}, "tavelo: unknown option '--bogus'\n"},
+        {{"--screen=0x0"}, "tavelo: bad screen size in '--screen=0x0': want WxH, each from 1 "
+                           "to 8192\n"},
+        {{"--script=missing.txt"},
+         "tavelo: cannot read script 'missing.txt': No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        testing::RunOptions options;
+        options.options = c.options;
+        options.module_args = {"/s"};
+        const testing::RunResult r = box.run(options);
+        EXPECT_EQ(r.status, 2) << r.describe();
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(r.trace.empty());
+    }
+}
+
+TEST(LauncherProgram, RunsTheSaverOnAScriptFromAFileOrStandardInput) {
+    testing::Sandbox box;
+    box.dir().write("shots/.keep", "");
+    const std::string script = "wait 100\nsnapshot shots/s.png\ndump d.json\nkey Escape\n";
+    testing::RunOptions from_file;
+    from_file.script = script;
+    testing::RunOptions from_stdin;
+    from_stdin.options = {"--script=-"};
+    from_stdin.stdin_text = script;
+    for (testing::RunOptions& options : {std::ref(from_file), std::ref(from_stdin)}) {
+        options.module_args = {"/s"};
+        const testing::RunResult r = box.run(options);
+        EXPECT_EQ(r.status, 0) << r.describe();
+        // Relative paths are the run's working directory's.
+        const testing::Image shot = r.png("shots/s.png");
+        EXPECT_EQ(shot.width, 640);
+        EXPECT_EQ(shot.height, 480);
+        EXPECT_EQ(r.json("d.json")["screen"].integers(), (std::vector<int>{640, 480}));
+        std::filesystem::remove(box.dir().file("shots/s.png"));
+        std::filesystem::remove(box.dir().file("d.json"));
+    }
+}
+
+}  // namespace
+}  // namespace tav::launcher

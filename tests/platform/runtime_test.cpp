@@ -1,0 +1,47 @@
+// The run's calendar time: time(NULL) counts on from the start time with the display's clock.
+
+#include <ctime>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "base/runtime.h"
+#include "display/display.h"
+
+namespace {
+
+uint64_t fake_now_ms = 0;
+
+// A display that has nothing but a clock, which the test sets.
+const tav::display::Driver kClockOnly = {
+    "clock-only", [] { return false; }, nullptr, nullptr, [] { return fake_now_ms; },
+    nullptr,      nullptr,               nullptr, nullptr,
+};
+
+TEST(CalendarTime, TimeFollowsTheStartTimeWithoutADisplay) {
+    tav::display::use(nullptr);
+    tav::runtime::set_start_time(1'000'000);
+    time_t written = 0;
+    const time_t now = time(&written);
+    // Unless this process stalls for a second, no whole second has passed since the start.
+    EXPECT_GE(now, 1'000'000);
+    EXPECT_LE(now, 1'000'001);
+    EXPECT_EQ(written, now);
+    EXPECT_EQ(time(nullptr), tav::runtime::calendar_time_now());
+}
+
+TEST(CalendarTime, TimeCountsWithTheDisplayClock) {
+    fake_now_ms = 5'000;
+    tav::display::use(&kClockOnly);
+    tav::runtime::set_start_time(700'000'000);
+    EXPECT_EQ(time(nullptr), 700'000'000);
+    fake_now_ms += 2'999;
+    EXPECT_EQ(time(nullptr), 700'000'002);
+    fake_now_ms += 1;
+    EXPECT_EQ(time(nullptr), 700'000'003);
+    fake_now_ms += 3'600'000;
+    EXPECT_EQ(time(nullptr), 700'003'603);
+    tav::display::use(nullptr);
+}
+
+}  // namespace
