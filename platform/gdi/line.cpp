@@ -4,6 +4,7 @@
 // line that reaches far off the screen costs no more than its visible part.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 
 #include "gdi/raster.h"
@@ -71,14 +72,26 @@ void Canvas::line_in_rect(const Rect& clip, int64_t x0, int64_t y0, int64_t x1, 
     const std::ptrdiff_t first_at = at;
     std::ptrdiff_t last_at = at;
 
+    // Local copies: the compiler cannot know that the pixel stores leave the paint alone.
+    const Rop on = paint.on, gap = paint.gap;
+    const bool dotted = paint.dotted, gaps_drawn = paint.gaps_drawn;
+    const int64_t rem_step = 2 * amin;
+    const ptrdiff_t ahead = 8 * maj_step;  // far enough along to hide a cache miss
     for (int64_t i = ilo; i <= ihi; ++i) {
-        const Rop& rop = !paint.dotted || ((i + phase) & 1) == 0 ? paint.on : paint.gap;
-        if (!paint.dotted || ((i + phase) & 1) == 0 || paint.gaps_drawn) {
-            base[at] = rop.apply(base[at]);
+        __builtin_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(base + at) +
+                                                         static_cast<uintptr_t>(ahead) * 4),
+                           1, 3);
+        const bool is_on = !dotted || ((i + phase) & 1) == 0;
+        if (is_on && on.constant()) {
+            base[at] = on.xor_bits;
+        } else if (is_on) {
+            base[at] = on.apply(base[at]);
+        } else if (gaps_drawn) {
+            base[at] = gap.apply(base[at]);
         }
         last_at = at;
         at += maj_step;
-        rem += 2 * amin;
+        rem += rem_step;
         if (rem >= two_maj) {
             rem -= two_maj;
             at += min_step;

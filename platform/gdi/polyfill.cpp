@@ -20,27 +20,34 @@ int64_t floor_div(int64_t n, int64_t d) {  // d > 0
     return (n % d != 0 && n < 0) ? q - 1 : q;
 }
 
+// An edge of the outline, from (x0, y0) down to (x1, y1), in screen pixels.
 struct Edge {
     int64_t x0, y0, x1, y1;  // y0 < y1
     int dir;                 // +1 where the outline runs downwards, -1 upwards
-    int64_t key = 0;         // on the current row
-    int64_t rem = 0;         // key * den2 - V, in [0, den2)
-    int64_t den2 = 0;        // 2 (y1 - y0)
-    int64_t step_q = 0, step_r = 0;
+};
 
-    int top() const { return static_cast<int>(y0); }     // first row crossed
-    int bottom() const { return static_cast<int>(y1); }  // one past the last
+// An edge that crosses the rows being filled, with its key on the current row. Every field
+// fits 32 bits: the points are 16-bit values with one origin, so the edge spans at most 65535
+// rows and columns, and keys stay within the origin's bound plus that.
+struct ActiveEdge {
+    int32_t key;     // on the current row
+    int32_t rem;     // key * den2 - V, in [0, den2)
+    int32_t den2;    // 2 (y1 - y0)
+    int32_t step_q;  // the key's growth per row is step_q + step_r / den2
+    int32_t step_r;
+    int32_t bottom;  // one past the last row crossed
+    int32_t dir;
 
     // V(y) = 2 x0 den + (2y + 1 - 2 y0)(x1 - x0) - den, and key = ceil(V / (2 den)).
-    void start_at(int row) {
-        const int64_t den = y1 - y0;
-        den2 = 2 * den;
-        const int64_t v = 2 * x0 * den + (2 * int64_t{row} + 1 - 2 * y0) * (x1 - x0) - den;
-        key = -floor_div(-v, den2);
-        rem = key * den2 - v;
-        const int64_t b = 2 * (x1 - x0);  // V's growth per row
-        step_q = floor_div(b, den2);
-        step_r = b - step_q * den2;
+    static ActiveEdge start(const Edge& e, int row) {
+        const int64_t den = e.y1 - e.y0;
+        const int64_t v = 2 * e.x0 * den + (2 * int64_t{row} + 1 - 2 * e.y0) * (e.x1 - e.x0) - den;
+        const int64_t key = -floor_div(-v, 2 * den);
+        const int64_t growth = 2 * (e.x1 - e.x0);  // of V, per row
+        const int64_t q = floor_div(growth, 2 * den);
+        return {static_cast<int32_t>(key), static_cast<int32_t>(key * 2 * den - v),
+                static_cast<int32_t>(2 * den), static_cast<int32_t>(q),
+                static_cast<int32_t>(growth - q * 2 * den), static_cast<int32_t>(e.y1), e.dir};
     }
     void next_row() {
         key += step_q;
@@ -57,7 +64,7 @@ struct Edge {
 // edges cross, an insertion sort has next to nothing to do.
 struct Scratch {
     std::vector<Edge> edges;
-    std::vector<Edge> active;
+    std::vector<ActiveEdge> active;
 
     void prepare(int n) {
         const size_t need = static_cast<size_t>(n);
@@ -90,17 +97,17 @@ void collect_edges(const POINT* pts, int n, Point origin, std::vector<Edge>* edg
     }
 }
 
-void sort_by_key(std::vector<Edge>& a) {
+void sort_by_key(std::vector<ActiveEdge>& a) {
     for (size_t i = 1; i < a.size(); ++i) {
         if (a[i - 1].key <= a[i].key) continue;
-        const Edge item = a[i];
+        const ActiveEdge item = a[i];
         size_t j = i;
         for (; j > 0 && a[j - 1].key > item.key; --j) a[j] = a[j - 1];
         a[j] = item;
     }
 }
 
-void fill_row(Canvas& canvas, int row, const std::vector<Edge>& c, int fill_mode,
+void fill_row(Canvas& canvas, int row, const std::vector<ActiveEdge>& c, int fill_mode,
               const Rop& rop) {
     const Rect& b = canvas.bounds();
     auto column = [&b](int64_t key) {
@@ -109,7 +116,7 @@ void fill_row(Canvas& canvas, int row, const std::vector<Edge>& c, int fill_mode
     if (fill_mode == WINDING) {
         int winding = 0;
         int64_t start = 0;
-        for (const Edge& x : c) {
+        for (const ActiveEdge& x : c) {
             const int before = winding;
             winding += x.dir;
             if (before == 0) start = x.key;
@@ -123,12 +130,13 @@ void fill_row(Canvas& canvas, int row, const std::vector<Edge>& c, int fill_mode
 }
 
 // Moves the active edges on to `row`: drops those that end above it, steps the others.
-void advance(std::vector<Edge>& active, int row) {
+void advance(std::vector<ActiveEdge>& active, int row) {
     size_t kept = 0;
-    for (Edge& e : active) {
-        if (e.bottom() <= row) continue;
-        e.next_row();
-        active[kept++] = e;
+    for (size_t i = 0; i < active.size(); ++i) {
+        if (active[i].bottom <= row) continue;
+        active[i].next_row();
+        if (kept != i) active[kept] = active[i];
+        ++kept;
     }
     active.resize(kept);
     sort_by_key(active);
@@ -146,27 +154,27 @@ void fill_polygon(Canvas& canvas, const POINT* pts, int n, Point origin, int fil
     std::sort(s.edges.begin(), s.edges.end(),
               [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
 
-    int row = std::max(s.edges.front().top(), canvas.bounds().top);
+    int row = std::max(static_cast<int>(s.edges.front().y0), canvas.bounds().top);
     const int end = canvas.bounds().bottom;
     size_t next = 0;
     while (row < end) {
         bool added = false;
-        for (; next < s.edges.size() && s.edges[next].top() <= row; ++next) {
-            Edge& e = s.edges[next];
-            if (e.bottom() <= row) continue;
-            e.start_at(row);
-            s.active.push_back(e);
+        for (; next < s.edges.size() && s.edges[next].y0 <= row; ++next) {
+            const Edge& e = s.edges[next];
+            if (e.y1 <= row) continue;
+            s.active.push_back(ActiveEdge::start(e, row));
             added = true;
         }
         if (added) sort_by_key(s.active);
         if (s.active.empty()) {
             if (next == s.edges.size()) break;
-            row = s.edges[next].top();  // nothing between here and the next edge's first row
+            row = static_cast<int>(s.edges[next].y0);  // nothing between here and the next edge's first row
             continue;
         }
         fill_row(canvas, row, s.active, fill_mode, rop);
         ++row;
         advance(s.active, row);
+        for (const ActiveEdge& e : s.active) canvas.prefetch(e.key, row + 1);
     }
 }
 

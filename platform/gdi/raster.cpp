@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace tav::gdi {
@@ -28,21 +27,44 @@ Rop make_rop(int rop2, uint32_t pixel) {
 namespace {
 
 // The span fill is the rasteriser's hot loop. Compilers do not turn a fill with a 32-bit
-// pattern into wide stores at the usual optimisation levels, so it is written out: 16 bytes a
-// store where SSE2 is there, 8 bytes otherwise.
-void fill_pixels(uint32_t* p, size_t n, uint32_t value) {
-#if defined(__SSE2__)
+// pattern into wide stores at the usual optimisation levels, so it is written out: aligned
+// 32-byte stores where the processor has AVX2 (asked once), aligned 16-byte SSE2 stores
+// otherwise, and plain stores for the ends and on other machines.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TAVELO_WIDE_FILL 1
+
+__attribute__((target("avx2"))) void fill_avx2(uint32_t* p, size_t n, uint32_t value) {
+    for (; n > 0 && (reinterpret_cast<uintptr_t>(p) & 31) != 0; --n) *p++ = value;
+    const __m256i v = _mm256_set1_epi32(static_cast<int>(value));
+    for (; n >= 32; n -= 32, p += 32) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(p), v);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(p + 8), v);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(p + 16), v);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(p + 24), v);
+    }
+    for (; n >= 8; n -= 8, p += 8) _mm256_store_si256(reinterpret_cast<__m256i*>(p), v);
+    for (; n > 0; --n) *p++ = value;
+}
+
+void fill_sse2(uint32_t* p, size_t n, uint32_t value) {
+    for (; n > 0 && (reinterpret_cast<uintptr_t>(p) & 15) != 0; --n) *p++ = value;
     const __m128i v = _mm_set1_epi32(static_cast<int>(value));
     for (; n >= 16; n -= 16, p += 16) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 4), v);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 8), v);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 12), v);
+        _mm_store_si128(reinterpret_cast<__m128i*>(p), v);
+        _mm_store_si128(reinterpret_cast<__m128i*>(p + 4), v);
+        _mm_store_si128(reinterpret_cast<__m128i*>(p + 8), v);
+        _mm_store_si128(reinterpret_cast<__m128i*>(p + 12), v);
     }
-    for (; n >= 4; n -= 4, p += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-#else
-    const uint64_t pair = (uint64_t{value} << 32) | value;
-    for (; n >= 2; n -= 2, p += 2) std::memcpy(p, &pair, sizeof pair);
+    for (; n >= 4; n -= 4, p += 4) _mm_store_si128(reinterpret_cast<__m128i*>(p), v);
+    for (; n > 0; --n) *p++ = value;
+}
+
+const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+void fill_pixels(uint32_t* p, size_t n, uint32_t value) {
+#ifdef TAVELO_WIDE_FILL
+    if (n >= 16) return kHaveAvx2 ? fill_avx2(p, n, value) : fill_sse2(p, n, value);
 #endif
     for (; n > 0; --n) *p++ = value;
 }

@@ -55,6 +55,14 @@ public:
     void pixel(int x, int y, const Rop& rop);
     bool visible(int x, int y) const;
 
+    // Asks the processor to bring the pixel's cache line in for writing. Spans of successive
+    // rows lie a row's width apart, which the hardware's own prefetching does not foresee.
+    void prefetch(int x, int y) const {
+        if (y < bounds_.top || y >= bounds_.bottom) return;
+        x = std::clamp(x, bounds_.left, bounds_.right - 1);
+        __builtin_prefetch(fb_.row(y) + x, 1, 3);
+    }
+
     // A 1-pixel line from (x0,y0) towards (x1,y1); the end point is drawn only with
     // `include_end`. `phase` offsets a dotted pattern, so that joined lines continue it.
     void line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, bool include_end,

@@ -16,6 +16,7 @@ namespace {
 // a 10 ms timer, draws a rectangle on each of three ticks, peeks at its queue, and quits.
 int g_ticks;
 int g_peeked_before_close;
+uint32_t g_pixels_after_three_ticks[4];
 
 LRESULT CALLBACK test_module_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
@@ -30,6 +31,10 @@ LRESULT CALLBACK test_module_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             Rectangle(dc, 10 * g_ticks, 0, 10 * g_ticks + 8, 8);
             ReleaseDC(hwnd, dc);
             if (++g_ticks == 3) {
+                const tav::gdi::Framebuffer& fb = tav::gdi::screen();
+                const int probes[4][2] = {{0, 0}, {3, 3}, {23, 3}, {33, 3}};
+                for (int i = 0; i < 4; ++i)
+                    g_pixels_after_three_ticks[i] = fb.at(probes[i][0], probes[i][1]);
                 KillTimer(hwnd, 1);
                 PostMessage(hwnd, WM_CLOSE, 0, 0);
                 MSG m;
@@ -99,10 +104,9 @@ TEST(UserMessages, TestModuleRunsTheExpectedSequence) {
     EXPECT_TRUE(g_peeked_before_close);
 
     // Each tick drew a rectangle: black outline, white inside, on the black background brush
-    // that WM_ERASEBKGND filled in.
-    const tav::gdi::Framebuffer& fb = tav::gdi::screen();
-    EXPECT_EQ(fb.at(0, 0), 0x000000u);
-    EXPECT_EQ(fb.at(3, 3), 0xFFFFFFu);
-    EXPECT_EQ(fb.at(23, 3), 0xFFFFFFu);
-    EXPECT_EQ(fb.at(33, 3), 0x000000u);
+    // that WM_ERASEBKGND filled in; the fourth place stayed background.
+    EXPECT_EQ(g_pixels_after_three_ticks[0], 0x000000u);
+    EXPECT_EQ(g_pixels_after_three_ticks[1], 0xFFFFFFu);
+    EXPECT_EQ(g_pixels_after_three_ticks[2], 0xFFFFFFu);
+    EXPECT_EQ(g_pixels_after_three_ticks[3], 0x000000u);
 }

@@ -1,0 +1,108 @@
+#include "control_base.h"
+
+#include <array>
+#include <cstring>
+
+#include "controls.h"
+#include "gdi/font.h"
+#include "metrics.h"
+#include "syscolors.h"
+
+namespace tav::user {
+
+void register_controls() {
+    control::register_button_class();
+    control::register_static_class();
+    control::register_edit_class();
+    control::register_scrollbar_class();
+}
+
+}  // namespace tav::user
+
+namespace tav::user::control {
+
+WindowClass control_class(const char* name, WNDPROC proc) {
+    WindowClass c;
+    c.name = name;
+    c.proc = proc;
+    c.cursor = kArrowCursor;
+    return c;
+}
+
+HWND notify_target(const Window* w) { return w->is_child() ? w->parent : w->owner; }
+
+void notify(const Window* w, WORD code) {
+    HWND target = notify_target(w);
+    if (!target) return;
+    send(target, WM_COMMAND, static_cast<WPARAM>(w->id), MAKELPARAM(w->handle, code));
+}
+
+Rect client_rect(const Window* w) { return {0, 0, w->client.width(), w->client.height()}; }
+
+void repaint(Window* w) { invalidate(w, w->client, false, false); }
+
+LRESULT set_text(Window* w, WPARAM wp, LPARAM lp) {
+    LRESULT taken = default_window_proc(w->handle, WM_SETTEXT, wp, lp);
+    if (taken) repaint(w);
+    return taken;
+}
+
+LRESULT set_font(Window* w, WPARAM font, LPARAM redraw) {
+    w->font = static_cast<HFONT>(font);
+    if (LOWORD(redraw)) repaint(w);
+    return 0;
+}
+
+HFONT font_of(const Window* w) {
+    return w->font ? w->font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+}
+
+COLORREF text_color(const Window* w) {
+    return w->enabled() ? colors::kWindowText : colors::kGrayText;
+}
+
+int line_height(HDC dc) {
+    TEXTMETRIC tm{};
+    return GetTextMetrics(dc, &tm) ? tm.tmHeight : 0;
+}
+
+int text_width(HDC dc, const char* text, int length) {
+    if (length <= 0) return 0;
+    return LOWORD(GetTextExtent(dc, text, length));
+}
+
+int label_width(HDC dc, const char* text, bool prefix) {
+    if (!prefix) return text_width(dc, text, static_cast<int>(std::strlen(text)));
+    // The label without its '&' markers is measured in pieces through a small buffer.
+    std::array<char, 128> piece;
+    int width = 0, n = 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p == '&' && *++p == 0) break;
+        piece[static_cast<size_t>(n++)] = *p;
+        if (n == static_cast<int>(piece.size())) {
+            width += text_width(dc, piece.data(), n);
+            n = 0;
+        }
+    }
+    return width + text_width(dc, piece.data(), n);
+}
+
+void draw_label(HDC dc, int x, int y, const char* text, bool prefix) {
+    if (prefix) gdi::draw_prefixed_text(dc, x, y, text, true);
+    else TextOut(dc, x, y, text, static_cast<int>(std::strlen(text)));
+}
+
+PaintScope::PaintScope(Window* w) : hwnd_(w->handle) {
+    BeginPaint(hwnd_, &ps_);
+    SelectObject(ps_.hdc, font_of(w));
+}
+
+PaintScope::~PaintScope() { EndPaint(hwnd_, &ps_); }
+
+TextDc::TextDc(const Window* w) : hwnd_(w->handle), dc_(GetDC(w->handle)) {
+    SelectObject(dc_, font_of(w));
+}
+
+TextDc::~TextDc() { ReleaseDC(hwnd_, dc_); }
+
+}  // namespace tav::user::control

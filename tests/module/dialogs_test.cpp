@@ -1,0 +1,184 @@
+// The setup dialog, the change-password dialog and the password prompt, driven from the outside
+// through the keyboard and the mouse, and judged by dumps, the trace and CONTROL.INI.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/tavelo_run.h"
+
+using tav::testing::find_control;
+using tav::testing::find_window;
+using tav::testing::Json;
+using tav::testing::RunResult;
+using tav::testing::Sandbox;
+
+namespace {
+
+constexpr const char* kSetup = "Bremik Screen Saver Setup";
+
+int first(const RunResult& r, const std::string& prefix, int from = 0) {
+    for (size_t i = static_cast<size_t>(from); i < r.trace.size(); ++i)
+        if (r.trace[i].rfind(prefix, 0) == 0) return static_cast<int>(i);
+    return -1;
+}
+
+const Json& control(const Json& dump, const std::string& caption, int id) {
+    static const Json null;
+    const Json* w = find_window(dump, caption);
+    const Json* c = w ? find_control(*w, id) : nullptr;
+    return c ? *c : null;
+}
+
+// Sets protection on and the password `password` through the setup dialog.
+void set_password(const Sandbox& box, const std::string& password) {
+    RunResult r = box.run_script("click #202\nclick #201\ntype " + password + "\nkey Tab\ntype " +
+                                 password + "\nkey Enter\nkey Enter\n");
+    ASSERT_EQ(r.status, 0) << r.describe();
+}
+
+}  // namespace
+
+TEST(SetupDialog, OpensFromTheProfileWithTheFocusOnOK) {
+    Sandbox box;
+    RunResult fresh = box.run_script("dump d.json\nkey Escape\n");
+    ASSERT_EQ(fresh.status, 0) << fresh.describe();
+    Json d = fresh.json("d.json");
+    ASSERT_NE(find_window(d, kSetup), nullptr) << fresh.describe();
+    EXPECT_EQ(control(d, kSetup, 203)["scroll"].integers(), (std::vector<int>{10, 200, 100}));
+    EXPECT_FALSE(control(d, kSetup, 202)["checked"].boolean());
+    EXPECT_FALSE(control(d, kSetup, 201)["enabled"].boolean());
+    EXPECT_TRUE(control(d, kSetup, 1)["focus"].boolean());
+
+    box.write_control_ini("[Screen Saver.Tavelo]\nPWProtected=1\nSpeed=200\n");
+    RunResult stored = box.run_script("dump d.json\nkey Escape\n");
+    Json s = stored.json("d.json");
+    EXPECT_EQ(control(s, kSetup, 203)["scroll"].integers(), (std::vector<int>{10, 200, 200}));
+    EXPECT_TRUE(control(s, kSetup, 202)["checked"].boolean());
+    EXPECT_TRUE(control(s, kSetup, 201)["enabled"].boolean());
+}
+
+TEST(SetupDialog, OkWritesBothKeysInOrderAndCancelWritesNothing) {
+    Sandbox box;
+    RunResult ok = box.run_script("key Enter\n");
+    ASSERT_EQ(ok.status, 0) << ok.describe();
+    int protected_line = first(ok, "WritePrivateProfileString(\"Screen Saver.Tavelo\", \"PWProtected\", \"0\"");
+    int speed_line = first(ok, "WritePrivateProfileString(\"Screen Saver.Tavelo\", \"Speed\", \"100\"");
+    ASSERT_GE(protected_line, 0) << ok.describe();
+    EXPECT_LT(protected_line, speed_line);
+    const std::string written = box.control_ini();
+    EXPECT_NE(written.find("PWProtected=0"), std::string::npos) << written;
+
+    // Two clicks on the check box come back to where they were.
+    RunResult twice = box.run_script("click #202\nclick #202\ndump d.json\nkey Enter\n");
+    Json d = twice.json("d.json");
+    EXPECT_FALSE(control(d, kSetup, 202)["checked"].boolean());
+    EXPECT_FALSE(control(d, kSetup, 201)["enabled"].boolean());
+    EXPECT_NE(box.control_ini().find("PWProtected=0"), std::string::npos);
+
+    RunResult cancel = box.run_script("click #202\nkey Escape\n");
+    EXPECT_EQ(cancel.status, 0);
+    EXPECT_EQ(first(cancel, "WritePrivateProfileString("), -1);
+    EXPECT_EQ(box.control_ini(), written);
+}
+
+TEST(SetupDialog, ScrollBarPartsMoveTheSpeed) {
+    Sandbox box;
+    RunResult probe = box.run_script("dump d.json\nkey Escape\n");
+    std::vector<int> r = control(probe.json("d.json"), kSetup, 203)["rect"].integers();
+    ASSERT_EQ(r.size(), 4u) << probe.describe();
+    const int mid_y = (r[1] + r[3]) / 2, arrow = r[3] - r[1];
+    struct Case {
+        int x;
+        int want;
+    };
+    const Case cases[] = {{r[2] - arrow / 2, 101},  // the right arrow button
+                          {r[0] + arrow / 2, 99},   // the left arrow button
+                          {r[2] - arrow - 2, 110},  // the shaft right of the thumb
+                          {r[0] + arrow + 2, 90}};  // the shaft left of it
+    for (const Case& c : cases) {
+        RunResult run = box.run_script("click " + std::to_string(c.x) + " " + std::to_string(mid_y) +
+                                       "\ndump d.json\nkey Escape\n");
+        EXPECT_EQ(control(run.json("d.json"), kSetup, 203)["scroll"].integers(),
+                  (std::vector<int>{10, 200, c.want}))
+            << "click at " << c.x << "\n" << run.describe();
+    }
+    // Dragging the thumb to the right end and releasing it there gives the maximum.
+    RunResult drag = box.run_script("drag " + std::to_string((r[0] + r[2]) / 2) + " " +
+                                    std::to_string(mid_y) + " " + std::to_string(r[2] + 40) + " " +
+                                    std::to_string(mid_y) + "\nkey Enter\n");
+    EXPECT_NE(box.control_ini().find("Speed=200"), std::string::npos) << drag.describe();
+}
+
+TEST(SetupDialog, KeyboardReachesEveryTabStopAndMnemonic) {
+    Sandbox box;
+    RunResult r = box.run_script(
+        "key Tab\ndump a.json\nkey Tab\ndump b.json\nkey Alt+P\ndump c.json\nkey Tab\n"
+        "dump d.json\nkey Escape\n");
+    ASSERT_EQ(r.status, 0) << r.describe();
+    EXPECT_TRUE(control(r.json("a.json"), kSetup, 2)["focus"].boolean()) << "OK, then Cancel";
+    EXPECT_TRUE(control(r.json("b.json"), kSetup, 202)["focus"].boolean())
+        << "a disabled Set Password is skipped";
+    EXPECT_TRUE(control(r.json("c.json"), kSetup, 202)["checked"].boolean()) << "Alt+P toggles";
+    EXPECT_TRUE(control(r.json("d.json"), kSetup, 1)["focus"].boolean()) << "round to OK";
+    EXPECT_EQ(first(r, "WritePrivateProfileString("), -1) << "Escape is Cancel";
+}
+
+TEST(SetupDialog, AFailedWriteIsReportedAndTheDialogStaysOpen) {
+    Sandbox box;
+    // A directory where the file should be: reading finds nothing, and every write fails.
+    std::filesystem::create_directories(box.windows_dir() / "CONTROL.INI");
+    RunResult r = box.run_script("key Enter\ndump d.json\nkey Enter\ndump e.json\nkey Escape\n");
+    ASSERT_EQ(r.status, 0) << r.describe();
+    EXPECT_NE(find_window(r.json("d.json"), "Settings Not Saved"), nullptr) << r.describe();
+    EXPECT_NE(find_window(r.json("e.json"), kSetup), nullptr) << "still open after the message";
+}
+
+TEST(ChangePassword, StoresTheEncodedPasswordAtOnce) {
+    Sandbox box;
+    set_password(box, "Secret");
+    const std::string ini = box.control_ini();
+    EXPECT_NE(ini.find("PWProtected=1"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("Password="), std::string::npos) << ini;
+    EXPECT_EQ(ini.find("Secret"), std::string::npos) << "never stored as typed";
+
+    // The next opening asks for the old password: wrong, then a mismatch, then right.
+    RunResult r = box.run_script(
+        "click #201\ndump a.json\ntype nope\nkey Enter\ndump b.json\nkey Enter\n"
+        "type SECRET\nkey Tab\ntype one\nkey Tab\ntype two\nkey Enter\ndump c.json\nkey Enter\n"
+        "dump d.json\nkey Escape\nkey Escape\n");
+    ASSERT_EQ(r.status, 0) << r.describe();
+    const Json a = r.json("a.json");
+    EXPECT_TRUE(control(a, "Change Password", 201)["enabled"].boolean());
+    EXPECT_TRUE(control(a, "Change Password", 201)["focus"].boolean());
+    EXPECT_NE(find_window(r.json("b.json"), "Invalid Password"), nullptr);
+    EXPECT_NE(find_window(r.json("c.json"), "Password Not Verified"), nullptr);
+    const Json d = r.json("d.json");
+    EXPECT_EQ(control(d, "Change Password", 201)["text"].str(), "******") << "old entry kept, masked";
+    EXPECT_EQ(control(d, "Change Password", 202)["text"].str(), "");
+    EXPECT_GE(first(r, "WinHelp(") , 0) << "Cancel tells help to quit";
+    EXPECT_EQ(box.control_ini(), ini) << "nothing written";
+    for (const std::string& line : r.trace) EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
+}
+
+TEST(PasswordPrompt, TheWholeJourney) {
+    Sandbox box;
+    set_password(box, "Secret");
+    RunResult r = box.run_script(
+        "wait 200\nkey a\nwait 50\ndump a.json\ntype wrong\nkey Enter\ndump b.json\nkey Enter\n"
+        "key Escape\nwait 200\ndump c.json\nkey a\nwait 50\ntype sEcReT\nkey Enter\n",
+        {"/s"});
+    EXPECT_EQ(r.status, 0) << r.describe();
+    EXPECT_NE(find_window(r.json("a.json"), "Screen Saver Password"), nullptr) << r.describe();
+    EXPECT_NE(find_window(r.json("b.json"), "Invalid password"), nullptr);
+    EXPECT_EQ(find_window(r.json("c.json"), "Screen Saver Password"), nullptr)
+        << "cancelled: the saver runs on";
+    int prompts = 0;
+    for (const std::string& line : r.trace)
+        if (line.rfind("DialogBox(", 0) == 0) ++prompts;
+    EXPECT_EQ(prompts, 2);
+    for (const std::string& line : r.trace) {
+        EXPECT_EQ(line.find("wrong"), std::string::npos) << line;
+        EXPECT_EQ(line.find("sEcReT"), std::string::npos) << line;
+    }
+}
