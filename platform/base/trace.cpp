@@ -15,8 +15,9 @@ struct State {
     bool atexit_registered = false;
 };
 
+// Never destroyed, so that the flush at exit always finds it.
 State& state() {
-    static State s;
+    static State& s = *new State;
     return s;
 }
 

@@ -15,7 +15,8 @@
 
 namespace tav::gdi {
 
-// Design units of a face file, from which its cell at any pixel size follows.
+// Design units of a face file, from which its cell at any pixel size follows. The defaults are
+// the sans face's, which the fallback metrics keep when no font file opens.
 struct FaceUnits {
     int units_per_em = 2048;
     int ascent = 1854;   // the cell above the baseline (the Windows ascent of the OS/2 table)
@@ -81,7 +82,7 @@ FT_ULong unicode_from_ansi(uint8_t ansi) {
     return ansi >= 0x80 && ansi < 0xA0 ? kAnsiHighControls[ansi - 0x80] : ansi;
 }
 
-// Windows' load flags for crisp screen text: hinted outlines rendered one bit a pixel.
+// Crisp screen text: outlines hinted for monochrome output and rendered one bit a pixel.
 constexpr FT_Int32 kMonoLoad = FT_LOAD_TARGET_MONO;
 
 // Sizes beyond this are drawn at this size: a 16-bit program can ask for 32767-pixel letters.

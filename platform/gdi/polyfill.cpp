@@ -49,13 +49,13 @@ struct ActiveEdge {
                 static_cast<int32_t>(2 * den), static_cast<int32_t>(q),
                 static_cast<int32_t>(growth - q * 2 * den), static_cast<int32_t>(e.y1), e.dir};
     }
+    // Without a branch: whether the remainder borrows changes from row to row and would
+    // defeat branch prediction.
     void next_row() {
-        key += step_q;
         rem -= step_r;
-        if (rem < 0) {
-            ++key;
-            rem += den2;
-        }
+        const int32_t borrow = rem >> 31;  // -1 when rem went negative, else 0
+        key += step_q - borrow;
+        rem += den2 & borrow;
     }
 };
 

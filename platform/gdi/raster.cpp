@@ -27,36 +27,42 @@ Rop make_rop(int rop2, uint32_t pixel) {
 namespace {
 
 // The span fill is the rasteriser's hot loop. Compilers do not turn a fill with a 32-bit
-// pattern into wide stores at the usual optimisation levels, so it is written out: aligned
-// 32-byte stores where the processor has AVX2 (asked once), aligned 16-byte SSE2 stores
-// otherwise, and plain stores for the ends and on other machines.
+// pattern into wide stores at the usual optimisation levels, so it is written out with vector
+// stores: AVX2 where the processor has it (asked once), SSE2 otherwise. Span lengths change
+// from row to row and from frame to frame, so the loops avoid data-dependent branches: two
+// overlapping unaligned stores cover the ends, one aligned loop the middle, and a masked
+// store a span shorter than one vector.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define TAVELO_WIDE_FILL 1
 
+alignas(32) constexpr int32_t kLanes[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
+
 __attribute__((target("avx2"))) void fill_avx2(uint32_t* p, size_t n, uint32_t value) {
-    for (; n > 0 && (reinterpret_cast<uintptr_t>(p) & 31) != 0; --n) *p++ = value;
     const __m256i v = _mm256_set1_epi32(static_cast<int>(value));
-    for (; n >= 32; n -= 32, p += 32) {
-        _mm256_store_si256(reinterpret_cast<__m256i*>(p), v);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(p + 8), v);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(p + 16), v);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(p + 24), v);
+    if (n < 8) {
+        const __m256i first_n = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLanes + 8 - n));
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(p), first_n, v);
+        return;
     }
-    for (; n >= 8; n -= 8, p += 8) _mm256_store_si256(reinterpret_cast<__m256i*>(p), v);
-    for (; n > 0; --n) *p++ = value;
+    uint32_t* const end = p + n;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(end - 8), v);
+    // The first 32-byte boundary past p lies within p's first vector.
+    auto* a = reinterpret_cast<__m256i*>((reinterpret_cast<uintptr_t>(p) + 32) & ~uintptr_t{31});
+    for (; reinterpret_cast<uint32_t*>(a) < end - 8; ++a) _mm256_store_si256(a, v);
 }
 
 void fill_sse2(uint32_t* p, size_t n, uint32_t value) {
-    for (; n > 0 && (reinterpret_cast<uintptr_t>(p) & 15) != 0; --n) *p++ = value;
-    const __m128i v = _mm_set1_epi32(static_cast<int>(value));
-    for (; n >= 16; n -= 16, p += 16) {
-        _mm_store_si128(reinterpret_cast<__m128i*>(p), v);
-        _mm_store_si128(reinterpret_cast<__m128i*>(p + 4), v);
-        _mm_store_si128(reinterpret_cast<__m128i*>(p + 8), v);
-        _mm_store_si128(reinterpret_cast<__m128i*>(p + 12), v);
+    if (n < 4) {
+        for (; n > 0; --n) *p++ = value;
+        return;
     }
-    for (; n >= 4; n -= 4, p += 4) _mm_store_si128(reinterpret_cast<__m128i*>(p), v);
-    for (; n > 0; --n) *p++ = value;
+    const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+    uint32_t* const end = p + n;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(end - 4), v);
+    auto* a = reinterpret_cast<__m128i*>((reinterpret_cast<uintptr_t>(p) + 16) & ~uintptr_t{15});
+    for (; reinterpret_cast<uint32_t*>(a) < end - 4; ++a) _mm_store_si128(a, v);
 }
 
 const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
@@ -64,9 +70,11 @@ const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
 
 void fill_pixels(uint32_t* p, size_t n, uint32_t value) {
 #ifdef TAVELO_WIDE_FILL
-    if (n >= 16) return kHaveAvx2 ? fill_avx2(p, n, value) : fill_sse2(p, n, value);
-#endif
+    if (kHaveAvx2) return fill_avx2(p, n, value);
+    return fill_sse2(p, n, value);
+#else
     for (; n > 0; --n) *p++ = value;
+#endif
 }
 
 }  // namespace

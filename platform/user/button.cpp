@@ -42,7 +42,6 @@ Kind kind_of(const Window* w) {
     }
 }
 
-bool is_push(Kind k) { return k == Kind::Push || k == Kind::DefaultPush; }
 bool is_three_state(const Window* w) {
     return (w->style & 0x0F) == BS_3STATE || (w->style & 0x0F) == BS_AUTO3STATE;
 }
@@ -98,8 +97,8 @@ void check_within_group(Window* w, ButtonData* d) {
 // parent hears BN_CLICKED.
 void click(Window* w, ButtonData* d) {
     switch (w->style & 0x0F) {
-        case BS_AUTOCHECKBOX: set_check(w, d, (d->state & kCheckMask) ? 0 : 1); break;
-        case BS_AUTO3STATE: set_check(w, d, ((d->state & kCheckMask) + 1) % 3); break;
+        case BS_AUTOCHECKBOX: set_check(w, d, (d->state & kCheckMask) ? 0u : 1u); break;
+        case BS_AUTO3STATE: set_check(w, d, static_cast<WPARAM>(((d->state & kCheckMask) + 1) % 3)); break;
         case BS_AUTORADIOBUTTON: check_within_group(w, d); break;
         default: break;
     }

@@ -24,8 +24,10 @@ struct Store {
     HWND next_handle = 0x0010;
 };
 
+// Never destroyed: a run may end by exit() from deep inside a modal loop, and nothing that
+// runs after that may find the windows gone.
 Store& store() {
-    static Store s;
+    static Store& s = *new Store;
     return s;
 }
 

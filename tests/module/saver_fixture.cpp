@@ -1,15 +1,17 @@
 #include "saver_fixture.h"
 
 #include <fstream>
-#include <memory>
+#include <iterator>
 
 #include "base/trace.h"
 
 namespace tavtest {
 namespace {
 
-std::unique_ptr<tav::testing::HeadlessPlatform> g_platform;
-std::vector<std::string> g_trace;
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 }  // namespace
 
@@ -28,21 +30,20 @@ int SaverRun::find(const std::string& prefix, int from) const {
 
 SaverRun run_saver(const std::string& command_line, const std::string& script,
                    const std::string& ini, int width, int height) {
+    SaverRun run;
     tav::testing::HeadlessOptions options;
     options.width = width;
     options.height = height;
     options.resources = &tavelo_module_resources;
-    options.trace = &g_trace;
-    g_platform = std::make_unique<tav::testing::HeadlessPlatform>(script, options);
-    SaverRun run;
-    if (!g_platform->started()) return run;
-    if (!ini.empty()) std::ofstream(g_platform->windows_dir() + "/CONTROL.INI") << ini;
-    run.status = g_platform->run_win_main(WinMain, command_line);
-    tav::trace::flush();
-    run.trace = g_trace;
+    options.trace = &run.trace;
+    tav::testing::HeadlessPlatform platform(script, options);
+    if (!platform.started()) return run;
+    const std::string ini_path = platform.windows_dir() + "/CONTROL.INI";
+    if (!ini.empty()) std::ofstream(ini_path) << ini;
+    run.status = platform.run_win_main(WinMain, command_line);
+    tav::trace::close();
+    run.ini_after = read_text(ini_path);
     return run;
 }
-
-std::string last_windows_dir() { return g_platform ? g_platform->windows_dir() : ""; }
 
 }  // namespace tavtest

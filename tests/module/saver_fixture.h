@@ -15,6 +15,7 @@ namespace tavtest {
 struct SaverRun {
     int status = -1;
     std::vector<std::string> trace;
+    std::string ini_after;  // CONTROL.INI as the run left it
 
     // How many trace lines begin with `prefix`.
     int count(const std::string& prefix) const;
@@ -23,12 +24,9 @@ struct SaverRun {
     bool has(const std::string& prefix) const { return find(prefix) >= 0; }
 };
 
-// Runs WinMain with a command line and a script; `ini` (when not empty) is written as
-// CONTROL.INI first. The platform stays up until the run object of the next test.
+// Runs WinMain with a command line and a script in a platform of its own, which is stopped
+// again before this returns; `ini` (when not empty) is written as CONTROL.INI first.
 SaverRun run_saver(const std::string& command_line, const std::string& script,
                    const std::string& ini = "", int width = 640, int height = 480);
-
-// The Windows directory of the last run, for reading CONTROL.INI back.
-std::string last_windows_dir();
 
 }  // namespace tavtest

@@ -113,6 +113,23 @@ inline void expect_notifications(const std::vector<Expected>& want, const char* 
     ::control_test::expect_notifications(std::vector<::control_test::Expected>{__VA_ARGS__}, \
                                          __FILE__, __LINE__)
 
+// A pixel of a window's client area, and all of them row by row.
+inline uint32_t pixel(HWND h, int x, int y) {
+    const tav::user::Window* w = tav::user::find(h);
+    return tav::gdi::screen().at(w->client.left + x, w->client.top + y);
+}
+inline std::vector<uint32_t> pixels(HWND h) {
+    const tav::user::Window* w = tav::user::find(h);
+    std::vector<uint32_t> out;
+    for (int y = 0; y < w->client.height(); ++y)
+        for (int x = 0; x < w->client.width(); ++x) out.push_back(pixel(h, x, y));
+    return out;
+}
+inline void set_pixel(HWND h, int x, int y, uint32_t value) {
+    const tav::user::Window* w = tav::user::find(h);
+    tav::gdi::screen().row(w->client.top + y)[w->client.left + x] = value;
+}
+
 class ControlTest : public ::testing::Test {
 protected:
     static constexpr int kWidth = 320;
@@ -187,23 +204,6 @@ protected:
         char buffer[256] = {};
         GetWindowText(h, buffer, sizeof buffer);
         return buffer;
-    }
-
-    // A pixel of a window's client area, and all of them row by row.
-    static uint32_t pixel(HWND h, int x, int y) {
-        const tav::user::Window* w = tav::user::find(h);
-        return tav::gdi::screen().at(w->client.left + x, w->client.top + y);
-    }
-    static std::vector<uint32_t> pixels(HWND h) {
-        const tav::user::Window* w = tav::user::find(h);
-        std::vector<uint32_t> out;
-        for (int y = 0; y < w->client.height(); ++y)
-            for (int x = 0; x < w->client.width(); ++x) out.push_back(pixel(h, x, y));
-        return out;
-    }
-    static void set_pixel(HWND h, int x, int y, uint32_t value) {
-        const tav::user::Window* w = tav::user::find(h);
-        tav::gdi::screen().row(w->client.top + y)[w->client.left + x] = value;
     }
 
     // The height of a line of text in a window's font, as the controls measure it.

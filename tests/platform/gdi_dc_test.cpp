@@ -169,12 +169,6 @@ TEST_F(DcTest, DrawingCallsAreTracedWithTheirArguments) {
     EXPECT_EQ(lines, want);
 }
 
-TEST_F(DcTest, TextOutIsNotDrawnYet) {
-    WindowDc dc;
-    EXPECT_FALSE(TextOut(dc, 1, 1, "abc", 3));
-    expect_every_pixel([](int, int, uint32_t c) { return c == kCanary ? "" : "touched"; });
-}
-
 TEST(FramebufferTest, ResizeClearsToBlackAndMarksEverythingDirty) {
     tav::gdi::Framebuffer fb;
     fb.resize(4, 3);

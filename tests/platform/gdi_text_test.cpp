@@ -16,7 +16,6 @@
 namespace gdi_test {
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr const char* kPromptText =
     "This screen saver is password protected. You must type in the screen saver password to "
     "turn off the screen saver.";
@@ -62,7 +61,8 @@ Rect bounds_of(uint32_t pixel) {
 
 class TextTest : public GdiTest {
 protected:
-    // Red text on a transparent background in the dialog font, on a canary screen.
+    // Red text in this font with a transparent background (blue when opaque), on a canary
+    // screen.
     void prepare(HDC dc, HFONT font) {
         fill_screen(kCanary);
         SelectObject(dc, font);
@@ -71,12 +71,17 @@ protected:
         SetBkMode(dc, TRANSPARENT);
     }
 
+    void SetUp() override {
+        GdiTest::SetUp();
+        dialog_font_ = make_font(-11);
+    }
+
     void TearDown() override {
         tav::gdi::set_font_directories({});
         GdiTest::TearDown();
     }
 
-    HFONT dialog_font_ = make_font(-11);
+    HFONT dialog_font_ = 0;
 };
 
 TEST_F(TextTest, TextStaysInsideItsCellBoxAndTheClip) {
@@ -261,19 +266,20 @@ TEST_F(TextTest, TheDialogAndSystemFontsHaveTheClassicCells) {
 
 TEST_F(TextTest, FaceNamesPickTheFamily) {
     WindowDc dc;
-    auto widths = [&](HFONT f) {
-        SelectObject(dc, f);
-        return std::pair{width_of(dc, "iiii"), width_of(dc, "WWWW")};
+    auto picture = [&](HFONT f) {
+        prepare(dc, f);
+        TextOut(dc, 2, 2, "iiii WWWW", 9);
+        return snapshot();
     };
-    const auto sans = widths(make_font(-12, "Arial"));
-    EXPECT_EQ(widths(make_font(-12, "Helv")), sans);
-    EXPECT_EQ(widths(make_font(-12, "ms sans serif")), sans) << "names match in any case";
-    EXPECT_EQ(widths(make_font(-12, "")), sans);
-    EXPECT_EQ(widths(make_font(-12, nullptr)), sans);
-    EXPECT_EQ(widths(make_font(-12, "No Such Face")), sans);
-    const auto mono = widths(make_font(-12, "Courier"));
-    EXPECT_EQ(mono.first, mono.second) << "a fixed pitch";
-    EXPECT_NE(widths(make_font(-12, "Times New Roman")), sans);
+    const std::vector<uint32_t> sans = picture(make_font(-12, "Arial"));
+    EXPECT_EQ(picture(make_font(-12, "Helv")), sans);
+    EXPECT_EQ(picture(make_font(-12, "ms sans serif")), sans) << "names match in any case";
+    EXPECT_EQ(picture(make_font(-12, "")), sans);
+    EXPECT_EQ(picture(make_font(-12, nullptr)), sans);
+    EXPECT_EQ(picture(make_font(-12, "No Such Face")), sans);
+    EXPECT_NE(picture(make_font(-12, "Times New Roman")), sans);
+    SelectObject(dc, make_font(-12, "Courier"));
+    EXPECT_EQ(width_of(dc, "iiii"), width_of(dc, "WWWW")) << "a fixed pitch";
 }
 
 TEST_F(TextTest, CreatedFontsAreObjectsUntilDeleted) {
@@ -491,11 +497,8 @@ TEST_F(TextTest, WithoutFontFilesTextIsMeasuredButNotDrawn) {
     EXPECT_TRUE(TextOut(dc, 10, 10, "OK", 2));
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(count_pixels(kCanary), kWidth * kHeight);
-    size_t warnings = 0;
-    for (size_t at = said.find("tavelo:"); at != std::string::npos; at = said.find("tavelo:", at + 1)) {
-        ++warnings;
-    }
-    EXPECT_EQ(warnings, 1u) << said;
+    EXPECT_NE(said.find("tavelo:"), std::string::npos);
+    EXPECT_EQ(said.find("tavelo:"), said.rfind("tavelo:")) << "said once: " << said;
 }
 
 TEST_F(TextTest, TextCallsAreTracedWithTheirText) {
