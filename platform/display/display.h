@@ -19,6 +19,7 @@ enum class EventKind : uint8_t {
     FocusLost,  // another program took the activation
     FocusBack,  // it gave the activation back
     Quit,       // the display went away or the user asked the process to end
+    CloseWindow,  // the desktop's close control of one top-level window (`window`)
 };
 
 enum Modifier : uint8_t { kShift = 1, kCtrl = 2, kAlt = 4 };
@@ -32,6 +33,18 @@ struct Event {
     uint8_t button = 0;     // Button, for button events
     int x = 0;              // the cursor in screen pixels, for mouse events
     int y = 0;
+    uint16_t window = 0;    // the top-level window concerned, for CloseWindow (and, when the
+                            // backend knows it, the window that had the pointer or the keys)
+};
+
+// A top-level window of the module as a backend with desktop windows sees it.
+struct WindowInfo {
+    uint16_t id = 0;          // the window's handle
+    Rect rect;                // on the module's screen, frame included
+    const char* title = "";   // the caption
+    uint16_t owner = 0;       // the window it is owned by, 0 for none
+    bool covers_screen = false;  // a borderless popup as large as the screen: the saver
+    bool system_modal = false;   // above everything, taking all input while it is up
 };
 
 struct Options {
@@ -59,6 +72,14 @@ struct Driver {
     void (*present)(const uint32_t* pixels, int width, int height, const Rect& dirty);
     // Shows or hides the pointer over the module's windows.
     void (*show_cursor)(bool visible);
+
+    // Optional, for backends that give each top-level window a desktop window of its own; the
+    // headless display leaves them null. Called when a window is shown, hidden or destroyed,
+    // moved, sized or retitled, and when it becomes the active window.
+    void (*window_shown)(const WindowInfo& info);
+    void (*window_hidden)(uint16_t id);
+    void (*window_changed)(const WindowInfo& info);
+    void (*window_activated)(uint16_t id);
 };
 
 // Looks a backend up by name ("headless", "sdl"); nullptr when there is none of that name.

@@ -62,12 +62,12 @@ void Canvas::line_in_rect(const Rect& clip, int64_t x0, int64_t y0, int64_t x1, 
     const int64_t off = rem / two_maj;
     rem -= off * two_maj;
 
-    const std::ptrdiff_t stride = fb_.width();
+    const std::ptrdiff_t stride = stride_;
     const std::ptrdiff_t maj_step = x_major ? smaj : smaj * stride;
     const std::ptrdiff_t min_step = x_major ? smin * stride : smin;
     const int64_t first_maj = maj0 + smaj * ilo, first_min = min0 + smin * off;
     const int64_t x = x_major ? first_maj : first_min, y = x_major ? first_min : first_maj;
-    uint32_t* const base = fb_.row(0);
+    uint32_t* const base = pixels_;
     std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * stride + static_cast<std::ptrdiff_t>(x);
     const std::ptrdiff_t first_at = at;
     std::ptrdiff_t last_at = at;

@@ -68,6 +68,8 @@ void fill_sse2(uint32_t* p, size_t n, uint32_t value) {
 const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
+}  // namespace
+
 void fill_pixels(uint32_t* p, size_t n, uint32_t value) {
 #ifdef TAVELO_WIDE_FILL
     if (kHaveAvx2) return fill_avx2(p, n, value);
@@ -77,10 +79,11 @@ void fill_pixels(uint32_t* p, size_t n, uint32_t value) {
 #endif
 }
 
-}  // namespace
-
 Canvas::Canvas(Framebuffer& fb, const ClipList& clip, const Rect& area)
-    : fb_(fb), min_x_(INT_MAX), min_y_(INT_MAX), max_x_(INT_MIN), max_y_(INT_MIN) {
+    : fb_(fb),
+      pixels_(fb.row(0)),
+      stride_(fb.width()),
+      min_x_(INT_MAX), min_y_(INT_MAX), max_x_(INT_MIN), max_y_(INT_MIN) {
     const Rect limit = intersect(area, fb.bounds());
     for (int i = 0; i < clip.count; ++i) {
         const Rect r = intersect(clip.rects[i], limit);
@@ -94,7 +97,7 @@ Canvas::~Canvas() {
     if (min_x_ <= max_x_) fb_.mark_dirty({min_x_, min_y_, max_x_ + 1, max_y_ + 1});
 }
 
-void Canvas::span(int y, int x0, int x1, const Rop& rop) {
+void Canvas::span_general(int y, int x0, int x1, const Rop& rop) {
     if (rop.nop()) return;
     for (int k = 0; k < count_; ++k) {
         const Rect& r = rects_[k];
@@ -102,7 +105,7 @@ void Canvas::span(int y, int x0, int x1, const Rop& rop) {
         const int a = std::max(x0, r.left);
         const int b = std::min(x1, r.right);
         if (a >= b) continue;
-        uint32_t* p = fb_.row(y) + a;
+        uint32_t* p = pixels_ + static_cast<ptrdiff_t>(y) * stride_ + a;
         if (rop.constant()) {
             fill_pixels(p, static_cast<size_t>(b - a), rop.xor_bits);
         } else {
@@ -121,7 +124,7 @@ bool Canvas::visible(int x, int y) const {
 
 void Canvas::pixel(int x, int y, const Rop& rop) {
     if (rop.nop() || !visible(x, y)) return;
-    uint32_t* p = fb_.row(y) + x;
+    uint32_t* p = pixels_ + static_cast<ptrdiff_t>(y) * stride_ + x;
     *p = rop.apply(*p);
     note_written(x, y, x, y);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "base/geometry.h"
@@ -11,6 +12,9 @@
 #include "winapi.h"
 
 namespace tav::gdi {
+
+// Sets n pixels from p on to one value, with the widest stores the processor has.
+void fill_pixels(uint32_t* p, size_t n, uint32_t value);
 
 // One of the sixteen binary raster operations, fixed to one source colour. Every operation of
 // a pen or brush colour P on a destination D reduces, bit by bit, to D' = xor_bits ^ (D & and_bits).
@@ -50,8 +54,18 @@ public:
     bool empty() const { return count_ == 0; }
     const Rect& bounds() const { return bounds_; }  // of the rectangles that are visited
 
-    // Columns x0..x1-1 of row y.
-    void span(int y, int x0, int x1, const Rop& rop);
+    // Columns x0..x1-1 of row y. The common case, one clip rectangle and a colour that does
+    // not depend on the screen, is inline: polygons call it for every span of every row.
+    void span(int y, int x0, int x1, const Rop& rop) {
+        if (count_ != 1 || !rop.constant()) return span_general(y, x0, x1, rop);
+        const Rect& r = rects_[0];
+        if (y < r.top || y >= r.bottom) return;
+        const int a = std::max(x0, r.left), b = std::min(x1, r.right);
+        if (a >= b) return;
+        fill_pixels(pixels_ + static_cast<ptrdiff_t>(y) * stride_ + a, static_cast<size_t>(b - a),
+                    rop.xor_bits);
+        note_written(a, y, b - 1, y);
+    }
     void pixel(int x, int y, const Rop& rop);
     bool visible(int x, int y) const;
 
@@ -60,7 +74,7 @@ public:
     void prefetch(int x, int y) const {
         if (y < bounds_.top || y >= bounds_.bottom) return;
         x = std::clamp(x, bounds_.left, bounds_.right - 1);
-        __builtin_prefetch(fb_.row(y) + x, 1, 3);
+        __builtin_prefetch(pixels_ + static_cast<ptrdiff_t>(y) * stride_ + x, 1, 3);
     }
 
     // A 1-pixel line from (x0,y0) towards (x1,y1); the end point is drawn only with
@@ -69,6 +83,8 @@ public:
               const LinePaint& paint, int64_t phase);
 
 private:
+    void span_general(int y, int x0, int x1, const Rop& rop);
+
     // Widens the written area by a run of pixels, given by its inclusive end points.
     void note_written(int x0, int y0, int x1, int y1) {
         min_x_ = std::min(min_x_, std::min(x0, x1));
@@ -80,6 +96,8 @@ private:
                       int64_t last, const LinePaint& paint, int64_t phase);
 
     Framebuffer& fb_;
+    uint32_t* pixels_;  // the framebuffer's, kept here: pixel stores may alias its fields
+    ptrdiff_t stride_;
     int count_ = 0;
     Rect rects_[ClipList::kCapacity];
     Rect bounds_;

@@ -4,6 +4,7 @@
 
 #include "control_base.h"
 #include "draw.h"
+#include "gdi/font.h"
 #include "focus.h"
 #include "syscolors.h"
 
@@ -174,12 +175,12 @@ void paint_push(HDC dc, const Window* w, const ButtonData* d, const Rect& r) {
     draw::bevel(dc, face, depth, pressed);
 
     const char* text = w->text.c_str();
-    int tw = control::label_width(dc, text, true), th = control::line_height(dc);
+    int tw = gdi::prefixed_text_width(dc, text, true), th = control::line_height(dc);
     int shift = pressed ? 1 : 0;
     int x = r.left + (r.width() - tw) / 2 + shift, y = r.top + (r.height() - th) / 2 + shift;
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, w->enabled() ? colors::kButtonText : colors::kGrayText);
-    control::draw_label(dc, x, y, text, true);
+    gdi::draw_prefixed_text(dc, x, y, text, true);
     if ((d->state & kFocused) && !w->text.empty())
         draw::focus_rect(dc, intersect({x - 2, y, x + tw + 2, y + th}, control::inset(face, depth)));
 }
@@ -224,11 +225,11 @@ void paint_check(HDC dc, const Window* w, const ButtonData* d, const Rect& r) {
         if (check) draw_check_mark(dc, box, check == 2 ? colors::kGrayText : colors::kWindowText);
     }
     const char* text = w->text.c_str();
-    int th = control::line_height(dc), tw = control::label_width(dc, text, true);
+    int th = control::line_height(dc), tw = gdi::prefixed_text_width(dc, text, true);
     int x = box.right + kLabelGap, y = r.top + (r.height() - th) / 2;
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, control::text_color(w));
-    control::draw_label(dc, x, y, text, true);
+    gdi::draw_prefixed_text(dc, x, y, text, true);
     if ((d->state & kFocused) && !w->text.empty())
         draw::focus_rect(dc, intersect({x - 1, y, x + tw + 1, y + th}, r));
 }
@@ -240,12 +241,12 @@ void paint_group(HDC dc, const Window* w, const Rect& r) {
     int th = control::line_height(dc);
     draw::frame(dc, {r.left, r.top + th / 2, r.right, r.bottom}, colors::kWindowFrame);
     if (w->text.empty()) return;
-    int tw = control::label_width(dc, text, true);
+    int tw = gdi::prefixed_text_width(dc, text, true);
     draw::fill(dc, {r.left + kGroupTextX - 2, r.top, r.left + kGroupTextX + tw + 2, r.top + th},
                colors::kWindow);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, control::text_color(w));
-    control::draw_label(dc, r.left + kGroupTextX, r.top, text, true);
+    gdi::draw_prefixed_text(dc, r.left + kGroupTextX, r.top, text, true);
 }
 
 void paint(Window* w, const ButtonData* d) {

@@ -1,10 +1,6 @@
 #include "control_base.h"
 
-#include <array>
-#include <cstring>
-
 #include "controls.h"
-#include "gdi/font.h"
 #include "metrics.h"
 #include "syscolors.h"
 
@@ -69,27 +65,6 @@ int line_height(HDC dc) {
 int text_width(HDC dc, const char* text, int length) {
     if (length <= 0) return 0;
     return LOWORD(GetTextExtent(dc, text, length));
-}
-
-int label_width(HDC dc, const char* text, bool prefix) {
-    if (!prefix) return text_width(dc, text, static_cast<int>(std::strlen(text)));
-    // The label without its '&' markers is measured in pieces through a small buffer.
-    std::array<char, 128> piece;
-    int width = 0, n = 0;
-    for (const char* p = text; *p; ++p) {
-        if (*p == '&' && *++p == 0) break;
-        piece[static_cast<size_t>(n++)] = *p;
-        if (n == static_cast<int>(piece.size())) {
-            width += text_width(dc, piece.data(), n);
-            n = 0;
-        }
-    }
-    return width + text_width(dc, piece.data(), n);
-}
-
-void draw_label(HDC dc, int x, int y, const char* text, bool prefix) {
-    if (prefix) gdi::draw_prefixed_text(dc, x, y, text, true);
-    else TextOut(dc, x, y, text, static_cast<int>(std::strlen(text)));
 }
 
 PaintScope::PaintScope(Window* w) : hwnd_(w->handle) {

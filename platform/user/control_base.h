@@ -49,10 +49,6 @@ COLORREF text_color(const Window* w);
 // Text measures in the context's font.
 int line_height(HDC dc);
 int text_width(HDC dc, const char* text, int length);
-// The width of a label whose '&' marks its mnemonic ("&&" stands for one '&').
-int label_width(HDC dc, const char* text, bool prefix);
-// Draws a label at (x, y) in the context's text colour, the mnemonic underlined when `prefix`.
-void draw_label(HDC dc, int x, int y, const char* text, bool prefix);
 
 inline Rect inset(const Rect& r, int d) { return {r.left + d, r.top + d, r.right - d, r.bottom - d}; }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/trace.h"
+#include "desktop.h"
 #include "focus.h"
 #include "params.h"
 #include "window.h"
@@ -33,7 +34,10 @@ LRESULT set_text(Window* w, LPARAM lp) {
     const char* text = static_cast<const char*>(param_pointer(lp));
     if (!text && lp != 0) return FALSE;
     w->text = text ? text : "";
-    if (!w->is_child()) invalidate(w, w->rect, false, true);
+    if (!w->is_child()) {
+        invalidate(w, w->rect, false, true);
+        desktop_window_changed(w);
+    }
     return TRUE;
 }
 

@@ -1,5 +1,6 @@
 #include "focus.h"
 
+#include "desktop.h"
 #include "window.h"
 
 namespace tav::user {
@@ -45,6 +46,7 @@ void activate(HWND hwnd) {
     g.active = hwnd;
     g.app_active = true;
     bring_to_top(hwnd);
+    desktop_window_activated(find(hwnd));
     if (!was_app_active) send(hwnd, WM_ACTIVATEAPP, TRUE, 0);
     if (find(hwnd)) send(hwnd, WM_NCACTIVATE, TRUE, 0);
     if (find(hwnd)) send(hwnd, WM_ACTIVATE, WA_ACTIVE, MAKELPARAM(old, 0));

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "base/trace.h"
+#include "desktop.h"
 #include "focus.h"
 #include "frame.h"
 #include "message_queue.h"
@@ -140,6 +141,7 @@ void deliver_input(const display::Event& ev) {
         case EventKind::FocusLost: app_deactivated(); break;
         case EventKind::FocusBack: app_reactivated(); break;
         case EventKind::Quit: request_end_of_run(); break;
+        case EventKind::CloseWindow: desktop_close_request(ev.window); break;
     }
 }
 

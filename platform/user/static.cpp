@@ -17,18 +17,14 @@ void paint(Window* w) {
     SetTextColor(dc, control::text_color(w));
     const char* text = w->text.c_str();
     bool prefix = (w->style & SS_NOPREFIX) == 0;
+    int spare = r.width() - gdi::prefixed_text_width(dc, text, prefix);
     switch (w->style & 0x0F) {
         case SS_LEFT: gdi::draw_wrapped_text(dc, r, text, prefix); break;
-        case SS_CENTER:
-            control::draw_label(dc, (r.width() - control::label_width(dc, text, prefix)) / 2, 0,
-                                text, prefix);
-            break;
-        case SS_RIGHT:
-            control::draw_label(dc, r.width() - control::label_width(dc, text, prefix), 0, text,
-                                prefix);
-            break;
+        // Centred and right-aligned labels stay on one line.
+        case SS_CENTER: gdi::draw_prefixed_text(dc, spare / 2, 0, text, prefix); break;
+        case SS_RIGHT: gdi::draw_prefixed_text(dc, spare, 0, text, prefix); break;
         case SS_SIMPLE:
-        case SS_LEFTNOWORDWRAP: control::draw_label(dc, 0, 0, text, prefix); break;
+        case SS_LEFTNOWORDWRAP: gdi::draw_prefixed_text(dc, 0, 0, text, prefix); break;
         default: break;  // icons and the other kinds of static show nothing here
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/trace.h"
+#include "desktop.h"
 #include "focus.h"
 #include "metrics.h"
 #include "paint.h"
@@ -44,6 +45,7 @@ void take_off_screen(Window* w) {
         if (Window* p = find(w->parent)) invalidate(p, w->rect, true, false);
         return;
     }
+    desktop_window_hidden(w);
     if (saves_bits(w)) restore_bits_under(w);
     expose(w->rect, w->handle);
 }
@@ -60,6 +62,7 @@ BOOL show_window(Window* w, bool show, bool activate_it) {
         if (saves_bits(w) && !w->is_child()) save_bits_under(w);
         w->style |= WS_VISIBLE;
         invalidate(w, w->rect, true, true);
+        desktop_window_shown(w);
         if (!w->is_child() && activate_it && w->enabled()) activate(h);
     } else {
         take_off_screen(w);

@@ -178,7 +178,8 @@ void show_cursor(bool visible) { state().cursor_visible = visible; }
 }  // namespace
 
 const Driver driver = {
-    "headless", available, open, close, now_ms, wait_event, poll_event, present, show_cursor,
+    "headless", available, open,    close,   now_ms,  wait_event, poll_event, present,
+    show_cursor, nullptr,  nullptr, nullptr, nullptr,
 };
 
 }  // namespace tav::display::headless

@@ -1,0 +1,56 @@
+#include "desktop.h"
+
+#include "display/display.h"
+#include "focus.h"
+#include "metrics.h"
+
+namespace tav::user {
+namespace {
+
+const display::Driver* driver() { return display::active() ? &display::current() : nullptr; }
+
+display::WindowInfo describe(const Window* w) {
+    display::WindowInfo info;
+    info.id = w->handle;
+    info.rect = w->rect;
+    info.title = w->text.c_str();
+    info.owner = w->owner;
+    info.covers_screen = !(w->style & WS_CAPTION) && w->rect == Rect{0, 0, screen_width(), screen_height()};
+    info.system_modal = system_modal_window() == w->handle;
+    return info;
+}
+
+bool is_desktop_window(const Window* w) { return w && !w->is_child(); }
+
+}  // namespace
+
+void desktop_window_shown(const Window* w) {
+    const display::Driver* d = driver();
+    if (d && d->window_shown && is_desktop_window(w)) d->window_shown(describe(w));
+}
+
+void desktop_window_hidden(const Window* w) {
+    const display::Driver* d = driver();
+    if (d && d->window_hidden && is_desktop_window(w)) d->window_hidden(w->handle);
+}
+
+void desktop_window_changed(const Window* w) {
+    const display::Driver* d = driver();
+    if (d && d->window_changed && is_desktop_window(w) && w->visible()) d->window_changed(describe(w));
+}
+
+void desktop_window_activated(const Window* w) {
+    const display::Driver* d = driver();
+    if (d && d->window_activated && is_desktop_window(w)) d->window_activated(w->handle);
+}
+
+void desktop_close_request(HWND hwnd) {
+    Window* w = find(hwnd);
+    // A window that a modal dialog has disabled cannot be closed, and one without a system
+    // menu (the saver) has no Close to choose.
+    if (!is_desktop_window(w) || !w->enabled() || !(w->style & WS_SYSMENU)) return;
+    if (!input_allowed(hwnd)) return;
+    post_close_command(hwnd);
+}
+
+}  // namespace tav::user
