@@ -3,18 +3,21 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target tavelo >/dev/null
+cmake -S . -B "${TAVELO_BUILD_DIR:-build}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "${TAVELO_BUILD_DIR:-build}" -j"$(nproc)" --target tavelo >/dev/null
 out="$PWD/docs/pictures"
+scripts="$PWD/docs/scripts"
+build="$(cd "${TAVELO_BUILD_DIR:-build}" && pwd)"
+tavelo="$build/launcher/tavelo"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 run() {  # run NAME SCRIPT ARGS...: one sandboxed run whose snapshots land in docs/pictures
     local name="$1" script="$2"
     shift 2
     mkdir -p "$work/$name"
-    (cd "$out" && TAVELO_RUNTIME_DIR="$work/$name" "$OLDPWD/build/launcher/tavelo" \
+    (cd "$out" && TAVELO_RUNTIME_DIR="$work/$name" "$tavelo" \
         --display=headless --windows-dir="$work/$name" --time=1000000000 \
-        --script="$OLDPWD/docs/scripts/$script" -- "$@") || true
+        --script="$scripts/$script" -- "$@") || true
 }
 run saver saver.txt /s
 # The setup run stores protection and a password; the prompt run then finds them.

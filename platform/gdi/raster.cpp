@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <climits>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 namespace tav::gdi {
 
 // The operation codes R2_BLACK (1) .. R2_WHITE (16) are one more than a four-bit truth table:
@@ -22,61 +18,6 @@ Rop make_rop(int rop2, uint32_t pixel) {
     const uint32_t a = (p & all(3)) | (not_p & all(1));
     const uint32_t b = (p & all(2)) | (not_p & all(0));
     return {b, a ^ b};
-}
-
-namespace {
-
-// The span fill is the rasteriser's hot loop. Compilers do not turn a fill with a 32-bit
-// pattern into wide stores at the usual optimisation levels, so it is written out with vector
-// stores: AVX2 where the processor has it (asked once), SSE2 otherwise. Span lengths change
-// from row to row and from frame to frame, so the loops avoid data-dependent branches: two
-// overlapping unaligned stores cover the ends, one aligned loop the middle, and a masked
-// store a span shorter than one vector.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define TAVELO_WIDE_FILL 1
-
-alignas(32) constexpr int32_t kLanes[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
-
-__attribute__((target("avx2"))) void fill_avx2(uint32_t* p, size_t n, uint32_t value) {
-    const __m256i v = _mm256_set1_epi32(static_cast<int>(value));
-    if (n < 8) {
-        const __m256i first_n = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLanes + 8 - n));
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(p), first_n, v);
-        return;
-    }
-    uint32_t* const end = p + n;
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(end - 8), v);
-    // The first 32-byte boundary past p lies within p's first vector.
-    auto* a = reinterpret_cast<__m256i*>((reinterpret_cast<uintptr_t>(p) + 32) & ~uintptr_t{31});
-    for (; reinterpret_cast<uint32_t*>(a) < end - 8; ++a) _mm256_store_si256(a, v);
-}
-
-void fill_sse2(uint32_t* p, size_t n, uint32_t value) {
-    if (n < 4) {
-        for (; n > 0; --n) *p++ = value;
-        return;
-    }
-    const __m128i v = _mm_set1_epi32(static_cast<int>(value));
-    uint32_t* const end = p + n;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(end - 4), v);
-    auto* a = reinterpret_cast<__m128i*>((reinterpret_cast<uintptr_t>(p) + 16) & ~uintptr_t{15});
-    for (; reinterpret_cast<uint32_t*>(a) < end - 4; ++a) _mm_store_si128(a, v);
-}
-
-const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
-#endif
-
-}  // namespace
-
-void fill_pixels(uint32_t* p, size_t n, uint32_t value) {
-#ifdef TAVELO_WIDE_FILL
-    if (kHaveAvx2) return fill_avx2(p, n, value);
-    return fill_sse2(p, n, value);
-#else
-    for (; n > 0; --n) *p++ = value;
-#endif
 }
 
 Canvas::Canvas(Framebuffer& fb, const ClipList& clip, const Rect& area)

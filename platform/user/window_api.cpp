@@ -76,8 +76,9 @@ HWND create_window(LPCSTR class_name, LPCSTR title, DWORD style, int x, int y, i
     const WindowClass* cls = find_class(class_name);
     Window* p = find(parent);
     if (!cls || ((style & WS_CHILD) && !p)) return 0;
-    Window* w = make_window(cls, title, style & ~WS_VISIBLE, initial_rect(p, x, y, cx, cy),
-                            parent, menu);
+    // A child is placed in its parent's client area, a popup on the screen.
+    Window* w = make_window(cls, title, style & ~WS_VISIBLE,
+                            initial_rect((style & WS_CHILD) ? p : nullptr, x, y, cx, cy), parent, menu);
     HWND h = w->handle;
     if (!send(h, WM_NCCREATE, 0, 0) || !find(h) || send(h, WM_CREATE, 0, 0) == -1) {
         if ((w = find(h))) destroy_window(w);

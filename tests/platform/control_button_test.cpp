@@ -230,6 +230,10 @@ TEST_F(ButtonTest, GroupBoxFramesThroughTheTextLineAndLeavesItsInside) {
     InvalidateRect(group, nullptr, FALSE);
     pump();
     EXPECT_EQ(pixel(group, kGW / 2, kGH / 2), kMarker);
+    // Erasing it whitens the inside: the dialog beneath does not paint under its children.
+    InvalidateRect(group, nullptr, TRUE);
+    pump();
+    EXPECT_EQ(pixel(group, kGW / 2, kGH / 2), kWhite);
     EXPECT_TRUE(tav::user::find(group)->transparent);
     EXPECT_EQ(SendMessage(group, WM_GETDLGCODE, 0, 0), DLGC_STATIC);
     click(group, kGW / 2, kGH / 2);
