@@ -16,7 +16,7 @@ namespace {
 
 constexpr COLORREF kInvalidColor = 0xFFFFFFFF;
 
-// The pen's paint, or nullopt-like `false` when the pen draws nothing.
+// How the context's pen draws; false when it draws nothing (the null pen).
 bool pen_paint(const DeviceContext& dc, LinePaint* paint) {
     const Pen* pen = find_pen(dc.pen);
     if (!pen || pen->style == PenStyle::Null) return false;
@@ -27,6 +27,7 @@ bool pen_paint(const DeviceContext& dc, LinePaint* paint) {
     return true;
 }
 
+// How the context's brush fills; false when it fills nothing (the null brush).
 bool brush_rop(const DeviceContext& dc, Rop* rop) {
     const Brush* brush = find_brush(dc.brush);
     if (!brush || brush->hollow) return false;

@@ -7,7 +7,7 @@
 // Rows are sampled at half-integers, so no vertex ever lies on a sampled line, and horizontal
 // edges never cross one.
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "gdi/raster.h"
@@ -168,12 +168,14 @@ void fill_polygon(Canvas& canvas, const POINT* pts, int n, Point origin, int fil
         if (added) sort_by_key(s.active);
         if (s.active.empty()) {
             if (next == s.edges.size()) break;
-            row = static_cast<int>(s.edges[next].y0);  // nothing between here and the next edge's first row
+            // Nothing lies between here and the next edge's first row.
+            row = static_cast<int>(s.edges[next].y0);
             continue;
         }
         fill_row(canvas, row, s.active, fill_mode, rop);
         ++row;
         advance(s.active, row);
+        // Where the edges will cross the row after this one, give or take a few pixels.
         for (const ActiveEdge& e : s.active) canvas.prefetch(e.key, row + 1);
     }
 }

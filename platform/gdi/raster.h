@@ -49,6 +49,17 @@ struct LinePaint {
     bool gaps_drawn = false;
 };
 
+// A line's steps along its major axis (the one with the larger extent): step i lies i pixels
+// along it from the start, maj_sign giving the direction.
+struct LineSteps {
+    bool x_major = true;
+    int64_t maj0 = 0, min0 = 0;  // the start, on the major and minor axes
+    int64_t amaj = 0, amin = 0;  // the extents, |d major| >= |d minor|
+    int maj_sign = 1, min_sign = 1;
+
+    static LineSteps between(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+};
+
 // Drawing through one clip list into the framebuffer. Construct it for the screen area that a
 // primitive may touch: it keeps the parts of the clip rectangles that lie in that area and in
 // the framebuffer, so nothing outside either is ever written. The destructor marks what was
@@ -101,8 +112,9 @@ private:
         min_y_ = std::min(min_y_, std::min(y0, y1));
         max_y_ = std::max(max_y_, std::max(y0, y1));
     }
-    void line_in_rect(const Rect& clip, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
-                      int64_t last, const LinePaint& paint, int64_t phase);
+    // Draws steps first..last of a line, all of which lie inside the clip.
+    void walk_line(const LineSteps& g, int64_t first, int64_t last, const LinePaint& paint,
+                   int64_t phase);
 
     Framebuffer& fb_;
     uint32_t* pixels_;  // the framebuffer's, kept here: pixel stores may alias its fields

@@ -1,11 +1,12 @@
 // The button control: push buttons, the default push button, check boxes, radio buttons and
 // group boxes, drawn in the Windows 3.1 look.
 #include <algorithm>
+#include <vector>
 
 #include "control_base.h"
 #include "draw.h"
-#include "gdi/font.h"
 #include "focus.h"
+#include "gdi/font.h"
 #include "syscolors.h"
 
 namespace tav::user {
@@ -77,21 +78,19 @@ void set_check(Window* w, ButtonData* d, WPARAM value) {
 
 // An automatic radio button that is clicked takes the mark from the others of its group: the
 // siblings from the last one with WS_GROUP up to the next one with it.
-void check_within_group(Window* w, ButtonData* d) {
+void uncheck_group_siblings(const Window* w) {
     Window* parent = find(w->parent);
-    if (parent) {
-        const auto& kids = parent->children;
-        auto at = std::find(kids.begin(), kids.end(), w->handle);
-        auto first = at;
-        while (first != kids.begin() && !(find(*first)->style & WS_GROUP)) --first;
-        for (auto it = first; it != kids.end(); ++it) {
-            Window* s = find(*it);
-            if (it != first && (s->style & WS_GROUP)) break;
-            if (s != w && s->proc == w->proc && (s->style & 0x0F) == BS_AUTORADIOBUTTON)
-                set_check(s, control::data_of<ButtonData>(s), 0);
-        }
+    if (!parent) return;
+    const std::vector<HWND>& kids = parent->children;
+    auto first = std::find(kids.begin(), kids.end(), w->handle);
+    if (first == kids.end()) return;
+    while (first != kids.begin() && !(find(*first)->style & WS_GROUP)) --first;
+    for (auto it = first; it != kids.end(); ++it) {
+        Window* s = find(*it);
+        if (it != first && (s->style & WS_GROUP)) break;
+        if (s != w && s->proc == w->proc && (s->style & 0x0F) == BS_AUTORADIOBUTTON)
+            set_check(s, control::data_of<ButtonData>(s), 0);
     }
-    set_check(w, d, 1);
 }
 
 // A completed click: an automatic check box or radio button changes its mark first, then the
@@ -99,8 +98,13 @@ void check_within_group(Window* w, ButtonData* d) {
 void click(Window* w, ButtonData* d) {
     switch (w->style & 0x0F) {
         case BS_AUTOCHECKBOX: set_check(w, d, (d->state & kCheckMask) ? 0u : 1u); break;
-        case BS_AUTO3STATE: set_check(w, d, static_cast<WPARAM>(((d->state & kCheckMask) + 1) % 3)); break;
-        case BS_AUTORADIOBUTTON: check_within_group(w, d); break;
+        case BS_AUTO3STATE:
+            set_check(w, d, static_cast<WPARAM>(((d->state & kCheckMask) + 1) % 3));
+            break;
+        case BS_AUTORADIOBUTTON:
+            uncheck_group_siblings(w);
+            set_check(w, d, 1);
+            break;
         default: break;
     }
     control::notify(w, BN_CLICKED);
@@ -182,7 +186,8 @@ void paint_push(HDC dc, const Window* w, const ButtonData* d, const Rect& r) {
     SetTextColor(dc, w->enabled() ? colors::kButtonText : colors::kGrayText);
     gdi::draw_prefixed_text(dc, x, y, text, true);
     if ((d->state & kFocused) && !w->text.empty())
-        draw::focus_rect(dc, intersect({x - 2, y, x + tw + 2, y + th}, control::inset(face, depth)));
+        draw::focus_rect(dc,
+                         intersect({x - 2, y, x + tw + 2, y + th}, control::inset(face, depth)));
 }
 
 // The X of a checked box: two diagonals across the inside of the square.
@@ -207,7 +212,8 @@ void draw_radio(HDC dc, const Rect& box, bool checked) {
     if (!checked) return;
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
-            if (kDot[y][x] == '#') SetPixel(dc, box.left + 4 + x, box.top + 4 + y, colors::kWindowText);
+            if (kDot[y][x] == '#')
+                SetPixel(dc, box.left + 4 + x, box.top + 4 + y, colors::kWindowText);
 }
 
 void paint_check(HDC dc, const Window* w, const ButtonData* d, const Rect& r) {

@@ -50,7 +50,9 @@ COLORREF text_color(const Window* w);
 int line_height(HDC dc);
 int text_width(HDC dc, const char* text, int length);
 
-inline Rect inset(const Rect& r, int d) { return {r.left + d, r.top + d, r.right - d, r.bottom - d}; }
+inline Rect inset(const Rect& r, int d) {
+    return {r.left + d, r.top + d, r.right - d, r.bottom - d};
+}
 
 // Mouse coordinates in a mouse message's lParam, signed as Windows packs them.
 inline Point mouse_point(LPARAM lp) {

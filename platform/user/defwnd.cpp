@@ -35,7 +35,7 @@ LRESULT set_text(Window* w, LPARAM lp) {
     if (!text && lp != 0) return FALSE;
     w->text = text ? text : "";
     if (!w->is_child()) {
-        invalidate(w, w->rect, false, true);
+        invalidate_frame(w);
         desktop_window_changed(w);
     }
     return TRUE;
@@ -65,7 +65,7 @@ LRESULT default_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_ACTIVATE:
             if (LOWORD(wp) != WA_INACTIVE) set_focus(hwnd);
             return 0;
-        case WM_NCACTIVATE: invalidate(w, w->rect, false, true); return TRUE;
+        case WM_NCACTIVATE: invalidate_frame(w); return TRUE;
         case WM_GETTEXT: return get_text(w, wp, lp);
         case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
         case WM_SETTEXT: return set_text(w, lp);

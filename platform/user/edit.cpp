@@ -171,8 +171,13 @@ void on_key(Window* w, EditData* d, WPARAM vk) {
         case VK_DELETE: delete_forward(w, d); break;
         case VK_HOME: move_caret(w, d, 0, shift); break;
         case VK_END: move_caret(w, d, length(w), shift); break;
-        case VK_LEFT: move_caret(w, d, !shift && selection ? sel_low(d) : d->caret - 1, shift); break;
-        case VK_RIGHT: move_caret(w, d, !shift && selection ? sel_high(d) : d->caret + 1, shift); break;
+        // Without Shift, an arrow ends a selection at its side instead of moving.
+        case VK_LEFT:
+            move_caret(w, d, !shift && selection ? sel_low(d) : d->caret - 1, shift);
+            break;
+        case VK_RIGHT:
+            move_caret(w, d, !shift && selection ? sel_high(d) : d->caret + 1, shift);
+            break;
         default: break;
     }
 }

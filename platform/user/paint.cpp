@@ -75,6 +75,10 @@ void invalidate(Window* w, const Rect& area, bool erase, bool frame) {
     }
 }
 
+void invalidate_frame(Window* w) {
+    if (w && !(w->rect == w->client)) w->frame_dirty = true;
+}
+
 void expose(const Rect& area, HWND above) {
     const std::vector<HWND> order = top_levels();
     bool below = above == 0;
@@ -89,8 +93,8 @@ void expose(const Rect& area, HWND above) {
 }
 
 HWND window_needing_paint(HWND filter) {
-    const std::vector<HWND> order = top_levels();
-    for (HWND h : order)
+    // Runs on every GetMessage, so it walks the list in place: painting a frame changes no list.
+    for (HWND h : top_levels())
         if (HWND found = find_in_tree(find(h), filter)) return found;
     return 0;
 }

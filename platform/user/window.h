@@ -78,6 +78,8 @@ void recompute_client(Window* w);
 // all windows when `above` is 0): windows uncovered by a hide, a move or a destruction.
 void expose(const Rect& area, HWND above);
 void invalidate(Window* w, const Rect& screen_area, bool erase, bool frame);
+// Marks only the frame and caption for repainting (activation, a new caption).
+void invalidate_frame(Window* w);
 
 // Calls a window procedure, marking the call as module code unless the class is the platform's.
 LRESULT call_proc(Window* w, UINT msg, WPARAM wp, LPARAM lp);

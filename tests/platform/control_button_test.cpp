@@ -33,7 +33,8 @@ TEST_F(ButtonTest, MouseClickCompletesOnlyWhenReleasedOverTheButton) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HWND b = make("button", "&OK", BS_PUSHBUTTON, 10, 10, kW, kH, IDOK);
-        for (const Step& s : c.steps) post(b, s.msg, s.msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, at(s.x, s.y));
+        for (const Step& s : c.steps)
+            post(b, s.msg, s.msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, at(s.x, s.y));
         if (c.clicked) EXPECT_NOTIFICATIONS(command(b, IDOK, BN_CLICKED));
         else EXPECT_NOTIFICATIONS();
         EXPECT_EQ(tav::user::capture_window(), 0) << "the capture outlives the press";
@@ -58,7 +59,7 @@ TEST_F(ButtonTest, PressCapturesThePointerAndShowsPushedWhileOver) {
 TEST_F(ButtonTest, AutoCheckBoxTogglesBeforeItNotifies) {
     HWND box = make("button", "&Password Protected", BS_AUTOCHECKBOX, 10, 10, 160, 20, 202);
     click(box, 5, 10);
-    ASSERT_EQ(parent_log().size() > 0, true);
+    ASSERT_FALSE(parent_log().empty());
     EXPECT_NOTIFICATIONS(command(box, 202, BN_CLICKED));
     EXPECT_EQ(parent_log().back().sender_check, 1) << "the parent must see the new mark";
     EXPECT_EQ(IsDlgButtonChecked(parent_, 202), 1u);
@@ -240,7 +241,7 @@ TEST_F(ButtonTest, GroupBoxFramesThroughTheTextLineAndLeavesItsInside) {
     EXPECT_NOTIFICATIONS();
 }
 
-// The darkest and the black pixels among a button's text, away from its outline and bevel.
+// Whether a pixel of this colour lies in the button's face, away from its outline and bevel.
 bool face_has(HWND b, uint32_t colour) {
     for (int y = 4; y < kH - 4; ++y)
         for (int x = 4; x < kW - 4; ++x)

@@ -65,8 +65,8 @@ TEST_F(CommonTest, FontsAreKeptAndZeroMeansTheSystemFont) {
 }
 
 TEST_F(CommonTest, PointerPassesThroughLabelsAndGroupBoxesOnly) {
-    HWND label = make("static", "Slow", SS_LEFT, 10, 10, 60, 20, 1);
-    HWND group = make("button", "Speed", BS_GROUPBOX, 10, 40, 60, 40, 2);
+    make("static", "Slow", SS_LEFT, 10, 10, 60, 20, 1);
+    make("button", "Speed", BS_GROUPBOX, 10, 40, 60, 40, 2);
     HWND button = make("button", "OK", BS_PUSHBUTTON, 10, 90, 60, 20, 3);
     HWND edit = make("edit", "", WS_BORDER, 10, 120, 60, 20, 4);
     HWND bar = make("scrollbar", "", SBS_HORZ, 10, 150, 60, 17, 5);
@@ -75,8 +75,6 @@ TEST_F(CommonTest, PointerPassesThroughLabelsAndGroupBoxesOnly) {
     EXPECT_EQ(tav::user::window_from_point(20, 100), button);
     EXPECT_EQ(tav::user::window_from_point(20, 130), edit);
     EXPECT_EQ(tav::user::window_from_point(20, 155), bar);
-    (void)label;
-    (void)group;
 }
 
 TEST_F(CommonTest, RegisteringTwiceKeepsTheClasses) {

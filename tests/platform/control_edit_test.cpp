@@ -99,11 +99,14 @@ TEST_F(EditTest, EditingKeys) {
         {"delete a selection", "abcdef", 0, 6, {vk(VK_DELETE)}, "", 0, 0},
         {"home and end", "abc", 1, 1, {vk(VK_HOME)}, "abc", 0, 0},
         {"end", "abc", 1, 1, {vk(VK_END)}, "abc", 3, 3},
-        {"right stops at the end", "abc", 1, 1, {vk(VK_RIGHT), vk(VK_RIGHT), vk(VK_RIGHT)}, "abc", 3, 3},
-        {"left stops at the start", "abc", 2, 2, {vk(VK_LEFT), vk(VK_LEFT), vk(VK_LEFT)}, "abc", 0, 0},
+        {"right stops at the end", "abc", 1, 1,
+         {vk(VK_RIGHT), vk(VK_RIGHT), vk(VK_RIGHT)}, "abc", 3, 3},
+        {"left stops at the start", "abc", 2, 2,
+         {vk(VK_LEFT), vk(VK_LEFT), vk(VK_LEFT)}, "abc", 0, 0},
         {"left ends a selection at its start", "abcd", 1, 3, {vk(VK_LEFT)}, "abcd", 1, 1},
         {"right ends a selection at its end", "abcd", 1, 3, {vk(VK_RIGHT)}, "abcd", 3, 3},
-        {"control characters are ignored", "abc", 3, 3, {ch('\t'), ch('\r'), ch('\x1B'), ch('\x7F')}, "abc", 3, 3},
+        {"control characters are ignored", "abc", 3, 3,
+         {ch('\t'), ch('\r'), ch('\x1B'), ch('\x7F')}, "abc", 3, 3},
         {"ANSI characters are typed", "abc", 3, 3, {ch('\xE9')}, "abc\xE9", 4, 4},
     };
     HWND e = make("edit", "", ES_AUTOHSCROLL | WS_BORDER, 10, 10, 200, 22);

@@ -218,7 +218,8 @@ protected:
     static int text_width(HWND h, const char* text) {
         HDC dc = GetDC(h);
         if (HFONT f = static_cast<HFONT>(SendMessage(h, WM_GETFONT, 0, 0))) SelectObject(dc, f);
-        int width = LOWORD(GetTextExtent(dc, text, static_cast<int>(std::char_traits<char>::length(text))));
+        int length = static_cast<int>(std::char_traits<char>::length(text));
+        int width = LOWORD(GetTextExtent(dc, text, length));
         ReleaseDC(h, dc);
         return width;
     }

@@ -15,8 +15,8 @@ class ScrollBarTest : public ControlTest {
 protected:
     HWND bar(DWORD style = SBS_HORZ) {
         bool vert = (style & SBS_VERT) != 0;
-        return make("scrollbar", "", style, 10, 10, vert ? kThick : kLength, vert ? kLength : kThick,
-                    kId);
+        int w = vert ? kThick : kLength, h = vert ? kLength : kThick;
+        return make("scrollbar", "", style, 10, 10, w, h, kId);
     }
     // Leaves the bar at `pos`, painted, with the log cleared.
     static void place(HWND h, int pos) {
@@ -44,7 +44,8 @@ TEST_F(ScrollBarTest, PositionStaysWithinTheRange) {
     struct Case {
         int set, previous, kept;
     };
-    const Case cases[] = {{100, 10, 100}, {9, 100, 10}, {201, 10, 200}, {-5, 200, 10}, {150, 10, 150}};
+    const Case cases[] = {
+        {100, 10, 100}, {9, 100, 10}, {201, 10, 200}, {-5, 200, 10}, {150, 10, 150}};
     for (const Case& c : cases) {
         EXPECT_EQ(SetScrollPos(h, SB_CTL, c.set, TRUE), c.previous) << c.set;
         EXPECT_EQ(GetScrollPos(h, SB_CTL), c.kept) << c.set;
@@ -155,7 +156,8 @@ TEST_F(ScrollBarTest, ThumbPlacesThePositionLinearlyBetweenTheArrows) {
     struct Case {
         int pos, start;
     };
-    const Case cases[] = {{0, kTrackStart}, {37, kTrackStart + 37}, {100, kLength - 2 * kThick + 1}};
+    const Case cases[] = {
+        {0, kTrackStart}, {37, kTrackStart + 37}, {100, kLength - 2 * kThick + 1}};
     for (const Case& c : cases) {
         place(h, c.pos);
         EXPECT_TRUE(thumb_edge_at(h, c.start)) << c.pos;

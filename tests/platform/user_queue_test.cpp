@@ -1,0 +1,162 @@
+// The queue's rules one at a time: filters, the quit message, characters from key presses,
+// timers that do not pile up, failed creation, and activation moving between windows.
+#include <gtest/gtest.h>
+
+#include "support/headless_platform.h"
+#include "support/msg_log.h"
+#include "winapi.h"
+
+using namespace tavtest;
+using tav::testing::HeadlessPlatform;
+
+namespace {
+
+HWND make_popup(const char* cls, int x = 0) {
+    return CreateWindow(cls, "w", WS_POPUP | WS_VISIBLE, x, 0, 50, 50, 0, 0, 0, nullptr);
+}
+
+}  // namespace
+
+TEST(UserQueue, PeekFiltersByWindowAndRangeAndGetMessageEndsOnQuit) {
+    HeadlessPlatform platform("");
+    ASSERT_TRUE(platform.started()) << platform.error();
+    const char* cls = register_logging_class();
+    HWND a = make_popup(cls), b = make_popup(cls, 60);
+    MSG m;
+    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {  // the paints of the new windows
+        DispatchMessage(&m);
+    }
+    PostMessage(a, WM_USER + 1, 1, 0);
+    PostMessage(b, WM_USER + 2, 2, 0);
+    PostMessage(a, WM_USER + 3, 3, 0);
+
+    EXPECT_TRUE(PeekMessage(&m, b, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(m.message, WM_USER + 2u);
+    EXPECT_TRUE(PeekMessage(&m, a, WM_USER + 3, WM_USER + 3, PM_REMOVE));
+    EXPECT_EQ(m.wParam, 3);
+    EXPECT_FALSE(PeekMessage(&m, a, WM_USER + 3, WM_USER + 3, PM_REMOVE)) << "removed";
+    EXPECT_TRUE(PeekMessage(&m, 0, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, WM_USER + 1u) << "posted order is kept";
+    EXPECT_TRUE(PeekMessage(&m, 0, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, WM_USER + 2u);
+
+    PostQuitMessage(42);
+    PostMessage(a, WM_USER + 4, 0, 0);
+    EXPECT_TRUE(GetMessage(&m, 0, 0, 0)) << "posted messages come before the quit";
+    EXPECT_EQ(m.message, WM_USER + 4u);
+    EXPECT_FALSE(GetMessage(&m, 0, 0, 0));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(m.wParam, 42);
+}
+
+namespace {
+
+int g_ticks;
+int g_chars;
+std::string g_typed;
+
+LRESULT CALLBACK counting_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+        case WM_TIMER: ++g_ticks; return 0;
+        case WM_CHAR: g_typed += static_cast<char>(wp); ++g_chars; return 0;
+        case WM_KEYDOWN:
+            if (wp == VK_ESCAPE) PostQuitMessage(0);
+            return 0;
+        default: return DefWindowProc(hwnd, msg, wp, lp);
+    }
+}
+
+int counting_main(HINSTANCE, HINSTANCE, LPSTR, int) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = counting_proc;
+    wc.lpszClassName = "Counting";
+    RegisterClass(&wc);
+    HWND hwnd = make_popup("Counting");
+    SetTimer(hwnd, 7, 10, nullptr);
+    MSG m;
+    while (GetMessage(&m, 0, 0, 0)) {
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+    return 0;
+}
+
+}  // namespace
+
+TEST(UserQueue, WaitingTenSecondsGivesExactlyAThousandTicksAndKeysBecomeCharacters) {
+    HeadlessPlatform platform("wait 10000\ntype aB1!\nkey Escape\n");
+    ASSERT_TRUE(platform.started()) << platform.error();
+    EXPECT_EQ(platform.run_win_main(counting_main, ""), 0);
+    EXPECT_EQ(g_ticks, 1000);
+    EXPECT_EQ(g_typed, "aB1!\x1b") << "TranslateMessage made WM_CHAR from each key press";
+}
+
+namespace {
+
+LRESULT CALLBACK refusing_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_CREATE) {
+        message_log().add({hwnd, msg, wp, lp, true, false});
+        return -1;
+    }
+    return logging_window_proc(hwnd, msg, wp, lp);
+}
+
+}  // namespace
+
+TEST(UserQueue, CreationRefusedByWmCreateFailsAndDestroysTheWindow) {
+    HeadlessPlatform platform("");
+    ASSERT_TRUE(platform.started()) << platform.error();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = refusing_proc;
+    wc.lpszClassName = "Refusing";
+    ASSERT_TRUE(RegisterClass(&wc));
+    EXPECT_EQ(CreateWindow("Refusing", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, 0, 0, 0, nullptr), 0);
+    EXPECT_EQ(CreateWindow("NoSuchClass", "", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr), 0);
+    const std::vector<Expected> expected = {
+        {WM_NCCREATE, sent}, {WM_CREATE, sent}, {WM_DESTROY, sent}, {WM_NCDESTROY, sent}};
+    EXPECT_SEQUENCE(message_log().entries(), expected, "WM_CREATE answered -1");
+}
+
+TEST(UserQueue, ActivationMovesBetweenWindowsAndToAnotherProgram) {
+    HeadlessPlatform platform("focus-lost\nfocus-back\nwait 100\n");
+    ASSERT_TRUE(platform.started()) << platform.error();
+    const char* cls = register_logging_class();
+    HWND first = make_popup(cls);
+    message_log().clear();
+    HWND second = make_popup(cls, 60);
+    EXPECT_EQ(GetActiveWindow(), second);
+    const std::vector<Expected> to_second = {
+        {WM_NCACTIVATE, sent | wparam, FALSE},
+        {WM_ACTIVATE, sent | wparam | lparam, WA_INACTIVE, MAKELPARAM(second, 0)},
+        {WM_KILLFOCUS, sent | defwinproc},
+    };
+    EXPECT_SEQUENCE(message_log().of(first), to_second, "the first loses the activation");
+
+    message_log().clear();
+    // The script's two lines arrive while the queue waits: another program takes the
+    // activation, then gives it back.
+    auto got_back = [&] {
+        for (const Logged& l : message_log().of(second))
+            if (l.message == WM_SETFOCUS) return true;
+        return false;
+    };
+    PostMessage(second, WM_USER, 0, 0);
+    SetTimer(first, 1, 10, nullptr);  // wakes the loop once the script's lines are done
+    MSG m;
+    while (!got_back() && GetMessage(&m, 0, 0, 0)) DispatchMessage(&m);
+    const std::vector<Expected> lost_and_back = {
+        {WM_USER, posted},
+        {WM_PAINT, posted | optional},
+        {WM_ERASEBKGND, sent | defwinproc | optional},
+        {WM_NCACTIVATE, sent | wparam, FALSE},
+        {WM_ACTIVATE, sent | wparam, WA_INACTIVE},
+        {WM_ACTIVATEAPP, sent | wparam, FALSE},
+        {WM_KILLFOCUS, sent},
+        {WM_ACTIVATEAPP, sent | wparam, TRUE},
+        {WM_NCACTIVATE, sent | wparam, TRUE},
+        {WM_ACTIVATE, sent | wparam, WA_ACTIVE},
+        {WM_SETFOCUS, sent | defwinproc},
+    };
+    EXPECT_SEQUENCE(message_log().of(second), lost_and_back, "focus-lost, focus-back");
+    EXPECT_EQ(GetActiveWindow(), second);
+}
