@@ -88,8 +88,10 @@ void outline_polygon(Canvas& canvas, const POINT* pts, int n, Point o, const Lin
         phase += std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
         all_same = all_same && a.x == b.x && a.y == b.y;
     }
-    if (all_same) canvas.line(pts[0].x + o.x, pts[0].y + o.y, pts[0].x + o.x, pts[0].y + o.y,
-                              true, paint, 0);
+    if (all_same) {
+        const int64_t x = pts[0].x + o.x, y = pts[0].y + o.y;
+        canvas.line(x, y, x, y, true, paint, 0);
+    }
 }
 
 std::string rect_text(const RECT* r) {
@@ -123,7 +125,9 @@ BOOL Rectangle(HDC hdc, int nLeftRect, int nTopRect, int nRightRect, int nBottom
         const Rect inside = outlined ? Rect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}
                                      : Rect{r.left, r.top, r.right - 1, r.bottom - 1};
         const Rect rows = intersect(inside, canvas.bounds());
-        for (int y = rows.top; y < rows.bottom; ++y) canvas.span(y, inside.left, inside.right, fill);
+        for (int y = rows.top; y < rows.bottom; ++y) {
+            canvas.span(y, inside.left, inside.right, fill);
+        }
     }
     if (outlined) paint_border(canvas, r, paint);
     return t.ret(BOOL{TRUE});
@@ -138,7 +142,9 @@ BOOL Polygon(HDC hdc, const POINT* lpPoints, int nCount) {
     Canvas canvas(screen(), dc->clip, point_bounds(lpPoints, nCount, dc->origin));
     if (canvas.empty()) return t.ret(BOOL{TRUE});
     Rop fill;
-    if (brush_rop(*dc, &fill)) fill_polygon(canvas, lpPoints, nCount, dc->origin, dc->fill_mode, fill);
+    if (brush_rop(*dc, &fill)) {
+        fill_polygon(canvas, lpPoints, nCount, dc->origin, dc->fill_mode, fill);
+    }
     LinePaint paint;
     if (pen_paint(*dc, &paint)) outline_polygon(canvas, lpPoints, nCount, dc->origin, paint);
     return t.ret(BOOL{TRUE});
@@ -199,8 +205,8 @@ int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
     DeviceContext* dc = find_dc(hDC);
     const Brush* brush = find_brush(hbr);
     if (!dc || !lprc || !brush) return t.ret(0);
-    const Rect r = Rect{lprc->left, lprc->top, lprc->right, lprc->bottom}.offset(dc->origin.x,
-                                                                                dc->origin.y);
+    const Rect r =
+        Rect{lprc->left, lprc->top, lprc->right, lprc->bottom}.offset(dc->origin.x, dc->origin.y);
     if (r.empty() || brush->hollow) return t.ret(1);
     Canvas canvas(screen(), dc->clip, r);
     const Rop rop = copy_rop(brush->pixel);

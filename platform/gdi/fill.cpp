@@ -29,7 +29,8 @@ const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
 __attribute__((target("avx2"))) void fill_pixels_avx2(uint32_t* p, size_t n, uint32_t value) {
     const __m256i v = _mm256_set1_epi32(static_cast<int>(value));
     if (n < 8) {
-        const __m256i first_n = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLanes + 8 - n));
+        const __m256i first_n =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLanes + 8 - n));
         _mm256_maskstore_epi32(reinterpret_cast<int*>(p), first_n, v);
         return;
     }

@@ -95,8 +95,8 @@ void Canvas::walk_line(const LineSteps& g, int64_t first, int64_t last, const Li
     // address is formed as an integer and may lie past the line's end.
     const uintptr_t ahead = static_cast<uintptr_t>(8 * maj_step) * sizeof(uint32_t);
     for (int64_t i = first; i <= last; ++i) {
-        __builtin_prefetch(reinterpret_cast<const void*>(
-                               reinterpret_cast<uintptr_t>(pixels_ + at) + ahead), 1, 3);
+        __builtin_prefetch(
+            reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(pixels_ + at) + ahead), 1, 3);
         const bool is_on = !dotted || ((i + phase) & 1) == 0;
         if (is_on && on.constant()) {
             pixels_[at] = on.xor_bits;

@@ -105,8 +105,8 @@ struct Tables {
         stock[WHITE_PEN] = pens.set_stock(0, {PenStyle::Solid, 1, 0xFFFFFF});
         stock[BLACK_PEN] = pens.set_stock(1, {PenStyle::Solid, 1, 0x000000});
         stock[NULL_PEN] = pens.set_stock(2, {PenStyle::Null, 1, 0});
-        const int font_ids[] = {OEM_FIXED_FONT,      ANSI_FIXED_FONT, ANSI_VAR_FONT,
-                                SYSTEM_FONT,         DEVICE_DEFAULT_FONT, SYSTEM_FIXED_FONT};
+        const int font_ids[] = {OEM_FIXED_FONT, ANSI_FIXED_FONT,     ANSI_VAR_FONT,
+                                SYSTEM_FONT,    DEVICE_DEFAULT_FONT, SYSTEM_FIXED_FONT};
         for (int slot = 0; slot < 6; ++slot) {
             stock[font_ids[slot]] = fonts.set_stock(slot, font_ids[slot]);
         }

@@ -45,9 +45,13 @@ struct ActiveEdge {
         const int64_t key = -floor_div(-v, 2 * den);
         const int64_t growth = 2 * (e.x1 - e.x0);  // of V, per row
         const int64_t q = floor_div(growth, 2 * den);
-        return {static_cast<int32_t>(key), static_cast<int32_t>(key * 2 * den - v),
-                static_cast<int32_t>(2 * den), static_cast<int32_t>(q),
-                static_cast<int32_t>(growth - q * 2 * den), static_cast<int32_t>(e.y1), e.dir};
+        return {static_cast<int32_t>(key),
+                static_cast<int32_t>(key * 2 * den - v),
+                static_cast<int32_t>(2 * den),
+                static_cast<int32_t>(q),
+                static_cast<int32_t>(growth - q * 2 * den),
+                static_cast<int32_t>(e.y1),
+                e.dir};
     }
     // Without a branch: whether the remainder borrows changes from row to row and would
     // defeat branch prediction.

@@ -24,7 +24,10 @@ Canvas::Canvas(Framebuffer& fb, const ClipList& clip, const Rect& area)
     : fb_(fb),
       pixels_(fb.row(0)),
       stride_(fb.width()),
-      min_x_(INT_MAX), min_y_(INT_MAX), max_x_(INT_MIN), max_y_(INT_MIN) {
+      min_x_(INT_MAX),
+      min_y_(INT_MAX),
+      max_x_(INT_MIN),
+      max_y_(INT_MIN) {
     const Rect limit = intersect(area, fb.bounds());
     for (int i = 0; i < clip.count; ++i) {
         const Rect r = intersect(clip.rects[i], limit);

@@ -26,7 +26,8 @@ bool have_avx2();
 #endif
 
 // One of the sixteen binary raster operations, fixed to one source colour. Every operation of
-// a pen or brush colour P on a destination D reduces, bit by bit, to D' = xor_bits ^ (D & and_bits).
+// a pen or brush colour P on a destination D reduces, bit by bit, to
+// D' = xor_bits ^ (D & and_bits).
 struct Rop {
     uint32_t xor_bits = 0;
     uint32_t and_bits = 0;

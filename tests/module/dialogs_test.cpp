@@ -182,3 +182,22 @@ TEST(PasswordPrompt, TheWholeJourney) {
         EXPECT_EQ(line.find("sEcReT"), std::string::npos) << line;
     }
 }
+
+TEST(PasswordPrompt, InputWhileThePromptIsOpenMakesNoSecondRequest) {
+    Sandbox box;
+    set_password(box, "Secret");
+    RunResult r = box.run_script(
+        "wait 100\nkey a\nwait 50\nclick 5 5\nmove 600 450\nfocus-lost\nfocus-back\nkey b\n"
+        "wait 100\nkey Escape\nwait 50\nkey Escape\nwait 20\ntype secret\nkey Enter\n",
+        {"/s"});
+    EXPECT_EQ(r.status, 0) << r.describe();
+    int prompt = first(r, "DialogBox(");
+    int ended = first(r, "FreeProcInstance(", prompt);
+    ASSERT_GE(prompt, 0) << r.describe();
+    ASSERT_GT(ended, prompt);
+    for (int i = prompt; i < ended; ++i)
+        EXPECT_NE(r.trace[static_cast<size_t>(i)].rfind("PostMessage(16, 1224", 0), 0u)
+            << "line " << i << ": a close request while the prompt is open";
+    EXPECT_GE(first(r, "Polygon(", prompt), 0) << "the saver ticks on under the prompt";
+    EXPECT_LT(first(r, "Polygon(", prompt), ended);
+}

@@ -98,7 +98,8 @@ protected:
 
     // Checks every screen pixel: `check` returns an empty string for a good pixel, otherwise
     // what is wrong. Reports the first few faults with their coordinates.
-    static void expect_every_pixel(const std::function<std::string(int x, int y, uint32_t)>& check) {
+    static void expect_every_pixel(
+        const std::function<std::string(int x, int y, uint32_t)>& check) {
         int faults = 0;
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {

@@ -34,8 +34,9 @@ protected:
         for (int i = 0; i <= len; ++i) {
             const int m = start + i * step;
             if (m < 0 || m >= (x_major ? kWidth : kHeight)) continue;
-            const double minor = len == 0 ? (x_major ? y0 : x0)
-                                          : (x_major ? y0 : x0) + double(i) * (x_major ? y1 - y0 : x1 - x0) / len;
+            const double minor =
+                len == 0 ? (x_major ? y0 : x0)
+                         : (x_major ? y0 : x0) + double(i) * (x_major ? y1 - y0 : x1 - x0) / len;
             if (minor < 0.5 || minor > across - 1.5) continue;  // its pixel may lie off the screen
             int count = 0;
             for (int n = 0; n < across; ++n) {
@@ -52,9 +53,9 @@ protected:
 };
 
 TEST_F(LineTest, LineToStopsBeforeItsEndPointInEveryDirection) {
-    const Point ends[] = {{40, 0},  {40, 17}, {40, 40}, {17, 40}, {0, 40},   {-17, 40},
-                          {-40, 40}, {-40, 17}, {-40, 0}, {-40, -17}, {-40, -40}, {-17, -40},
-                          {0, -40}, {17, -40}, {40, -40}, {40, -17}, {1, 0},  {0, 0}};
+    const Point ends[] = {{40, 0},   {40, 17},  {40, 40},  {17, 40},   {0, 40},    {-17, 40},
+                          {-40, 40}, {-40, 17}, {-40, 0},  {-40, -17}, {-40, -40}, {-17, -40},
+                          {0, -40},  {17, -40}, {40, -40}, {40, -17},  {1, 0},     {0, 0}};
     for (const Point& e : ends) {
         SCOPED_TRACE(testing::Message() << "to (" << e.x << "," << e.y << ")");
         fill_screen(kCanary);
@@ -73,8 +74,10 @@ TEST_F(LineTest, ClippingKeepsExactlyTheVisiblePixelsOfTheLine) {
     struct Seg {
         int x0, y0, x1, y1;
     };
-    const Seg segs[] = {{-32768, -30000, 32767, 31000}, {5, 200, 150, -90},
-                        {-1000, 61, 1000, 59},          {77, -32768, 83, 32767}};
+    const Seg segs[] = {{-32768, -30000, 32767, 31000},
+                        {5, 200, 150, -90},
+                        {-1000, 61, 1000, 59},
+                        {77, -32768, 83, 32767}};
     for (const Seg& s : segs) {
         SCOPED_TRACE(testing::Message() << s.x0 << "," << s.y0 << " " << s.x1 << "," << s.y1);
         fill_screen(kCanary);

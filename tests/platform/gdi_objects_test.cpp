@@ -16,8 +16,8 @@ TEST_F(ObjectTest, StockBrushesHaveTheWindowsColours) {
     const struct {
         int id;
         uint32_t pixel;
-    } brushes[] = {{WHITE_BRUSH, 0xFFFFFF}, {LTGRAY_BRUSH, 0xC0C0C0}, {GRAY_BRUSH, 0x808080},
-                   {DKGRAY_BRUSH, 0x404040}, {BLACK_BRUSH, 0x000000}, {NULL_BRUSH, kCanary}};
+    } brushes[] = {{WHITE_BRUSH, 0xFFFFFF},  {LTGRAY_BRUSH, 0xC0C0C0}, {GRAY_BRUSH, 0x808080},
+                   {DKGRAY_BRUSH, 0x404040}, {BLACK_BRUSH, 0x000000},  {NULL_BRUSH, kCanary}};
     WindowDc dc;
     for (const auto& b : brushes) {
         const RECT r{int16_t(b.id * 10), 0, int16_t(b.id * 10 + 10), 10};
@@ -128,7 +128,8 @@ TEST_F(ObjectTest, FontsAreObjectsOfTheirOwnKind) {
     int payload = 0;
     EXPECT_TRUE(tav::gdi::font_payload(made, &payload));
     EXPECT_EQ(payload, 42);
-    EXPECT_TRUE(tav::gdi::font_payload(static_cast<HFONT>(GetStockObject(ANSI_VAR_FONT)), &payload));
+    EXPECT_TRUE(
+        tav::gdi::font_payload(static_cast<HFONT>(GetStockObject(ANSI_VAR_FONT)), &payload));
     EXPECT_EQ(payload, ANSI_VAR_FONT);
     EXPECT_FALSE(tav::gdi::font_payload(static_cast<HFONT>(GetStockObject(WHITE_BRUSH)), &payload));
     WindowDc dc;

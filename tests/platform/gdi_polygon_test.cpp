@@ -121,10 +121,12 @@ protected:
     static bool step_covered(const Vertex& a, const Vertex& b, bool x_major, int64_t m) {
         const double dmaj = double(x_major ? b.x - a.x : b.y - a.y);
         const double dmin = double(x_major ? b.y - a.y : b.x - a.x);
-        const double exact = double(x_major ? a.y : a.x) +
-                             (dmaj == 0 ? 0 : (double(m) - double(x_major ? a.x : a.y)) * dmin / dmaj);
+        const double exact =
+            double(x_major ? a.y : a.x) +
+            (dmaj == 0 ? 0 : (double(m) - double(x_major ? a.x : a.y)) * dmin / dmaj);
         bool all_visible = true;
-        for (int64_t n = int64_t(std::ceil(exact - 0.5)); n <= int64_t(std::floor(exact + 0.5)); ++n) {
+        for (int64_t n = int64_t(std::ceil(exact - 0.5)); n <= int64_t(std::floor(exact + 0.5));
+             ++n) {
             const int x = int(x_major ? m : n), y = int(x_major ? n : m);
             if (!visible(x, y)) {
                 all_visible = false;
@@ -149,8 +151,8 @@ TEST_F(PolygonTest, SquareFillsCentresAndOutlineCoversEveryVertex) {
     // vertices, so it reaches column 20 and row 20.
     draw({{10, 10}, {20, 10}, {20, 20}, {10, 20}}, ALTERNATE);
     expect_every_pixel([](int x, int y, uint32_t c) -> std::string {
-        const bool ring = (x == 10 || x == 20 || y == 10 || y == 20) && x >= 10 && x <= 20 &&
-                          y >= 10 && y <= 20;
+        const bool ring =
+            (x == 10 || x == 20 || y == 10 || y == 20) && x >= 10 && x <= 20 && y >= 10 && y <= 20;
         const bool inside = x > 10 && x < 20 && y > 10 && y < 20;
         const uint32_t want = ring ? kPen : inside ? kBrush : kCanary;
         return c == want ? "" : "wrong";

@@ -37,11 +37,16 @@ protected:
 
 TEST_F(RectangleTest, OutlineAndFillFollowTheWindowsEdgeRules) {
     const RectCase cases[] = {
-        {"plain", 10, 20, 50, 60},          {"swapped", 50, 60, 10, 20},
-        {"swapped x", 50, 20, 10, 60},      {"one wide", 10, 20, 11, 60},
-        {"two wide", 10, 20, 12, 60},       {"one high", 10, 20, 50, 21},
-        {"one pixel", 30, 30, 31, 31},      {"empty", 10, 20, 10, 60},
-        {"off the corner", -5, -7, 30, 25}, {"beyond the screen", 100, 80, 400, 300},
+        {"plain", 10, 20, 50, 60},
+        {"swapped", 50, 60, 10, 20},
+        {"swapped x", 50, 20, 10, 60},
+        {"one wide", 10, 20, 11, 60},
+        {"two wide", 10, 20, 12, 60},
+        {"one high", 10, 20, 50, 21},
+        {"one pixel", 30, 30, 31, 31},
+        {"empty", 10, 20, 10, 60},
+        {"off the corner", -5, -7, 30, 25},
+        {"beyond the screen", 100, 80, 400, 300},
         {"16-bit extremes", -32768, -32768, 32767, 32767},
     };
     const Point origins[] = {{0, 0}, {7, -9}};
@@ -49,8 +54,9 @@ TEST_F(RectangleTest, OutlineAndFillFollowTheWindowsEdgeRules) {
         for (const RectCase& c : cases) {
             for (int combo = 0; combo < 4; ++combo) {
                 const bool pen = combo & 1, brush = combo & 2;
-                SCOPED_TRACE(testing::Message() << c.name << " origin (" << origin.x << ","
-                                                << origin.y << ") pen " << pen << " brush " << brush);
+                SCOPED_TRACE(testing::Message()
+                             << c.name << " origin (" << origin.x << "," << origin.y << ") pen "
+                             << pen << " brush " << brush);
                 fill_screen(kCanary);
                 place_window(origin, {{0, 0, kWidth, kHeight}});
                 cut_hole({20, 30, 25, 40});
@@ -59,7 +65,8 @@ TEST_F(RectangleTest, OutlineAndFillFollowTheWindowsEdgeRules) {
                                     std::max(c.t, c.b)}
                                    .offset(origin.x, origin.y);
                 expect_every_pixel([&](int x, int y, uint32_t got) -> std::string {
-                    const uint32_t want = in_clip(x, y) ? expected_pixel(x, y, n, pen, brush) : kCanary;
+                    const uint32_t want =
+                        in_clip(x, y) ? expected_pixel(x, y, n, pen, brush) : kCanary;
                     return got == want ? "" : "wrong";
                 });
             }
@@ -81,8 +88,8 @@ TEST_F(RectangleTest, DottedPenAlternatesAroundTheBorder) {
         DeleteObject(p);
         const Rect n{10, 10, 21, 16};
         expect_every_pixel([&](int x, int y, uint32_t got) -> std::string {
-            const bool border = n.contains(x, y) &&
-                                (x == n.left || x == n.right - 1 || y == n.top || y == n.bottom - 1);
+            const bool border = n.contains(x, y) && (x == n.left || x == n.right - 1 ||
+                                                     y == n.top || y == n.bottom - 1);
             const bool on = ((x + y) & 1) == 0;
             const uint32_t gap = mode == OPAQUE ? kRed : kCanary;
             return got == (!border ? kCanary : on ? kBlue : gap) ? "" : "wrong";
