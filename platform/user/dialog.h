@@ -44,6 +44,9 @@ int run_modal(HWND dialog, HWND owner);
 bool dialog_message(HWND dialog, const MSG& msg);
 // Moves the focus to a control as the dialog manager does (edits get all their text selected).
 void dialog_set_focus(HWND dialog, HWND control);
+// The focus came to a control of a dialog by any way (Tab, a click, a mnemonic): the default
+// push button's look follows it.
+void dialog_focus_moved(HWND dialog, HWND control);
 void register_dialog_class();
 // The defaults of a dialog window for a message that its dialog procedure left alone.
 LRESULT default_dialog_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);

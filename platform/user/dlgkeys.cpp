@@ -162,6 +162,25 @@ bool key_down(HWND dialog, const MSG& m) {
 
 }  // namespace
 
+void dialog_focus_moved(HWND dialog, HWND control) {
+    DialogData* d = dialog_data(dialog);
+    if (!d) return;
+    LRESULT code = dlg_code(control, nullptr);
+    bool on_push_button = (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
+    // The push button with the focus looks like the default one; with the focus anywhere else,
+    // the dialog's own default button does.
+    for (HWND c : controls_of(dialog)) {
+        Window* w = find(c);
+        LRESULT kind = dlg_code(c, nullptr);
+        if (!w || !(kind & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) continue;
+        bool should_be_default = on_push_button ? c == control
+                                                : static_cast<int16_t>(w->id) == d->default_id;
+        bool is_default = (kind & DLGC_DEFPUSHBUTTON) != 0;
+        if (should_be_default != is_default)
+            send(c, BM_SETSTYLE, should_be_default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    }
+}
+
 void dialog_set_focus(HWND dialog, HWND control) {
     if (!control) return;
     set_focus(control);

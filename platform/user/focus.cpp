@@ -1,6 +1,7 @@
 #include "focus.h"
 
 #include "desktop.h"
+#include "dialog.h"
 #include "window.h"
 
 namespace tav::user {
@@ -98,6 +99,8 @@ HWND set_focus(HWND hwnd) {
     g.focus = hwnd;
     if (find(old)) send(old, WM_KILLFOCUS, hwnd, 0);
     if (hwnd && g.focus == hwnd && find(hwnd)) send(hwnd, WM_SETFOCUS, old, 0);
+    if (Window* f = find(hwnd); f && f->is_child() && is_dialog(find(f->parent)))
+        dialog_focus_moved(f->parent, hwnd);
     return old;
 }
 

@@ -59,7 +59,9 @@ TEST(PasswordEncoding, PropertiesHoldOverManyTexts) {
         const std::string e = encode(text);
         ASSERT_EQ(e.size(), cut.size()) << "length kept, no zero byte";
         ASSERT_EQ(e, encode(text)) << "the same text gives the same result";
-        if (all_outside_excluded(cut)) ASSERT_TRUE(all_outside_excluded(e)) << "stays storable";
+        if (all_outside_excluded(cut)) {
+            ASSERT_TRUE(all_outside_excluded(e)) << "stays storable";
+        }
         if (cut.size() >= 2) {
             std::string flipped = cut;
             for (char& c : flipped)

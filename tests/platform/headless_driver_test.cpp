@@ -67,6 +67,7 @@ protected:
             case EventKind::FocusLost: return "focus-lost";
             case EventKind::FocusBack: return "focus-back";
             case EventKind::Quit: return "quit";
+            case EventKind::CloseWindow: return "close " + std::to_string(e.window);
         }
         return "?";
     }

@@ -15,7 +15,7 @@ uint64_t fake_now_ms = 0;
 // A display that has nothing but a clock, which the test sets.
 const tav::display::Driver kClockOnly = {
     "clock-only", [] { return false; }, nullptr, nullptr, [] { return fake_now_ms; },
-    nullptr,      nullptr,               nullptr, nullptr,
+    nullptr,      nullptr,               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
 TEST(CalendarTime, TimeFollowsTheStartTimeWithoutADisplay) {
