@@ -159,6 +159,12 @@ Call& Call::raw(const std::string& text) {
     return *this;
 }
 
+Call& Call::resource(const char* name) {
+    auto id = reinterpret_cast<uintptr_t>(name);
+    if (id < 0x10000) return num(static_cast<long long>(id));
+    return str(name);
+}
+
 void Call::set_result(const std::string& text) {
     result_ = text;
     has_result_ = true;

@@ -39,6 +39,7 @@ public:
     Call& points(const void* pts, int n);   // [(x,y), ...] of 16-bit POINTs
     Call& point(int x, int y);              // (x,y)
     Call& raw(const std::string& text);     // already formatted
+    Call& resource(const char* name);       // a resource name, or the number MAKEINTRESOURCE made
 
     // Records the result and hands it back, so that an API function can end `return t.ret(v);`.
     template <class T>

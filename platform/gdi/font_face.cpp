@@ -1,5 +1,7 @@
 #include "gdi/font_face.h"
 
+#include "kernel/cp1252.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
@@ -69,18 +71,7 @@ private:
 
 namespace {
 
-// Code page 1252 differs from Latin-1 only in 0x80..0x9F; its five unassigned bytes there keep
-// their Latin-1 control code points.
-constexpr uint16_t kAnsiHighControls[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-FT_ULong unicode_from_ansi(uint8_t ansi) {
-    return ansi >= 0x80 && ansi < 0xA0 ? kAnsiHighControls[ansi - 0x80] : ansi;
-}
+FT_ULong unicode_from_ansi(uint8_t ansi) { return kernel::unicode_from_ansi(ansi); }
 
 // Crisp screen text: outlines hinted for monochrome output and rendered one bit a pixel.
 constexpr FT_Int32 kMonoLoad = FT_LOAD_TARGET_MONO;

@@ -54,4 +54,16 @@ inline bool equal_ignoring_case(std::string_view a, std::string_view b) {
     return a.size() == b.size() && compare_ignoring_case(a, b) == 0;
 }
 
+// The Unicode code point of an ANSI character. Code page 1252 differs from Latin-1 only in
+// 0x80..0x9F; its five unassigned bytes there keep their Latin-1 control code points.
+constexpr unsigned int unicode_from_ansi(unsigned char c) {
+    constexpr unsigned short kHigh[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    };
+    return c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : c;
+}
+
 }  // namespace tav::kernel

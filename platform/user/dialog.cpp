@@ -179,10 +179,7 @@ using namespace tav::user;
 
 int DialogBox(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc) {
     tav::trace::Call t("DialogBox");
-    t.num(instance);
-    auto id = reinterpret_cast<uintptr_t>(name);
-    if (id < 0x10000) t.num(static_cast<long long>(id));
-    else t.str(name);
+    t.num(instance).resource(name);
     t.num(owner).raw(proc ? "<proc>" : "NULL");
     const tav::res::DialogTemplate* tmpl = tav::res::find_dialog(name);
     if (!tmpl || !proc) return t.ret(-1);

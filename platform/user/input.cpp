@@ -181,10 +181,7 @@ HCURSOR SetCursor(HCURSOR cursor) {
 
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
     tav::trace::Call t("LoadCursor");
-    t.num(instance);
-    auto id = reinterpret_cast<uintptr_t>(name);
-    if (id < 0x10000) t.num(static_cast<long long>(id));
-    else t.str(name);
+    t.num(instance).resource(name);
     // Only the system's arrow cursor exists; a module's own cursors are not supported.
     return t.ret<HCURSOR>(instance == 0 ? kArrowCursor : 0);
 }

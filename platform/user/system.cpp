@@ -113,10 +113,7 @@ int GetSystemMetrics(int index) {
 
 HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
     tav::trace::Call t("LoadIcon");
-    t.num(instance);
-    auto id = reinterpret_cast<uintptr_t>(name);
-    if (id < 0x10000) t.num(static_cast<long long>(id));
-    else t.str(name);
+    t.num(instance).resource(name);
     // A module carries no icon resources here, so a module's icon is never found.
     return t.ret<HICON>(0);
 }

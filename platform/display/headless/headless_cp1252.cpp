@@ -2,16 +2,10 @@
 
 #include <optional>
 
+#include "kernel/cp1252.h"
+
 namespace tav::display::headless {
 namespace {
-
-// Code page 1252 differs from Latin-1 only in 0x80..0x9F.
-constexpr uint16_t kHighControls[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
 
 // Decodes one UTF-8 sequence at `pos`, strictly: no overlong forms, no surrogates, nothing
 // past U+10FFFF. Advances `pos` on success.
@@ -47,19 +41,16 @@ std::optional<uint32_t> decode_utf8(std::string_view text, size_t* pos) {
 
 }  // namespace
 
-uint32_t unicode_from_ansi(uint8_t ansi) {
-    if (ansi >= 0x80 && ansi < 0xA0) return kHighControls[ansi - 0x80];
-    return ansi;
-}
+uint32_t unicode_from_ansi(uint8_t ansi) { return kernel::unicode_from_ansi(ansi); }
 
 bool ansi_from_unicode(uint32_t code_point, uint8_t* ansi) {
     if (code_point < 0x80 || (code_point >= 0xA0 && code_point <= 0xFF)) {
         *ansi = static_cast<uint8_t>(code_point);
         return true;
     }
-    for (int i = 0; i < 32; ++i) {
-        if (kHighControls[i] == code_point) {
-            *ansi = static_cast<uint8_t>(0x80 + i);
+    for (int i = 0x80; i < 0xA0; ++i) {
+        if (kernel::unicode_from_ansi(static_cast<uint8_t>(i)) == code_point) {
+            *ansi = static_cast<uint8_t>(i);
             return true;
         }
     }
