@@ -3,8 +3,12 @@
 
 void ClearScreen(void) {
     HDC hDC = GetDC(hMainWindow);
+    int cx, cy;
+
     // The brush that was selected before is not restored: a common context starts afresh.
     SelectObject(hDC, GetStockObject(BLACK_BRUSH));
-    Rectangle(hDC, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    cx = GetSystemMetrics(SM_CXSCREEN);
+    cy = GetSystemMetrics(SM_CYSCREEN);
+    Rectangle(hDC, 0, 0, cx, cy);
     ReleaseDC(hMainWindow, hDC);
 }

@@ -37,10 +37,12 @@ static BOOL RegisterSaverClass(HINSTANCE hInstance) {
 static int RunSaver(HINSTANCE hInstance) {
     MSG msg;
     HWND hWnd;
+    int cx, cy;
 
     if (!RegisterSaverClass(hInstance)) return 1;
-    hWnd = CreateWindow(AppName, AppName, WS_POPUP | WS_VISIBLE, 0, 0,
-                        GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), NULL, NULL,
+    cx = GetSystemMetrics(SM_CXSCREEN);
+    cy = GetSystemMetrics(SM_CYSCREEN);
+    hWnd = CreateWindow(AppName, AppName, WS_POPUP | WS_VISIBLE, 0, 0, cx, cy, NULL, NULL,
                         hInstance, NULL);
     if (!hWnd) return 1;
     hMainWindow = hWnd;

@@ -12,6 +12,7 @@ struct State {
     std::vector<std::string> pending;  // lines in call order; some still waiting for a result
     int open_calls = 0;
     int platform_depth = 0;            // > 0 while platform code runs on the module's behalf
+    Observer observer = nullptr;
     bool atexit_registered = false;
 };
 
@@ -72,6 +73,8 @@ void close() {
     s.captured = nullptr;
 }
 
+void observe(Observer observer) { state().observer = observer; }
+
 bool enabled() {
     const State& s = state();
     return s.file != nullptr || s.captured != nullptr;
@@ -80,7 +83,9 @@ bool enabled() {
 Call::Call(const char* name) {
     State& s = state();
     depth_on_entry_ = s.platform_depth++;
-    if (depth_on_entry_ != 0 || !enabled()) return;
+    if (depth_on_entry_ != 0) return;
+    if (s.observer) s.observer(name);
+    if (!enabled()) return;
     slot_ = static_cast<int>(s.pending.size());
     s.pending.emplace_back(name);
     ++s.open_calls;

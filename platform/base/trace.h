@@ -22,6 +22,12 @@ void flush();
 void close();
 bool enabled();
 
+// Tests: `observer` hears the name of every module call as the call starts, whether or not
+// lines are written, and without the cost of formatting them; for runs of millions of calls.
+// Null stops it.
+using Observer = void (*)(const char* name);
+void observe(Observer observer);
+
 // One platform call. Construct it first thing in an API function; it records only when tracing
 // is on and the caller is module code. Arguments are appended in order, the result last.
 class Call {

@@ -1,0 +1,90 @@
+// One saver at a time, whatever happens to the one before: a saver killed outright never keeps
+// the next one from starting, and two savers started at the same moment give exactly one.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "reliability/processes.h"
+
+using tav::testing::Gate;
+using tav::testing::RunResult;
+using tav::testing::Sandbox;
+using tav::testing::Started;
+using tav::testing::start_tavelo;
+using tav::testing::trace_of;
+using tav::testing::wait_for_exit;
+using tav::testing::wait_for_trace;
+
+namespace {
+
+constexpr const char* kWindowMade = "CreateWindow(";
+
+// A saver that runs for a second or more of real time: many virtual ticks on a small screen.
+const char* const kLongRun = "wait 1500000\nkey a\n";
+
+Started start_saver(const Sandbox& box, const std::string& name, const std::string& script,
+                    const Gate* gate = nullptr) {
+    return start_tavelo(box, name, script, {"/s"}, gate, {"--screen=64x48"});
+}
+
+void expect_a_saver_runs(const Sandbox& box, const std::string& why) {
+    RunResult next = box.run_script("wait 20\nkey a\n", {"/s"});
+    EXPECT_EQ(next.status, 0) << why << "\n" << next.describe();
+    bool made_window = false;
+    for (const std::string& line : next.trace) made_window |= line.rfind(kWindowMade, 0) == 0;
+    EXPECT_TRUE(made_window) << why;
+}
+
+}  // namespace
+
+TEST(SingleInstance, ASaverKilledOutrightNeverBlocksTheNextStart) {
+    Sandbox box;
+    box.write_control_ini("[Screen Saver.Tavelo]\r\nSpeed=200\r\n");
+    Started first = start_saver(box, "first", kLongRun);
+    ASSERT_TRUE(wait_for_trace(box, first, kWindowMade)) << trace_of(box, first);
+
+    RunResult refused = box.run_script("key a\n", {"/s"});
+    EXPECT_EQ(refused.status, 1) << "the first saver still runs\n" << refused.describe();
+
+    ::kill(first.pid, SIGKILL);
+    EXPECT_EQ(wait_for_exit(first.pid), 128 + SIGKILL);
+    expect_a_saver_runs(box, "after a SIGKILL while the saver ran");
+
+    // Killed at any moment of its start, before or after it took the lock.
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<int> delay_us(0, 30000);
+    for (int round = 0; round < 12; ++round) {
+        Started victim = start_saver(box, "victim-" + std::to_string(round), kLongRun);
+        const int delay = delay_us(random);
+        std::this_thread::sleep_for(std::chrono::microseconds(delay));
+        ::kill(victim.pid, SIGKILL);
+        wait_for_exit(victim.pid);
+        expect_a_saver_runs(box, "after a SIGKILL " + std::to_string(delay) + " us after start");
+    }
+}
+
+TEST(SingleInstance, TwoStartsAtTheSameMomentGiveExactlyOneSaver) {
+    Sandbox box;
+    box.write_control_ini("[Screen Saver.Tavelo]\r\nSpeed=200\r\n");
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Gate gate;
+        const std::string n = std::to_string(round);
+        const Started a = start_saver(box, "a" + n, kLongRun, &gate);
+        const Started b = start_saver(box, "b" + n, kLongRun, &gate);
+        gate.open();
+        const int status_a = wait_for_exit(a.pid);
+        const int status_b = wait_for_exit(b.pid);
+        const bool a_ran = trace_of(box, a).find(kWindowMade) != std::string::npos;
+        const bool b_ran = trace_of(box, b).find(kWindowMade) != std::string::npos;
+        EXPECT_NE(a_ran, b_ran) << "exactly one of the two made the saver window";
+        EXPECT_EQ(a_ran ? status_a : status_b, 0);
+        EXPECT_EQ(a_ran ? status_b : status_a, 1) << "the other one ends at once with 1";
+    }
+}

@@ -1,0 +1,20 @@
+// Private profile calls whose bare file names resolve in the user's application data folder,
+// "%APPDATA%\Tavelo", instead of the Windows directory. A name with a drive, a directory or a
+// separator in it is used as given.
+#ifndef TAVELO_USER_PROFILE_H
+#define TAVELO_USER_PROFILE_H
+
+#include <windows.h>
+
+namespace tav::native {
+
+// The value as 16-bit Windows returned it: the low word of the number in the profile.
+WORD GetUserProfileInt(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR lpFileName);
+DWORD GetUserProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault,
+                           LPSTR lpReturnedString, DWORD nSize, LPCSTR lpFileName);
+BOOL WriteUserProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString,
+                            LPCSTR lpFileName);
+
+}  // namespace tav::native
+
+#endif

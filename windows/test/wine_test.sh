@@ -1,0 +1,270 @@
+#!/usr/bin/env bash
+# Runs the native tavelo.scr under Wine on a virtual X display and drives it with real keyboard
+# input: the saver ends after a key, a second start is refused, the setup dialog stores its
+# settings in the user's folder, a protected saver asks for the password, and the preview request
+# ends at once. Every wait is bounded, so a hung saver fails its check instead of the whole run.
+#
+# Usage: windows/test/wine_test.sh path/to/tavelo.scr
+# Needs wine (64-bit), Xvfb and xdotool; windows/setup.sh installs them.
+set -euo pipefail
+
+if [ $# -ne 1 ] || [ ! -f "$1" ]; then
+    echo "usage: $0 path/to/tavelo.scr" >&2
+    exit 2
+fi
+scr="$(realpath "$1")"
+
+readonly RUN_LIMIT=30     # seconds that one run of the saver may take at most
+readonly WINDOW_LIMIT=20  # seconds to wait for a window to appear
+readonly EXIT_LIMIT=10    # seconds to wait for a run to end once it has been told to
+readonly PASSWORD=tavelo
+readonly SAVER_TITLE='^Screen Saver\.Tavelo$'
+readonly SETUP_TITLE='Screen Saver Setup$'
+readonly CHANGE_TITLE='^Change Password$'
+readonly PROMPT_TITLE='^Screen Saver Password$'
+readonly WRONG_TITLE='^Invalid password$'
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/tavelo-wine.XXXXXX")"
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all
+# No Mono or Gecko: without this, booting the prefix asks whether to download them.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+xvfb_pid=""
+passed=0
+failed=0
+
+cleanup() {
+    timeout 10 wineserver -k >/dev/null 2>&1 || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+say() { printf '%s\n' "$*" >&2; }
+
+check() {  # check DESCRIPTION COMMAND...: one named result
+    if "${@:2}"; then
+        passed=$((passed + 1)); say "ok   $1"
+    else
+        failed=$((failed + 1)); say "FAIL $1"
+    fi
+}
+
+# ---- The display and the prefix ----
+
+start_display() {
+    local i
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
+        >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for i in $(seq 100); do
+        [ -s "$work/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$work/display" ] || { say "Xvfb did not start"; cat "$work/xvfb.log" >&2; exit 1; }
+    export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+boot_prefix() {
+    # The prefix is made without a display, so that no window of its own setup is left about.
+    env -u DISPLAY timeout 120 wineboot -i >"$work/wineboot.log" 2>&1 ||
+        { say "wineboot failed"; cat "$work/wineboot.log" >&2; exit 1; }
+    timeout 60 wineserver -w
+    # Unmanaged windows close without waiting for a window manager that is not there.
+    timeout 30 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    # One server for every run saves its start-up each time.
+    timeout 10 wineserver -p
+}
+
+# ---- Runs of the saver ----
+
+start_run() {  # start_run NAME ARGS...: the run's exit status lands in $work/NAME.rc
+    local name="$1"
+    shift
+    rm -f "$work/$name.rc"
+    (
+        status=0
+        timeout "$RUN_LIMIT" wine "$scr" "$@" >"$work/$name.log" 2>&1 || status=$?
+        echo "$status" >"$work/$name.rc.tmp" && mv "$work/$name.rc.tmp" "$work/$name.rc"
+    ) &
+}
+
+running() { [ ! -e "$work/$1.rc" ]; }
+
+wait_exit() {  # wait_exit NAME: prints the exit status, or "running" when it does not end
+    local i
+    for i in $(seq $((EXIT_LIMIT * 10))); do
+        running "$1" || break
+        sleep 0.1
+    done
+    if running "$1"; then echo running; else cat "$work/$1.rc"; fi
+}
+
+exits_with() {  # exits_with STATUS NAME
+    local status
+    status="$(wait_exit "$2")"
+    [ "$status" = "$1" ] || { say "     $2 ended with $status, not $1"; return 1; }
+}
+
+# Ends whatever is left of a failed check, so that the next one starts with no instance running.
+stop_runs() {
+    timeout 10 wineserver -k >/dev/null 2>&1 || true
+    sleep 0.5
+    timeout 10 wineserver -p
+}
+
+find_window() {  # find_window TITLE: the first visible window whose title matches, or nothing
+    timeout 5 xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true
+}
+
+wait_window() {  # wait_window TITLE: prints the window id; fails when none appears in time
+    local i id
+    for i in $(seq $((WINDOW_LIMIT * 5))); do
+        id="$(find_window "$1")"
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.2
+    done
+    say "     no window titled /$1/"
+    return 1
+}
+
+wait_window_gone() {  # wait_window_gone TITLE
+    local i
+    for i in $(seq $((EXIT_LIMIT * 5))); do
+        [ -z "$(find_window "$1")" ] && return 0
+        sleep 0.2
+    done
+    say "     window /$1/ is still there"
+    return 1
+}
+
+keys() { timeout 5 xdotool key --delay 50 "$@"; }
+type_text() { timeout 10 xdotool type --delay 50 "$1"; }
+
+# A window appears, and after a moment for its dialog to take the focus, keys reach it.
+show_and_settle() { wait_window "$1" >/dev/null && sleep 0.5; }
+
+covers_screen() {  # covers_screen ID: the window has the size of the whole display
+    local geometry
+    geometry="$(timeout 5 xdotool getwindowgeometry "$1" | awk '/Geometry:/ {print $2}')"
+    [ "$geometry" = "$(timeout 5 xdotool getdisplaygeometry | tr ' ' x)" ]
+}
+
+# ---- The profile in the user's folder ----
+
+user_profile() { find "$WINEPREFIX/drive_c/users" -ipath '*/AppData/Roaming/Tavelo/CONTROL.INI'; }
+
+profile_value() {  # profile_value KEY: the key's value in the saver's section
+    local file
+    file="$(user_profile)"
+    [ -n "$file" ] || return 0
+    tr -d '\r' <"$file" |
+        awk -F= -v key="$1" '/^\[/ {in_section = ($0 == "[Screen Saver.Tavelo]")}
+                             in_section && $1 == key {print substr($0, length(key) + 2)}'
+}
+
+has_value() {  # has_value KEY VALUE
+    local value
+    value="$(profile_value "$1")"
+    [ "$value" = "$2" ] || { say "     $1 is '$value', not '$2'"; return 1; }
+}
+
+no_profile_in_windows_directory() {
+    [ -z "$(find "$WINEPREFIX/drive_c/windows" -maxdepth 1 -iname control.ini)" ]
+}
+
+stored_password_is_encoded() {
+    local value
+    value="$(profile_value Password)"
+    [ -n "$value" ] && [ "${value,,}" != "$PASSWORD" ]
+}
+
+# ---- The checks ----
+
+test_preview() {
+    start_run preview /p 1234
+    check "/p 1234 ends at once with 0" exits_with 0 preview
+    check "/p 1234 shows no setup dialog" test -z "$(find_window "$SETUP_TITLE")"
+}
+
+test_saver_and_second_instance() {
+    local id
+    start_run saver /s
+    check "/s shows the saver window" eval 'id="$(wait_window "$SAVER_TITLE")"'
+    check "the saver window covers the screen" covers_screen "${id:-0}"
+    sleep 1
+    check "the saver keeps running without input" running saver
+    start_run second_saver /s
+    check "a second /s while the saver runs ends with 1" exits_with 1 second_saver
+    start_run second_setup /c
+    check "a second /c while the saver runs ends with 1" exits_with 1 second_setup
+    check "the saver outlives the refused starts" running saver
+    keys a
+    check "/s ends with 0 after a key" exits_with 0 saver
+    running saver && stop_runs
+}
+
+test_setup_writes_settings() {
+    start_run setup /c
+    check "/c shows the setup dialog" show_and_settle "$SETUP_TITLE"
+    keys Return
+    check "OK in the setup dialog ends with 0" exits_with 0 setup
+    check "OK writes PWProtected to the user's CONTROL.INI" has_value PWProtected 0
+    check "OK writes Speed to the user's CONTROL.INI" has_value Speed 100
+    check "nothing is written to the Windows directory" no_profile_in_windows_directory
+    running setup && stop_runs
+}
+
+test_setup_sets_password() {
+    start_run password_setup /c
+    check "/c shows the setup dialog again" show_and_settle "$SETUP_TITLE"
+    keys alt+p alt+s
+    check "Set Password opens the change-password dialog" show_and_settle "$CHANGE_TITLE"
+    type_text "$PASSWORD"
+    keys Tab
+    type_text "$PASSWORD"
+    keys Return
+    check "OK in the change-password dialog closes it" wait_window_gone "$CHANGE_TITLE"
+    check "the password is stored encoded" stored_password_is_encoded
+    sleep 0.3
+    keys alt+o
+    check "OK after setting the password ends with 0" exits_with 0 password_setup
+    check "protection is stored as on" has_value PWProtected 1
+    running password_setup && stop_runs
+}
+
+test_protected_saver_prompts() {
+    start_run protected /s
+    check "the protected saver shows its window" show_and_settle "$SAVER_TITLE"
+    keys a
+    check "a key shows the password prompt" show_and_settle "$PROMPT_TITLE"
+    keys Escape
+    check "Cancel closes the prompt" wait_window_gone "$PROMPT_TITLE"
+    sleep 1
+    check "the saver runs on after a cancelled prompt" running protected
+    keys a
+    check "the next key shows the prompt again" show_and_settle "$PROMPT_TITLE"
+    type_text wrong
+    keys Return
+    check "a wrong password is refused with a message" show_and_settle "$WRONG_TITLE"
+    keys Return
+    check "the message box closes on Return" wait_window_gone "$WRONG_TITLE"
+    check "the saver runs on after a wrong password" running protected
+    sleep 0.3
+    type_text "${PASSWORD^^}"
+    keys Return
+    check "the password in other letter case ends the saver with 0" exits_with 0 protected
+    running protected && stop_runs
+}
+
+started=$SECONDS
+start_display
+boot_prefix
+say "prefix ready after $((SECONDS - started)) s on display $DISPLAY"
+test_preview
+test_saver_and_second_instance
+test_setup_writes_settings
+test_setup_sets_password
+test_protected_saver_prompts
+say "the Windows tests took $((SECONDS - started)) s"
+echo "wine: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
