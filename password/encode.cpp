@@ -2,8 +2,10 @@
 // constant or step here makes every stored password unmatched, so none of it may change.
 #include "password/password.h"
 
-// The operand of the last step at the first position of each pass.
-#define PASSWORD_MIX_BYTE 0x5A
+// The operand of the last step at the first position of each pass. With its high bit set it
+// moves the letters and digits of a typed password into the upper half of the character set,
+// where no step is refused, so that the neighbour steps after it take effect as well.
+#define PASSWORD_MIX_BYTE 0xA5
 
 char StoredPassword[PASSWORD_BUFFER];
 

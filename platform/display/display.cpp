@@ -4,13 +4,19 @@
 #include <cstdlib>
 
 #include "display/headless/headless_driver.h"
+#ifdef TAVELO_HAVE_SDL
+#include "display/sdl/sdl_driver.h"
+#endif
 
 namespace tav::display {
 namespace {
 
-// Every backend built into the program. A real screen's driver joins this list when it is
-// written; the headless driver is always there.
+// Every backend built into the program: the real screen's when the build has SDL, and the
+// headless driver always.
 const Driver* const kDrivers[] = {
+#ifdef TAVELO_HAVE_SDL
+    &sdl::driver,
+#endif
     &headless::driver,
 };
 

@@ -35,6 +35,8 @@ struct Event {
     int y = 0;
     uint16_t window = 0;    // the top-level window concerned, for CloseWindow (and, when the
                             // backend knows it, the window that had the pointer or the keys)
+    int status = 0;         // for Quit: the exit status that the run ends with (128 + the
+                            // signal when a signal asked for the end)
 };
 
 // A top-level window of the module as a backend with desktop windows sees it.

@@ -15,6 +15,9 @@ constexpr uint16_t kPenBase = 0xA000;
 constexpr uint16_t kBrushBase = 0xB000;
 constexpr uint16_t kFontBase = 0xC000;
 
+// Creation requests ever made, never reset: the benchmarks compare counts.
+uint64_t g_created = 0;
+
 template <class T>
 class ObjectTable {
 public:
@@ -29,6 +32,7 @@ public:
 
     // Slots are handed out round-robin, so a freed slot is not reused at once.
     HGDIOBJ add(const T& value) {
+        ++g_created;  // a request counts even when the table is full
         for (int tries = 0; tries < kSlots - stock_count_; ++tries) {
             int slot = next_;
             next_ = next_ + 1 < kSlots ? next_ + 1 : stock_count_;
@@ -141,6 +145,8 @@ bool is_stock_object(HGDIOBJ handle) {
     Tables& t = tables();
     return t.pens.is_stock(handle) || t.brushes.is_stock(handle) || t.fonts.is_stock(handle);
 }
+
+uint64_t created_object_count() { return g_created; }
 
 void reset_objects() {
     Tables& t = tables();

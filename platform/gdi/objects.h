@@ -37,6 +37,11 @@ bool font_payload(HFONT handle, int* payload);
 HGDIOBJ stock_object(int id);
 bool is_stock_object(HGDIOBJ handle);
 
+// How many objects have been asked for since the process started (stock objects are not
+// counted, a request that found the table full is); deleting or resetting objects does not
+// lower it. The benchmarks check that a tick makes none.
+uint64_t created_object_count();
+
 // Deletes every created object; the stock objects stay.
 void reset_objects();
 

@@ -201,3 +201,28 @@ TEST(PasswordPrompt, InputWhileThePromptIsOpenMakesNoSecondRequest) {
     EXPECT_GE(first(r, "Polygon(", prompt), 0) << "the saver ticks on under the prompt";
     EXPECT_LT(first(r, "Polygon(", prompt), ended);
 }
+
+TEST(ChangePassword, EmptyEntriesStoreNoPasswordAndHelpIsAskedFor) {
+    Sandbox box;
+    set_password(box, "ab");
+    // Old password right, both new entries left empty, Help first: an empty value is stored,
+    // help is asked for topic 9000 and not told to quit on OK.
+    RunResult r = box.run_script("click #201\ntype AB\nclick #204\nclick #1\nkey Enter\n");
+    ASSERT_EQ(r.status, 0) << r.describe();
+    EXPECT_GE(first(r, "WinHelp(") , 0);
+    bool context = false, quit = false;
+    for (const std::string& line : r.trace) {
+        if (line.find("\"CONTROL.HLP\", 1, 9000)") != std::string::npos) context = true;
+        if (line.find("\"CONTROL.HLP\", 2, 0)") != std::string::npos) quit = true;
+    }
+    EXPECT_TRUE(context) << r.describe();
+    EXPECT_FALSE(quit);
+    const std::string ini = box.control_ini();
+    EXPECT_NE(ini.find("Password=\r\n"), std::string::npos) << ini;
+
+    // With no password stored, the old-password entry is greyed and stays so.
+    RunResult again = box.run_script("click #201\ndump d.json\nkey Escape\nkey Escape\n");
+    EXPECT_FALSE(control(again.json("d.json"), "Change Password", 201)["enabled"].boolean());
+    EXPECT_FALSE(control(again.json("d.json"), "Change Password", 200)["enabled"].boolean());
+    EXPECT_TRUE(control(again.json("d.json"), "Change Password", 202)["focus"].boolean());
+}

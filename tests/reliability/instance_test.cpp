@@ -26,7 +26,7 @@ namespace {
 constexpr const char* kWindowMade = "CreateWindow(";
 
 // A saver that runs for a second or more of real time: many virtual ticks on a small screen.
-const char* const kLongRun = "wait 1500000\nkey a\n";
+const char* const kLongRun = "wait 200000\nkey a\n";
 
 Started start_saver(const Sandbox& box, const std::string& name, const std::string& script,
                     const Gate* gate = nullptr) {

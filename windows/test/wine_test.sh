@@ -69,10 +69,10 @@ boot_prefix() {
     env -u DISPLAY timeout 120 wineboot -i >"$work/wineboot.log" 2>&1 ||
         { say "wineboot failed"; cat "$work/wineboot.log" >&2; exit 1; }
     timeout 60 wineserver -w
-    # Unmanaged windows close without waiting for a window manager that is not there.
-    timeout 30 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
     # One server for every run saves its start-up each time.
     timeout 10 wineserver -p
+    # Unmanaged windows close without waiting for a window manager that is not there.
+    timeout 30 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 }
 
 # ---- Runs of the saver ----
@@ -108,8 +108,8 @@ exits_with() {  # exits_with STATUS NAME
 # Ends whatever is left of a failed check, so that the next one starts with no instance running.
 stop_runs() {
     timeout 10 wineserver -k >/dev/null 2>&1 || true
-    sleep 0.5
-    timeout 10 wineserver -p
+    timeout 10 wineserver -w || true
+    timeout 10 wineserver -p || say "     the Wine server did not restart"
 }
 
 find_window() {  # find_window TITLE: the first visible window whose title matches, or nothing
@@ -137,8 +137,9 @@ wait_window_gone() {  # wait_window_gone TITLE
     return 1
 }
 
-keys() { timeout 5 xdotool key --delay 50 "$@"; }
-type_text() { timeout 10 xdotool type --delay 50 "$1"; }
+# Input that cannot be sent leaves the window waiting, and the check after it fails.
+keys() { timeout 5 xdotool key --delay 50 "$@" || say "     xdotool key $* failed"; }
+type_text() { timeout 10 xdotool type --delay 50 "$1" || say "     xdotool type failed"; }
 
 # A window appears, and after a moment for its dialog to take the focus, keys reach it.
 show_and_settle() { wait_window "$1" >/dev/null && sleep 0.5; }
@@ -189,7 +190,8 @@ test_preview() {
 test_saver_and_second_instance() {
     local id
     start_run saver /s
-    check "/s shows the saver window" eval 'id="$(wait_window "$SAVER_TITLE")"'
+    id="$(wait_window "$SAVER_TITLE" || true)"
+    check "/s shows the saver window" test -n "$id"
     check "the saver window covers the screen" covers_screen "${id:-0}"
     sleep 1
     check "the saver keeps running without input" running saver
@@ -200,7 +202,7 @@ test_saver_and_second_instance() {
     check "the saver outlives the refused starts" running saver
     keys a
     check "/s ends with 0 after a key" exits_with 0 saver
-    running saver && stop_runs
+    if running saver; then stop_runs; fi
 }
 
 test_setup_writes_settings() {
@@ -211,7 +213,7 @@ test_setup_writes_settings() {
     check "OK writes PWProtected to the user's CONTROL.INI" has_value PWProtected 0
     check "OK writes Speed to the user's CONTROL.INI" has_value Speed 100
     check "nothing is written to the Windows directory" no_profile_in_windows_directory
-    running setup && stop_runs
+    if running setup; then stop_runs; fi
 }
 
 test_setup_sets_password() {
@@ -229,7 +231,7 @@ test_setup_sets_password() {
     keys alt+o
     check "OK after setting the password ends with 0" exits_with 0 password_setup
     check "protection is stored as on" has_value PWProtected 1
-    running password_setup && stop_runs
+    if running password_setup; then stop_runs; fi
 }
 
 test_protected_saver_prompts() {
@@ -253,7 +255,7 @@ test_protected_saver_prompts() {
     type_text "${PASSWORD^^}"
     keys Return
     check "the password in other letter case ends the saver with 0" exits_with 0 protected
-    running protected && stop_runs
+    if running protected; then stop_runs; fi
 }
 
 started=$SECONDS

@@ -1,0 +1,71 @@
+#include "bench_platform.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "base/startup.h"
+#include "shell/shell.h"
+
+extern const tav::res::ResourceTable tavelo_module_resources;
+
+namespace tav::bench {
+
+BenchDirectory::BenchDirectory(int speed) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tavelo-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return;
+    root_ = pattern;
+    windows_ = root_ + "/windows";
+    const std::string runtime = root_ + "/runtime";
+    mkdir(windows_.c_str(), 0700);
+    // The instance lock trusts only a runtime directory that no one else can write.
+    mkdir(runtime.c_str(), 0700);
+    setenv("TAVELO_RUNTIME_DIR", runtime.c_str(), 1);
+    std::ofstream(windows_ + "/CONTROL.INI") << "[Screen Saver.Tavelo]\nSpeed=" << speed << "\n";
+}
+
+BenchDirectory::~BenchDirectory() {
+    std::error_code ignored;
+    if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
+}
+
+BenchPlatform::BenchPlatform(const BenchDirectory& dir, int width, int height,
+                             const std::string& script) {
+    platform::StartOptions start;
+    start.display = "headless";
+    start.display_options.width = width;
+    start.display_options.height = height;
+    start.display_options.script_text = script;
+    start.windows_dir = dir.windows_dir();
+    start.start_time = 1'000'000'000;
+    start.resources = &tavelo_module_resources;
+    started_ = platform::start(start, &error_);
+}
+
+BenchPlatform::~BenchPlatform() {
+    if (started_) platform::stop();
+}
+
+int BenchPlatform::run_win_main(const char* command_line) {
+    std::string text = command_line;
+    return WinMain(platform::module_instance(), 0, text.data(), SW_SHOWNORMAL);
+}
+
+HWND make_saver_window(int width, int height) {
+    WNDCLASS wc{};
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = SCREENSAVERPROC;
+    wc.hInstance = platform::module_instance();
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    wc.lpszClassName = AppName;
+    RegisterClass(&wc);
+    hMainWindow = CreateWindow(AppName, AppName, WS_POPUP | WS_VISIBLE, 0, 0, width, height, 0, 0,
+                               wc.hInstance, nullptr);
+    if (hMainWindow) ClearScreen();
+    return hMainWindow;
+}
+
+}  // namespace tav::bench

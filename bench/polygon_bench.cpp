@@ -1,0 +1,194 @@
+// One polygon of the saver, filled and outlined, four ways: through GDI's Polygon as the saver
+// draws it; through cairo (non-antialiased, even-odd fill and a 1-pixel stroke) into an image
+// of the same size; filling only the polygon's precomputed spans (the practical floor); and
+// filling as many pixels in one run (the memory-bandwidth bound). All four draw the same cycle
+// of the saver's polygons.
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "bench_figures.h"
+#include "gdi/framebuffer.h"
+#include "gdi/gdi_internal.h"
+#include "gdi/raster.h"
+#include "saver_polygons.h"
+#include "winapi.h"
+
+namespace tav::bench {
+namespace {
+
+struct Span {
+    int32_t y, x0, x1;
+};
+
+// The interior's spans by the fill rule, pixel centres against the edges' crossings; the
+// floor benchmarks need only the right amount of pixels in the right places.
+std::vector<Span> polygon_spans(const SaverPolygon& p, int width, int height) {
+    std::vector<Span> spans;
+    std::vector<double> xs;
+    for (int y = 0; y < height; ++y) {
+        const double cy = y + 0.5;
+        xs.clear();
+        for (int i = 0; i < kCorners; ++i) {
+            const POINT& a = p[i];
+            const POINT& b = p[(i + 1) % kCorners];
+            if ((a.y < cy) == (b.y < cy)) continue;
+            xs.push_back(a.x + (cy - a.y) * (b.x - a.x) / (b.y - a.y));
+        }
+        std::sort(xs.begin(), xs.end());
+        for (size_t k = 0; k + 1 < xs.size(); k += 2) {
+            const int x0 = std::clamp(static_cast<int>(std::ceil(xs[k] - 0.5)), 0, width);
+            const int x1 = std::clamp(static_cast<int>(std::ceil(xs[k + 1] - 0.5)), 0, width);
+            if (x0 < x1) spans.push_back({y, x0, x1});
+        }
+    }
+    return spans;
+}
+
+void use_screen(int width, int height) {
+    gdi::reset();
+    gdi::screen().resize(width, height);
+}
+
+const std::vector<SaverPolygon>& cycle_for(int width, int height) {
+    static std::vector<SaverPolygon> cycle;
+    static int w = 0, h = 0;
+    if (w != width || h != height) {
+        cycle = polygon_cycle(width, height);
+        w = width;
+        h = height;
+    }
+    return cycle;
+}
+
+// The share of the screen that the polygons fill and that their bounding boxes cover.
+void count_coverage(benchmark::State& state, int width, int height) {
+    double filled = 0, boxed = 0;
+    const auto& cycle = cycle_for(width, height);
+    for (const SaverPolygon& p : cycle) {
+        for (const Span& s : polygon_spans(p, width, height)) filled += s.x1 - s.x0;
+        auto [x0, x1] = std::minmax_element(p.begin(), p.end(),
+                                            [](POINT a, POINT b) { return a.x < b.x; });
+        auto [y0, y1] = std::minmax_element(p.begin(), p.end(),
+                                            [](POINT a, POINT b) { return a.y < b.y; });
+        boxed += double(x1->x - x0->x + 1) * double(y1->y - y0->y + 1);
+    }
+    const double screen = double(width) * height * double(cycle.size());
+    state.counters["filled"] = filled / screen;
+    state.counters["bbox"] = boxed / screen;
+}
+
+void BM_Polygon(benchmark::State& state) {
+    const int width = int(state.range(0)), height = int(state.range(1));
+    use_screen(width, height);
+    const auto& cycle = cycle_for(width, height);
+    const HDC dc = GetDC(0);
+    size_t i = 0;
+    for (auto _ : state) {
+        Polygon(dc, cycle[i].data(), kCorners);
+        i = i + 1 < cycle.size() ? i + 1 : 0;
+        benchmark::ClobberMemory();
+    }
+    ReleaseDC(0, dc);
+    count_coverage(state, width, height);
+}
+
+// The two halves of Polygon, for finding where its time goes.
+template <int kPen, int kBrush>
+void BM_PolygonPart(benchmark::State& state) {
+    const int width = int(state.range(0)), height = int(state.range(1));
+    use_screen(width, height);
+    const auto& cycle = cycle_for(width, height);
+    const HDC dc = GetDC(0);
+    SelectObject(dc, GetStockObject(kPen));
+    SelectObject(dc, GetStockObject(kBrush));
+    size_t i = 0;
+    for (auto _ : state) {
+        Polygon(dc, cycle[i].data(), kCorners);
+        i = i + 1 < cycle.size() ? i + 1 : 0;
+        benchmark::ClobberMemory();
+    }
+    ReleaseDC(0, dc);
+}
+
+// The path runs through pixel centres, where GDI's corners lie.
+void BM_Cairo(benchmark::State& state) {
+    const int width = int(state.range(0)), height = int(state.range(1));
+    const auto& cycle = cycle_for(width, height);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_set_line_width(cr, 1.0);
+    size_t i = 0;
+    for (auto _ : state) {
+        const SaverPolygon& p = cycle[i];
+        cairo_move_to(cr, p[0].x + 0.5, p[0].y + 0.5);
+        for (int k = 1; k < kCorners; ++k) cairo_line_to(cr, p[k].x + 0.5, p[k].y + 0.5);
+        cairo_close_path(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_stroke(cr);
+        i = i + 1 < cycle.size() ? i + 1 : 0;
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+
+void BM_Spans(benchmark::State& state) {
+    const int width = int(state.range(0)), height = int(state.range(1));
+    use_screen(width, height);
+    std::vector<std::vector<Span>> spans;
+    for (const SaverPolygon& p : cycle_for(width, height)) {
+        spans.push_back(polygon_spans(p, width, height));
+    }
+    gdi::Framebuffer& fb = gdi::screen();
+    size_t i = 0;
+    uint32_t colour = 0xFFFFFF;
+    for (auto _ : state) {
+        for (const Span& s : spans[i]) {
+            gdi::fill_pixels(fb.row(s.y) + s.x0, static_cast<size_t>(s.x1 - s.x0), colour);
+        }
+        i = i + 1 < spans.size() ? i + 1 : 0;
+        colour ^= 0xFFFFFF;
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_Bandwidth(benchmark::State& state) {
+    const int width = int(state.range(0)), height = int(state.range(1));
+    use_screen(width, height);
+    std::vector<size_t> filled;
+    for (const SaverPolygon& p : cycle_for(width, height)) {
+        size_t n = 0;
+        for (const Span& s : polygon_spans(p, width, height)) n += static_cast<size_t>(s.x1 - s.x0);
+        filled.push_back(n);
+    }
+    uint32_t* pixels = gdi::screen().row(0);
+    size_t i = 0;
+    uint32_t colour = 0xFFFFFF;
+    for (auto _ : state) {
+        gdi::fill_pixels(pixels, filled[i], colour);
+        i = i + 1 < filled.size() ? i + 1 : 0;
+        colour ^= 0xFFFFFF;
+        benchmark::ClobberMemory();
+    }
+}
+
+#define TAVELO_SCREENS ->Args({640, 480})->Args({1920, 1080})->Args({3840, 2160})
+BENCHMARK(BM_Polygon) TAVELO_SCREENS;
+BENCHMARK(BM_Cairo) TAVELO_SCREENS;
+BENCHMARK(BM_Spans) TAVELO_SCREENS;
+BENCHMARK(BM_Bandwidth) TAVELO_SCREENS;
+BENCHMARK(BM_PolygonPart<NULL_PEN, WHITE_BRUSH>)->Name("BM_PolygonFillOnly") TAVELO_SCREENS;
+BENCHMARK(BM_PolygonPart<BLACK_PEN, NULL_BRUSH>)->Name("BM_PolygonOutlineOnly") TAVELO_SCREENS;
+#undef TAVELO_SCREENS
+
+}  // namespace
+}  // namespace tav::bench

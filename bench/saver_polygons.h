@@ -1,0 +1,22 @@
+// The polygons that the benchmarks draw: the saver's own, made by its InitVertices and
+// MoveVertices on a screen of the benchmark's size from a fixed seed, so that every run draws
+// the same ones. Corners start spread over the whole screen and stay so while they bounce.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "winapi.h"
+
+namespace tav::bench {
+
+constexpr int kCorners = 17;
+using SaverPolygon = std::array<POINT, kCorners>;
+
+// `count` polygons, `ticks_apart` saver ticks from one to the next, so that they differ.
+std::vector<SaverPolygon> saver_polygons(int width, int height, int count, int ticks_apart);
+
+// Sets up the module's screen size and corners as its WM_CREATE does, from a fixed seed.
+void place_saver_corners(int width, int height);
+
+}  // namespace tav::bench

@@ -1,0 +1,203 @@
+#include "display/sdl/sdl_driver.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "display/sdl/sdl_clock.h"
+#include "display/sdl/sdl_input.h"
+#include "display/sdl/sdl_present.h"
+#include "display/sdl/sdl_schedule.h"
+#include "display/sdl/sdl_signals.h"
+#include "display/sdl/sdl_windows.h"
+#include "user/input.h"
+
+namespace tav::display::sdl {
+namespace {
+
+struct State {
+    bool open = false;
+    Point origin;
+    int width = 0;
+    int height = 0;
+    DesktopWindows windows;
+    PresentSchedule schedule;
+    InputState input;
+    // The framebuffer as last presented, and what changed in it since the last upload.
+    const uint32_t* pixels = nullptr;
+    int fb_width = 0;
+    int fb_height = 0;
+    Rect dirty;
+    bool pointer_placed = false;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+void set_hints() {
+    // Closing a dialog's desktop window is Cancel, not the end of the program.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The saver stays on the screen when it loses the focus; it decides itself what that means.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // A click that activates a window also reaches it, as on Windows.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The desktop's own screen blanking and power saving go on as the user set them.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+}
+
+bool has_display_variable() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+bool available() {
+    if (!has_display_variable()) return false;
+    set_hints();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return true;
+}
+
+bool open(const Options& /*options*/, int* width, int* height, std::string* error) {
+    set_hints();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        *error = std::string("cannot open the screen: ") + SDL_GetError();
+        return false;
+    }
+    SDL_DisplayMode mode;
+    SDL_Rect bounds;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || SDL_GetDisplayBounds(0, &bounds) != 0) {
+        *error = std::string("cannot read the screen's size: ") + SDL_GetError();
+        SDL_Quit();
+        return false;
+    }
+    State& s = state();
+    s = State{};
+    s.open = true;
+    s.origin = {bounds.x, bounds.y};
+    s.width = mode.w;
+    s.height = mode.h;
+    s.windows.set_screen(s.origin, s.width, s.height);
+    s.schedule = PresentSchedule(PresentSchedule::period_for_rate(mode.refresh_rate));
+    s.input.windows = &s.windows;
+    s.input.schedule = &s.schedule;
+    watch_signals();
+    *width = s.width;
+    *height = s.height;
+    return true;
+}
+
+void close() {
+    State& s = state();
+    if (!s.open) return;
+    s.windows.destroy_all();
+    SDL_ShowCursor(SDL_ENABLE);
+    unwatch_signals();
+    SDL_Quit();
+    s = State{};
+}
+
+uint64_t now_ms() { return now_us() / 1000u; }
+
+// Sends what changed to every window, once the refresh period allows it.
+void present_when_due(uint64_t now) {
+    State& s = state();
+    if (!s.schedule.is_due(now)) return;
+    for (DesktopWindow& w : s.windows.all()) upload(w, s.pixels, s.fb_width, s.fb_height, s.dirty);
+    s.dirty = {};
+    s.schedule.done(now);
+}
+
+// The work that falls due with time rather than with an event.
+void service(uint64_t now) {
+    present_when_due(now);
+    check_focus(now, state().input);
+}
+
+uint64_t wake_time(uint64_t deadline_ms) {
+    const State& s = state();
+    const uint64_t deadline_us =
+        deadline_ms >= UINT64_MAX / 1000u ? UINT64_MAX : deadline_ms * 1000u;
+    return std::min({deadline_us, s.schedule.due(), s.input.focus.check_due()});
+}
+
+bool wait_event(uint64_t deadline, Event* out) {
+    State& s = state();
+    for (;;) {
+        if (s.input.ready.pop(out)) return true;
+        const uint64_t now = now_us();
+        service(now);
+        if (s.input.ready.pop(out)) return true;
+        if (now / 1000u >= deadline) return false;
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, wait_timeout_ms(now, wake_time(deadline))))
+            translate(event, now_us(), s.input);
+    }
+}
+
+bool poll_event(Event* out) {
+    State& s = state();
+    if (s.input.ready.pop(out)) return true;
+    const uint64_t now = now_us();
+    service(now);
+    SDL_Event event;
+    while (s.input.ready.empty() && SDL_PollEvent(&event)) translate(event, now, s.input);
+    return s.input.ready.pop(out);
+}
+
+void present(const uint32_t* pixels, int width, int height, const Rect& dirty) {
+    State& s = state();
+    s.pixels = pixels;
+    s.fb_width = width;
+    s.fb_height = height;
+    s.dirty = unite(s.dirty, dirty);
+    s.schedule.request(now_us());
+}
+
+void show_cursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+// The platform starts with its cursor in the middle of the screen; the first window that
+// appears takes the real pointer's place instead, so that the saver measures movements from
+// where the pointer really is.
+void place_pointer() {
+    State& s = state();
+    if (s.pointer_placed) return;
+    s.pointer_placed = true;
+    int x = 0;
+    int y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    x -= s.origin.x;
+    y -= s.origin.y;
+    if (x >= 0 && y >= 0 && x < s.width && y < s.height) user::set_cursor_position(x, y);
+}
+
+void window_shown(const WindowInfo& info) {
+    State& s = state();
+    place_pointer();
+    if (s.windows.show(info)) s.schedule.request(now_us());
+}
+
+void window_hidden(uint16_t id) { state().windows.hide(id); }
+
+void window_changed(const WindowInfo& info) {
+    state().windows.change(info);
+    state().schedule.request(now_us());
+}
+
+void window_activated(uint16_t id) { state().windows.activate(id); }
+
+}  // namespace
+
+const Driver driver = {
+    "sdl",       available,    open,          close,          now_ms,
+    wait_event,  poll_event,   present,       show_cursor,    window_shown,
+    window_hidden, window_changed, window_activated,
+};
+
+}  // namespace tav::display::sdl

@@ -1,0 +1,149 @@
+#include "display/sdl/sdl_input.h"
+
+#include "display/sdl/sdl_keys.h"
+#include "display/sdl/sdl_signals.h"
+
+namespace tav::display::sdl {
+namespace {
+
+Event make(EventKind kind) {
+    Event event;
+    event.kind = kind;
+    return event;
+}
+
+// Takes the text input that SDL queued right behind a key press, if there is one.
+int take_text_of_press(uint8_t* chars, int capacity) {
+    SDL_Event next;
+    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1 ||
+        next.type != SDL_TEXTINPUT)
+        return 0;
+    SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+    return ansi_from_text_input(next.text.text, chars, capacity);
+}
+
+// Characters with no key press of their own (a composed or pasted text) come as presses of
+// no key.
+void push_characters(const uint8_t* chars, int count, uint8_t modifiers, EventRing& ready) {
+    for (int i = 0; i < count; ++i) {
+        Event event = make(EventKind::KeyDown);
+        event.ch = chars[i];
+        event.modifiers = modifiers;
+        ready.push(event);
+    }
+}
+
+void key_down(const SDL_KeyboardEvent& key, EventRing& ready) {
+    Event event = make(EventKind::KeyDown);
+    event.vk = vk_from_key(key.keysym.sym, key.keysym.scancode);
+    event.modifiers = modifiers_from(key.keysym.mod);
+    event.ch = control_char(event.vk, event.modifiers);
+    uint8_t chars[SDL_TEXTINPUTEVENT_TEXT_SIZE];
+    const int count = take_text_of_press(chars, SDL_TEXTINPUTEVENT_TEXT_SIZE);
+    int first = 0;
+    if (count > 0 && event.ch == 0) event.ch = chars[first++];
+    ready.push(event);
+    push_characters(chars + first, count - first, event.modifiers, ready);
+}
+
+void key_up(const SDL_KeyboardEvent& key, EventRing& ready) {
+    Event event = make(EventKind::KeyUp);
+    event.vk = vk_from_key(key.keysym.sym, key.keysym.scancode);
+    event.modifiers = modifiers_from(key.keysym.mod);
+    ready.push(event);
+}
+
+bool button_of(Uint8 sdl_button, uint8_t* out) {
+    switch (sdl_button) {
+        case SDL_BUTTON_LEFT: *out = kLeft; return true;
+        case SDL_BUTTON_RIGHT: *out = kRight; return true;
+        case SDL_BUTTON_MIDDLE: *out = kMiddle; return true;
+        default: return false;  // the extra buttons have no Windows 3.1 message
+    }
+}
+
+void pointer_event(EventKind kind, Uint32 window_id, int x, int y, uint8_t which,
+                   InputState& state) {
+    const DesktopWindow* w = state.windows->find_sdl(window_id);
+    if (!w) return;
+    Event event = make(kind);
+    event.button = which;
+    const Point p = state.windows->to_screen(*w, x, y);
+    event.x = p.x;
+    event.y = p.y;
+    event.window = w->id;
+    event.modifiers = modifiers_from(static_cast<Uint16>(SDL_GetModState()));
+    state.ready.push(event);
+}
+
+void button(const SDL_MouseButtonEvent& b, InputState& state) {
+    uint8_t which = 0;
+    if (!button_of(b.button, &which)) return;
+    const EventKind kind = b.type == SDL_MOUSEBUTTONDOWN ? EventKind::ButtonDown : EventKind::ButtonUp;
+    pointer_event(kind, b.windowID, b.x, b.y, which, state);
+}
+
+void window_event(const SDL_WindowEvent& e, uint64_t now, InputState& state) {
+    DesktopWindow* w = state.windows->find_sdl(e.windowID);
+    switch (e.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (state.focus.window_gained()) state.ready.push(make(EventKind::FocusBack));
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: state.focus.window_lost(now); break;
+        case SDL_WINDOWEVENT_CLOSE:
+            if (w && w->id) {
+                Event event = make(EventKind::CloseWindow);
+                event.window = w->id;
+                state.ready.push(event);
+            }
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (!w) break;
+            if (w->id == 0) {
+                paint_black(w->window);
+            } else {
+                w->upload_all = true;
+                state.schedule->request(now);
+            }
+            break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+void translate(const SDL_Event& event, uint64_t now, InputState& state) {
+    switch (event.type) {
+        case SDL_KEYDOWN: key_down(event.key, state.ready); break;
+        case SDL_KEYUP: key_up(event.key, state.ready); break;
+        case SDL_TEXTINPUT: {
+            uint8_t chars[SDL_TEXTINPUTEVENT_TEXT_SIZE];
+            const int count = ansi_from_text_input(event.text.text, chars, SDL_TEXTINPUTEVENT_TEXT_SIZE);
+            push_characters(chars, count, modifiers_from(static_cast<Uint16>(SDL_GetModState())),
+                            state.ready);
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            pointer_event(EventKind::MouseMove, event.motion.windowID, event.motion.x,
+                          event.motion.y, 0, state);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: button(event.button, state); break;
+        case SDL_WINDOWEVENT: window_event(event.window, now, state); break;
+        case SDL_QUIT: {
+            Event quit = make(EventKind::Quit);
+            quit.status = quit_status();
+            state.ready.push(quit);
+            break;
+        }
+        default: break;
+    }
+}
+
+void check_focus(uint64_t now, InputState& state) {
+    if (state.focus.check(now, SDL_GetKeyboardFocus() != nullptr))
+        state.ready.push(make(EventKind::FocusLost));
+}
+
+}  // namespace tav::display::sdl

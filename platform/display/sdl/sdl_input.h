@@ -1,0 +1,31 @@
+// Turning SDL's events into the display's: keys with the characters they type, the pointer in
+// the module's screen pixels, buttons, the desktop's close control, the program's loss and
+// return of the keyboard focus, and the end of the run. Events that only concern the display
+// (a window exposed or resized) mark windows to be sent again and ask for a present.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "display/sdl/sdl_event_ring.h"
+#include "display/sdl/sdl_focus.h"
+#include "display/sdl/sdl_schedule.h"
+#include "display/sdl/sdl_windows.h"
+
+namespace tav::display::sdl {
+
+struct InputState {
+    DesktopWindows* windows = nullptr;
+    PresentSchedule* schedule = nullptr;
+    FocusTracker focus;
+    EventRing ready;  // display events made and not yet taken
+};
+
+// Handles one SDL event at `now` (microseconds), adding what it means to `state.ready`.
+void translate(const SDL_Event& event, uint64_t now, InputState& state);
+
+// Reports the loss of the keyboard focus once it has settled (see FocusTracker).
+void check_focus(uint64_t now, InputState& state);
+
+}  // namespace tav::display::sdl

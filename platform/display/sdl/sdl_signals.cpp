@@ -1,0 +1,61 @@
+#include "display/sdl/sdl_signals.h"
+
+#include <csignal>
+
+namespace tav::display::sdl {
+namespace {
+
+constexpr int kSignals[] = {SIGINT, SIGTERM};
+
+struct Watch {
+    bool installed = false;
+    struct sigaction previous {};
+};
+
+Watch g_watch[2];
+volatile sig_atomic_t g_signal = 0;
+
+void note_signal(int signal_number) {
+    g_signal = signal_number;
+    // SDL's own handler queues the quit event.
+    for (size_t i = 0; i < 2; ++i) {
+        if (kSignals[i] != signal_number) continue;
+        const struct sigaction& previous = g_watch[i].previous;
+        if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN)
+            previous.sa_handler(signal_number);
+    }
+}
+
+}  // namespace
+
+void watch_signals() {
+    g_signal = 0;
+    for (size_t i = 0; i < 2; ++i) {
+        struct sigaction current {};
+        sigaction(kSignals[i], nullptr, &current);
+        // Only a signal that SDL took over is watched: an ignored one stays ignored.
+        if ((current.sa_flags & SA_SIGINFO) || current.sa_handler == SIG_DFL ||
+            current.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction mine {};
+        mine.sa_handler = note_signal;
+        mine.sa_flags = SA_RESTART;
+        sigemptyset(&mine.sa_mask);
+        g_watch[i].installed = sigaction(kSignals[i], &mine, &g_watch[i].previous) == 0;
+    }
+}
+
+void unwatch_signals() {
+    for (size_t i = 0; i < 2; ++i) {
+        if (!g_watch[i].installed) continue;
+        struct sigaction current {};
+        sigaction(kSignals[i], nullptr, &current);
+        // SDL's handler puts itself back once it has run; then there is nothing to undo.
+        if (current.sa_handler == note_signal) sigaction(kSignals[i], &g_watch[i].previous, nullptr);
+        g_watch[i].installed = false;
+    }
+}
+
+int quit_status() { return g_signal ? 128 + g_signal : 0; }
+
+}  // namespace tav::display::sdl

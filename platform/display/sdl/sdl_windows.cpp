@@ -1,0 +1,156 @@
+#include "display/sdl/sdl_windows.h"
+
+#include <algorithm>
+#include <string>
+
+#include "kernel/cp1252.h"
+
+namespace tav::display::sdl {
+namespace {
+
+constexpr Uint32 kFullScreenFlags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS |
+                                    SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_HIDDEN;
+
+// Captions are ANSI text; the desktop wants UTF-8.
+std::string utf8_from_ansi(const char* text) {
+    std::string out;
+    for (const char* p = text ? text : ""; *p; ++p) {
+        const uint32_t cp = kernel::unicode_from_ansi(static_cast<unsigned char>(*p));
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+SDL_Window* make_ordinary_window(const WindowInfo& info, const std::string& title, Point origin) {
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (info.system_modal) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    return SDL_CreateWindow(title.c_str(), origin.x + info.rect.left, origin.y + info.rect.top,
+                            std::max(1, info.rect.width()), std::max(1, info.rect.height()),
+                            flags);
+}
+
+}  // namespace
+
+void paint_black(SDL_Window* window) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) return;
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(window);
+}
+
+void DesktopWindows::set_screen(Point origin, int width, int height) {
+    origin_ = origin;
+    width_ = width;
+    height_ = height;
+}
+
+bool DesktopWindows::show(const WindowInfo& info) {
+    if (find(info.id)) {
+        change(info);
+        return true;
+    }
+    const std::string title = utf8_from_ansi(info.title);
+    SDL_Window* window =
+        info.covers_screen
+            ? SDL_CreateWindow(title.c_str(), origin_.x, origin_.y, width_, height_, kFullScreenFlags)
+            : make_ordinary_window(info, title, origin_);
+    if (!window) return false;
+    if (const DesktopWindow* owner = find(info.owner)) SDL_SetWindowModalFor(window, owner->window);
+    SDL_ShowWindow(window);
+    // A system-modal window takes every key, wherever the desktop would send it.
+    if (info.system_modal) SDL_SetWindowKeyboardGrab(window, SDL_TRUE);
+    windows_.push_back({info.id, window, info.rect, info.covers_screen, true});
+    if (info.covers_screen) show_blankers();
+    return true;
+}
+
+void DesktopWindows::show_blankers() {
+    for (int display = 1; display < SDL_GetNumVideoDisplays(); ++display) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(display, &bounds) != 0) continue;
+        SDL_Window* window =
+            SDL_CreateWindow("", bounds.x, bounds.y, bounds.w, bounds.h, kFullScreenFlags);
+        if (!window) continue;
+        SDL_ShowWindow(window);
+        paint_black(window);
+        windows_.push_back({0, window, {}, true, false});
+    }
+}
+
+void DesktopWindows::hide(uint16_t id) {
+    DesktopWindow* w = find(id);
+    if (!w) return;
+    // The black windows go with the saver that they belong to.
+    const bool with_blankers = w->covers_screen;
+    std::erase_if(windows_, [&](DesktopWindow& candidate) {
+        const bool gone = candidate.id == id || (with_blankers && candidate.id == 0);
+        if (gone) destroy(candidate);
+        return gone;
+    });
+}
+
+void DesktopWindows::change(const WindowInfo& info) {
+    DesktopWindow* w = find(info.id);
+    if (!w) return;
+    SDL_SetWindowTitle(w->window, utf8_from_ansi(info.title).c_str());
+    if (!w->covers_screen && !(info.rect == w->rect)) {
+        SDL_SetWindowPosition(w->window, origin_.x + info.rect.left, origin_.y + info.rect.top);
+        SDL_SetWindowSize(w->window, std::max(1, info.rect.width()),
+                          std::max(1, info.rect.height()));
+    }
+    SDL_SetWindowAlwaysOnTop(w->window, info.system_modal ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowKeyboardGrab(w->window, info.system_modal ? SDL_TRUE : SDL_FALSE);
+    w->rect = info.rect;
+    w->upload_all = true;
+}
+
+void DesktopWindows::activate(uint16_t id) {
+    DesktopWindow* w = find(id);
+    if (!w) return;
+    // Raising asks a window manager for the focus; without one, only taking it directly works.
+    SDL_RaiseWindow(w->window);
+    SDL_SetWindowInputFocus(w->window);
+}
+
+void DesktopWindows::destroy_all() {
+    for (DesktopWindow& w : windows_) destroy(w);
+    windows_.clear();
+}
+
+void DesktopWindows::destroy(DesktopWindow& w) {
+    if (w.window) SDL_DestroyWindow(w.window);
+    w.window = nullptr;
+}
+
+DesktopWindow* DesktopWindows::find(uint16_t id) {
+    if (id == 0) return nullptr;
+    for (DesktopWindow& w : windows_)
+        if (w.id == id) return &w;
+    return nullptr;
+}
+
+DesktopWindow* DesktopWindows::find_sdl(Uint32 sdl_id) {
+    for (DesktopWindow& w : windows_)
+        if (w.window && SDL_GetWindowID(w.window) == sdl_id) return &w;
+    return nullptr;
+}
+
+Point DesktopWindows::to_screen(const DesktopWindow& w, int x, int y) const {
+    if (w.id != 0) return {w.rect.left + x, w.rect.top + y};
+    int left = 0;
+    int top = 0;
+    SDL_GetWindowPosition(w.window, &left, &top);
+    return {std::clamp(left + x - origin_.x, 0, std::max(0, width_ - 1)),
+            std::clamp(top + y - origin_.y, 0, std::max(0, height_ - 1))};
+}
+
+}  // namespace tav::display::sdl

@@ -1,0 +1,66 @@
+// The desktop windows of the SDL display: one for every top-level window of the module that is
+// on the screen, showing the part of the module's screen under that window, and black windows
+// that cover the other monitors while the saver covers the primary one.
+//
+// The module's screen is the primary monitor: its point (0, 0) is that monitor's top left
+// corner on the desktop. The saver window becomes a borderless full-screen window there; every
+// other window becomes an ordinary desktop window with the desktop's own frame and caption, of
+// the module window's size, asked to stand at the module window's place, and kept above the
+// window that owns it.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "base/geometry.h"
+#include "display/display.h"
+
+namespace tav::display::sdl {
+
+struct DesktopWindow {
+    uint16_t id = 0;              // the module window's handle; 0 for a black window
+    SDL_Window* window = nullptr;
+    Rect rect;                    // the module window's place on the module's screen
+    bool covers_screen = false;
+    bool upload_all = true;       // the whole window is to be sent at the next present
+};
+
+class DesktopWindows {
+public:
+    // The desktop position of the module screen's top left corner, and the screen's size.
+    void set_screen(Point origin, int width, int height);
+
+    // Makes the desktop window of a module window that has been shown (and the black windows
+    // over the other monitors for the saver); false when SDL cannot make it.
+    bool show(const WindowInfo& info);
+    void hide(uint16_t id);
+    void change(const WindowInfo& info);
+    // Raises the window and gives it the keyboard focus.
+    void activate(uint16_t id);
+    void destroy_all();
+
+    DesktopWindow* find(uint16_t id);
+    DesktopWindow* find_sdl(Uint32 sdl_id);
+    std::vector<DesktopWindow>& all() { return windows_; }
+
+    // A point in an SDL window as a point on the module's screen. Points on the black windows
+    // of other monitors are taken to the nearest point of the module's screen, where the saver
+    // notices them.
+    Point to_screen(const DesktopWindow& w, int x, int y) const;
+
+private:
+    void show_blankers();
+    void destroy(DesktopWindow& w);
+
+    Point origin_;
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<DesktopWindow> windows_;
+};
+
+// Paints a black window black again (after it was made or exposed).
+void paint_black(SDL_Window* window);
+
+}  // namespace tav::display::sdl
