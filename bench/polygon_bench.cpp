@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "bench_figures.h"
 #include "gdi/framebuffer.h"
 #include "gdi/gdi_internal.h"
 #include "gdi/raster.h"
@@ -181,7 +180,7 @@ void BM_Bandwidth(benchmark::State& state) {
     }
 }
 
-#define TAVELO_SCREENS ->Args({640, 480})->Args({1920, 1080})->Args({3840, 2160})
+#define TAVELO_SCREENS ->Unit(benchmark::kMicrosecond)->Args({640, 480})->Args({1920, 1080})->Args({3840, 2160})
 BENCHMARK(BM_Polygon) TAVELO_SCREENS;
 BENCHMARK(BM_Cairo) TAVELO_SCREENS;
 BENCHMARK(BM_Spans) TAVELO_SCREENS;

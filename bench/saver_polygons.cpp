@@ -29,4 +29,8 @@ std::vector<SaverPolygon> saver_polygons(int width, int height, int count, int t
     return out;
 }
 
+std::vector<SaverPolygon> polygon_cycle(int width, int height) {
+    return saver_polygons(width, height, 32, 97);
+}
+
 }  // namespace tav::bench

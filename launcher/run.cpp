@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "base/startup.h"
@@ -54,7 +55,11 @@ platform::StartOptions start_options(const LaunchOptions& options, const std::st
     return start;
 }
 
-void report_demo(bool saver, const std::string& snapshot_path) {
+void report_demo(bool saver, const std::string& snapshot) {
+    // Say where the picture is as a full path: the run may have been started from anywhere.
+    std::error_code ec;
+    const std::string absolute = std::filesystem::absolute(snapshot, ec).string();
+    const std::string& snapshot_path = ec ? snapshot : absolute;
     if (saver) {
         std::fprintf(stderr, "tavelo: no display; ran the saver headless for 5 s and wrote %s\n",
                      snapshot_path.c_str());

@@ -140,7 +140,7 @@ void deliver_input(const display::Event& ev) {
         }
         case EventKind::FocusLost: app_deactivated(); break;
         case EventKind::FocusBack: app_reactivated(); break;
-        case EventKind::Quit: request_end_of_run(); break;
+        case EventKind::Quit: request_end_of_run(ev.status); break;
         case EventKind::CloseWindow: desktop_close_request(ev.window); break;
     }
 }

@@ -4,6 +4,7 @@
 
 namespace tav::user {
 
-void request_end_of_run();
+// Ends the process with `status` (128 + the signal when a signal asked for the end).
+void request_end_of_run(int status = 0);
 
 }  // namespace tav::user

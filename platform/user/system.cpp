@@ -81,10 +81,10 @@ void stop() {
     reset_paint();
 }
 
-void request_end_of_run() {
+void request_end_of_run(int status) {
     trace::flush();
     platform::stop();
-    std::exit(0);
+    std::exit(status);
 }
 
 void post_close_command(HWND hwnd) { post(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0); }

@@ -144,6 +144,49 @@ type_text() { timeout 10 xdotool type --delay 50 "$1" || say "     xdotool type 
 # A window appears, and after a moment for its dialog to take the focus, keys reach it.
 show_and_settle() { wait_window "$1" >/dev/null && sleep 0.5; }
 
+# ---- The speed bar of the setup dialog ----
+# Its place follows from the dialog's window: the template is 163 by 88 dialog units, and the bar
+# stands at (10, 30) and measures 85 by 9 of them. Wine draws the frame and the caption of an
+# unmanaged window itself; they take 3 pixels on each side and 19 more at the top. The arrows and
+# the thumb are as wide as the bar is high.
+readonly FRAME=3 CAPTION=19 MIN_SPEED=10 MAX_SPEED=200
+bar_left=0 bar_middle=0 bar_width=0 bar_height=0
+
+measure_speed_bar() {  # measure_speed_bar ID
+    local geometry
+    geometry="$(timeout 5 xdotool getwindowgeometry --shell "$1")" || return 1
+    read -r bar_left bar_middle bar_width bar_height < <(
+        eval "$geometry"
+        awk -v x="$X" -v y="$Y" -v w="$WIDTH" -v h="$HEIGHT" -v f="$FRAME" -v c="$CAPTION" 'BEGIN {
+            cw = w - 2 * f; ch = h - 2 * f - c
+            printf "%d %d %d %d\n", x + f + 10 * cw / 163, y + f + c + 34.5 * ch / 88,
+                                    85 * cw / 163, 9 * ch / 88 }')
+}
+
+thumb_centre() {  # thumb_centre SPEED: the x of the thumb's centre at that speed
+    awk -v l="$bar_left" -v w="$bar_width" -v a="$bar_height" -v s="$1" \
+        -v lo="$MIN_SPEED" -v hi="$MAX_SPEED" \
+        'BEGIN { printf "%d\n", l + a + (s - lo) / (hi - lo) * (w - 3 * a) + a / 2 }'
+}
+
+# A click between the thumb and the right arrow: the speed goes up by one page.
+page_faster() {
+    timeout 5 xdotool mousemove "$((bar_left + bar_width * 3 / 4))" "$bar_middle" click 1 ||
+        say "     xdotool click failed"
+}
+
+# Drags the thumb from where SPEED puts it onto the right arrow: the speed goes to its maximum.
+drag_thumb_to_fast_end() {  # drag_thumb_to_fast_end SPEED
+    local step
+    for step in "mousemove $(thumb_centre "$1") $bar_middle" "mousedown 1" \
+                "mousemove $((bar_left + bar_width / 2)) $bar_middle" \
+                "mousemove $((bar_left + bar_width - bar_height / 2)) $bar_middle" "mouseup 1"; do
+        # shellcheck disable=SC2086
+        timeout 5 xdotool $step || say "     xdotool $step failed"
+        sleep 0.2
+    done
+}
+
 covers_screen() {  # covers_screen ID: the window has the size of the whole display
     local geometry
     geometry="$(timeout 5 xdotool getwindowgeometry "$1" | awk '/Geometry:/ {print $2}')"
@@ -206,19 +249,30 @@ test_saver_and_second_instance() {
 }
 
 test_setup_writes_settings() {
+    local id
     start_run setup /c
-    check "/c shows the setup dialog" show_and_settle "$SETUP_TITLE"
+    id="$(wait_window "$SETUP_TITLE" || true)"
+    check "/c shows the setup dialog" test -n "$id"
+    sleep 0.5
+    check "the speed bar can be found" measure_speed_bar "${id:-0}"
+    page_faster
+    sleep 0.3
     keys Return
     check "OK in the setup dialog ends with 0" exits_with 0 setup
     check "OK writes PWProtected to the user's CONTROL.INI" has_value PWProtected 0
-    check "OK writes Speed to the user's CONTROL.INI" has_value Speed 100
+    check "OK writes the speed, one page up from the default" has_value Speed 110
     check "nothing is written to the Windows directory" no_profile_in_windows_directory
     if running setup; then stop_runs; fi
 }
 
 test_setup_sets_password() {
+    local id
     start_run password_setup /c
-    check "/c shows the setup dialog again" show_and_settle "$SETUP_TITLE"
+    id="$(wait_window "$SETUP_TITLE" || true)"
+    check "/c shows the setup dialog again" test -n "$id"
+    sleep 0.5
+    measure_speed_bar "${id:-0}" || true
+    drag_thumb_to_fast_end 110
     keys alt+p alt+s
     check "Set Password opens the change-password dialog" show_and_settle "$CHANGE_TITLE"
     type_text "$PASSWORD"
@@ -231,6 +285,7 @@ test_setup_sets_password() {
     keys alt+o
     check "OK after setting the password ends with 0" exits_with 0 password_setup
     check "protection is stored as on" has_value PWProtected 1
+    check "the thumb dragged to the end stores the highest speed" has_value Speed 200
     if running password_setup; then stop_runs; fi
 }
 

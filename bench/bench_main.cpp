@@ -1,0 +1,189 @@
+// The benchmark binary's main: checks the benchmarks' polygons against the polygon rules, runs
+// the benchmarks, and then prints the figures that matter side by side with their ratios and
+// targets. Exits with 1 when a target is missed, a benchmark failed (a tick that allocated or
+// created a GDI object fails its benchmark) or the polygons broke the rules.
+//
+// Figures are the minimum over the repetitions of each benchmark's mean time: other work on
+// the machine can only slow a repetition down, never speed it up.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "polygon_check.h"
+
+namespace {
+
+struct Figure {
+    std::vector<double> us;  // one mean a repetition, in microseconds
+    std::map<std::string, double> counters;
+
+    double best() const { return us.empty() ? -1 : *std::min_element(us.begin(), us.end()); }
+};
+
+class Collector : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const std::string key = run.run_name.function_name + "/" + run.run_name.args;
+            if (run.error_occurred) {
+                errors_.push_back(key + ": " + run.error_message);
+                continue;
+            }
+            if (run.run_type != Run::RT_Iteration) continue;
+            Figure& f = figures_[key];
+            const double per_second = benchmark::GetTimeUnitMultiplier(run.time_unit);
+            f.us.push_back(run.GetAdjustedRealTime() / per_second * 1e6);
+            for (const auto& [name, counter] : run.counters) f.counters[name] = counter.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    const Figure* find(const std::string& key) const {
+        auto it = figures_.find(key);
+        return it == figures_.end() || it->second.us.empty() ? nullptr : &it->second;
+    }
+    const std::vector<std::string>& errors() const { return errors_; }
+
+private:
+    std::map<std::string, Figure> figures_;
+    std::vector<std::string> errors_;
+};
+
+const char* const kScreens[] = {"640/480", "1920/1080", "3840/2160"};
+
+double best_us(const Collector& c, const std::string& name, const std::string& screen) {
+    const Figure* f = c.find(name + "/" + screen);
+    return f ? f->best() : -1;
+}
+
+void print_row(const Collector& c, const char* label, const char* name) {
+    std::printf("  %-40s", label);
+    for (const char* s : kScreens) {
+        const double us = best_us(c, name, s);
+        if (us < 0) std::printf("  %12s", "-");
+        else std::printf("  %9.1f us", us);
+    }
+    std::printf("\n");
+}
+
+class Targets {
+public:
+    // A measured figure against its bound; a figure that was not measured is only noted.
+    void check(const std::string& what, double value, const char* unit, bool at_most,
+               double bound) {
+        if (value < 0) {
+            std::printf("  %-52s %10s\n", what.c_str(), "not run");
+            return;
+        }
+        const bool met = at_most ? value <= bound : value >= bound;
+        if (!met) ++missed_;
+        std::printf("  %-52s %8.2f%-3s target %s %g%s  %s\n", what.c_str(), value, unit,
+                    at_most ? "<=" : ">=", bound, unit, met ? "met" : "MISSED");
+    }
+    void fail(const std::string& what) {
+        ++missed_;
+        std::printf("  %s  FAILED\n", what.c_str());
+    }
+    int missed() const { return missed_; }
+
+private:
+    int missed_ = 0;
+};
+
+double ratio(double a, double b) { return a < 0 || b <= 0 ? -1 : a / b; }
+
+void print_summary(const Collector& c, Targets* t) {
+    std::printf("\nFigures (best repetition's mean)     %14s  %12s  %12s\n", "640x480",
+                "1920x1080", "3840x2160");
+    print_row(c, "Polygon, fill + 1 px outline (GDI)", "BM_Polygon");
+    print_row(c, "  fill only", "BM_PolygonFillOnly");
+    print_row(c, "  outline only", "BM_PolygonOutlineOnly");
+    print_row(c, "cairo, even-odd fill + 1 px stroke", "BM_Cairo");
+    print_row(c, "precomputed spans only (the floor)", "BM_Spans");
+    print_row(c, "bandwidth bound of the filled bytes", "BM_Bandwidth");
+    print_row(c, "tick: AnimateStep", "BM_Tick");
+    print_row(c, "the tick's Polygon alone", "BM_TickPolygonAlone");
+    if (const Figure* f = c.find("BM_Polygon/1920/1080")) {
+        std::printf("  polygons fill %.0f%% of the screen, their bounding boxes cover %.0f%%\n",
+                    100 * f->counters.at("filled"), 100 * f->counters.at("bbox"));
+    }
+
+    std::printf("\nRatios and targets\n");
+    const double gdi_hd = best_us(c, "BM_Polygon", "1920/1080");
+    t->check("cairo / Polygon at 1920x1080", ratio(best_us(c, "BM_Cairo", "1920/1080"), gdi_hd),
+             "x", false, 2.5);
+    t->check("Polygon / precomputed spans at 3840x2160",
+             ratio(best_us(c, "BM_Polygon", "3840/2160"), best_us(c, "BM_Spans", "3840/2160")),
+             "x", true, 1.5);
+    for (const char* s : kScreens) {
+        t->check(std::string("tick / its Polygon alone at ") + s,
+                 ratio(best_us(c, "BM_Tick", s), best_us(c, "BM_TickPolygonAlone", s)), "x", true,
+                 1.1);
+    }
+    for (const char* s : kScreens) {
+        const Figure* f = c.find(std::string("BM_Tick/") + s);
+        if (!f) continue;
+        t->check(std::string("allocations + GDI objects in every tick at ") + s,
+                 f->counters.at("allocations") + f->counters.at("gdi_objects"), "", true, 0);
+    }
+    if (const Figure* f = c.find("BM_SaverLoop/640/480/1000000")) {
+        t->check("a million ticks at 640x480, whole saver loop", f->best() / 1e6, "s", true, 30);
+        std::printf("  %-52s %8.2fus\n", "  per tick", f->counters.at("us_per_tick"));
+        t->check("  allocations + GDI objects in the loop's ticks",
+                 f->counters.at("allocations") + f->counters.at("gdi_objects"), "", true, 0);
+    }
+    if (const Figure* f = c.find("BM_SaverLoop/1920/1080/20000")) {
+        std::printf("  %-52s %8.2fus  (the tick alone: %.2fus)\n",
+                    "a loop tick at 1920x1080, GetMessage to ReleaseDC",
+                    f->counters.at("us_per_tick"), best_us(c, "BM_Tick", "1920/1080"));
+    }
+    for (const char* s : kScreens) {
+        t->check(std::string("start to the first wipe at ") + s,
+                 best_us(c, "BM_StartToFirstWipe", s) / 1e3, "ms", true, 20);
+    }
+    for (const char* s : kScreens) {
+        const double ms = best_us(c, "BM_ProcessStartToExit", s) / 1e3;
+        if (ms >= 0) std::printf("  %-52s %8.2fms\n", (std::string("  whole process, spawn to exit, at ") + s).c_str(), ms);
+    }
+    for (const std::string& e : c.errors()) t->fail(e);
+}
+
+// Takes this binary's own option out of the arguments; true when it was there.
+bool take_flag(int* argc, char** argv, const char* flag) {
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strcmp(argv[i], flag) != 0) continue;
+        std::copy(argv + i + 1, argv + *argc + 1, argv + i);
+        --*argc;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool skip_check = take_flag(&argc, argv, "--skip-rules-check");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+
+    Targets targets;
+    if (!skip_check) {
+        std::string report;
+        if (!tav::bench::check_benchmark_polygons(&report)) {
+            std::printf("The benchmarks' polygons break the polygon rules:\n%s", report.c_str());
+            return 1;
+        }
+        std::printf("The benchmarks' polygons follow the polygon rules, pixel by pixel.\n");
+    }
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::Shutdown();
+    print_summary(collector, &targets);
+    std::printf("\n%s\n", targets.missed() == 0 ? "Every target met." : "Some targets MISSED.");
+    return targets.missed() == 0 ? 0 : 1;
+}
