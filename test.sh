@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Tavelo with its tests and runs every test; then builds the tests again with
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs them once more.
-# TAVELO_SKIP_SANITIZERS=1 skips the second run.
+# Last, the same module built for Windows as tavelo.scr and run under Wine.
+# TAVELO_SKIP_SANITIZERS=1 skips the second run, TAVELO_SKIP_WINDOWS=1 the Windows one.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
@@ -17,4 +18,8 @@ if [ "${TAVELO_SKIP_SANITIZERS:-0}" != 1 ]; then
     cmake --build build-sanitize -j"$jobs"
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+fi
+
+if [ "${TAVELO_SKIP_WINDOWS:-0}" != 1 ]; then
+    windows/check.sh
 fi

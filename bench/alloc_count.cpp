@@ -4,6 +4,7 @@
 #include "alloc_count.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 

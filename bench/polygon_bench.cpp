@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -180,6 +181,40 @@ void BM_Bandwidth(benchmark::State& state) {
     }
 }
 
+// GDI's Polygon and the precomputed spans of the same polygon, timed in turns within one loop,
+// so that both see the same memory traffic from the rest of the machine: at 3840x2160 the
+// screen does not fit the processor's caches, and the time depends on what else is running.
+void BM_PolygonOverSpans(benchmark::State& state) {
+    const int width = int(state.range(0)), height = int(state.range(1));
+    use_screen(width, height);
+    const auto& cycle = cycle_for(width, height);
+    std::vector<std::vector<Span>> spans;
+    for (const SaverPolygon& p : cycle) spans.push_back(polygon_spans(p, width, height));
+    gdi::Framebuffer& fb = gdi::screen();
+    const HDC dc = GetDC(0);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration gdi_time{}, spans_time{};
+    size_t i = 0;
+    for (auto _ : state) {
+        const Clock::time_point t0 = Clock::now();
+        Polygon(dc, cycle[i].data(), kCorners);
+        benchmark::ClobberMemory();
+        const Clock::time_point t1 = Clock::now();
+        for (const Span& s : spans[i]) {
+            gdi::fill_pixels(fb.row(s.y) + s.x0, static_cast<size_t>(s.x1 - s.x0), 0x808080);
+        }
+        benchmark::ClobberMemory();
+        spans_time += Clock::now() - t1;
+        gdi_time += t1 - t0;
+        i = i + 1 < cycle.size() ? i + 1 : 0;
+    }
+    ReleaseDC(0, dc);
+    const double n = double(state.iterations());
+    state.counters["polygon_us"] = std::chrono::duration<double, std::micro>(gdi_time).count() / n;
+    state.counters["spans_us"] = std::chrono::duration<double, std::micro>(spans_time).count() / n;
+    state.counters["ratio"] = double(gdi_time.count()) / double(spans_time.count());
+}
+
 #define TAVELO_SCREENS ->Unit(benchmark::kMicrosecond)->Args({640, 480})->Args({1920, 1080})->Args({3840, 2160})
 BENCHMARK(BM_Polygon) TAVELO_SCREENS;
 BENCHMARK(BM_Cairo) TAVELO_SCREENS;
@@ -187,6 +222,7 @@ BENCHMARK(BM_Spans) TAVELO_SCREENS;
 BENCHMARK(BM_Bandwidth) TAVELO_SCREENS;
 BENCHMARK(BM_PolygonPart<NULL_PEN, WHITE_BRUSH>)->Name("BM_PolygonFillOnly") TAVELO_SCREENS;
 BENCHMARK(BM_PolygonPart<BLACK_PEN, NULL_BRUSH>)->Name("BM_PolygonOutlineOnly") TAVELO_SCREENS;
+BENCHMARK(BM_PolygonOverSpans) TAVELO_SCREENS;
 #undef TAVELO_SCREENS
 
 }  // namespace

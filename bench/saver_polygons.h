@@ -16,7 +16,8 @@ using SaverPolygon = std::array<POINT, kCorners>;
 // `count` polygons, `ticks_apart` saver ticks from one to the next, so that they differ.
 std::vector<SaverPolygon> saver_polygons(int width, int height, int count, int ticks_apart);
 
-// The cycle of distinct polygons that the polygon benchmarks draw, one after the other.
+// The cycle of distinct polygons that the polygon benchmarks draw, one after the other: each
+// the first polygon of a run of its own.
 std::vector<SaverPolygon> polygon_cycle(int width, int height);
 
 // Sets up the module's screen size and corners as its WM_CREATE does, from a fixed seed.

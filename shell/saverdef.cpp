@@ -19,7 +19,7 @@ static void OnActivate(HWND hWnd, WPARAM wParam, LPARAM lParam) {
 
 // The distance along one axis, compared by its size: a movement to the left or upwards ends the
 // saver as surely as one to the right or downwards.
-static BOOL MovedTooFar(int16_t now, int16_t recorded) {
+static BOOL MovedTooFar(int now, int recorded) {
     int16_t difference = (int16_t)(now - recorded);
     return difference > MOVE_THRESHOLD || difference < -MOVE_THRESHOLD;
 }

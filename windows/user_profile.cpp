@@ -2,7 +2,6 @@
 // that the settings persist for a user who may not write the Windows directory.
 #include "user_profile.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace tav::native {
@@ -12,14 +11,21 @@ constexpr char kProfileFolder[] = "Tavelo";
 
 bool IsBareFileName(LPCSTR lpFileName) { return std::strpbrk(lpFileName, ":\\/") == nullptr; }
 
+// Appends `text` to the path in `path`; false when the result would not fit.
+bool AppendToPath(char (&path)[MAX_PATH], LPCSTR text) {
+    std::size_t used = std::strlen(path);
+    std::size_t added = std::strlen(text);
+    if (used + added >= MAX_PATH) return false;
+    std::memcpy(path + used, text, added + 1);
+    return true;
+}
+
 // Writes "%APPDATA%\Tavelo" into `folder`; false when the variable is missing or the result does
 // not fit.
 bool GetProfileFolder(char (&folder)[MAX_PATH]) {
-    char appData[MAX_PATH];
-    DWORD length = GetEnvironmentVariableA("APPDATA", appData, MAX_PATH);
+    DWORD length = GetEnvironmentVariableA("APPDATA", folder, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return false;
-    int written = std::snprintf(folder, MAX_PATH, "%s\\%s", appData, kProfileFolder);
-    return written > 0 && written < MAX_PATH;
+    return AppendToPath(folder, "\\") && AppendToPath(folder, kProfileFolder);
 }
 
 // The file that a profile call should use: for a bare name the same name in the profile folder,
@@ -29,8 +35,8 @@ LPCSTR ResolveProfileFile(LPCSTR lpFileName, char (&path)[MAX_PATH], bool forWri
     char folder[MAX_PATH];
     if (lpFileName == nullptr || !IsBareFileName(lpFileName)) return lpFileName;
     if (!GetProfileFolder(folder)) return lpFileName;
-    int written = std::snprintf(path, MAX_PATH, "%s\\%s", folder, lpFileName);
-    if (written <= 0 || written >= MAX_PATH) return lpFileName;
+    std::memcpy(path, folder, sizeof folder);
+    if (!AppendToPath(path, "\\") || !AppendToPath(path, lpFileName)) return lpFileName;
     if (forWriting) CreateDirectoryA(folder, nullptr);
     return path;
 }

@@ -2,7 +2,6 @@
 // coordinates into screen pixels through the context's origin and draws through a Canvas over
 // the context's clip list. Every pen is drawn 1 pixel wide, whatever width it was created with.
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 #include "base/trace.h"
@@ -76,24 +75,6 @@ Rect point_bounds(const POINT* pts, int n, Point origin) {
     return Rect{min_x, min_y, max_x + 1, max_y + 1}.offset(origin.x, origin.y);
 }
 
-// The closed outline: every edge without its end point, which the next edge starts from, so
-// that each vertex is drawn once. A polygon whose points all coincide is one pixel.
-void outline_polygon(Canvas& canvas, const POINT* pts, int n, Point o, const LinePaint& paint) {
-    int64_t phase = 0;
-    bool all_same = true;
-    for (int i = 0; i < n; ++i) {
-        const POINT& a = pts[i];
-        const POINT& b = pts[i + 1 < n ? i + 1 : 0];
-        canvas.line(a.x + o.x, a.y + o.y, b.x + o.x, b.y + o.y, false, paint, phase);
-        phase += std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
-        all_same = all_same && a.x == b.x && a.y == b.y;
-    }
-    if (all_same) {
-        const int64_t x = pts[0].x + o.x, y = pts[0].y + o.y;
-        canvas.line(x, y, x, y, true, paint, 0);
-    }
-}
-
 std::string rect_text(const RECT* r) {
     if (!r) return "NULL";
     return "{" + std::to_string(r->left) + "," + std::to_string(r->top) + "," +
@@ -142,11 +123,11 @@ BOOL Polygon(HDC hdc, const POINT* lpPoints, int nCount) {
     Canvas canvas(screen(), dc->clip, point_bounds(lpPoints, nCount, dc->origin));
     if (canvas.empty()) return t.ret(BOOL{TRUE});
     Rop fill;
-    if (brush_rop(*dc, &fill)) {
-        fill_polygon(canvas, lpPoints, nCount, dc->origin, dc->fill_mode, fill);
-    }
     LinePaint paint;
-    if (pen_paint(*dc, &paint)) outline_polygon(canvas, lpPoints, nCount, dc->origin, paint);
+    const bool fills = brush_rop(*dc, &fill);
+    const bool outlines = pen_paint(*dc, &paint);
+    draw_polygon(canvas, lpPoints, nCount, dc->origin, dc->fill_mode, fills ? &fill : nullptr,
+                 outlines ? &paint : nullptr);
     return t.ret(BOOL{TRUE});
 }
 

@@ -58,15 +58,19 @@ LineSteps LineSteps::between(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
     return g;
 }
 
-void Canvas::line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, bool include_end,
-                  const LinePaint& paint, int64_t phase) {
+void Canvas::line_in_rows(int64_t x0, int64_t y0, int64_t x1, int64_t y1, bool include_end,
+                          const LinePaint& paint, int64_t phase, int top, int bottom) {
     const bool draws_gaps = paint.dotted && paint.gaps_drawn && !paint.gap.nop();
     if (paint.on.nop() && !draws_gaps) return;
     const LineSteps g = LineSteps::between(x0, y0, x1, y1);
     const int64_t last = include_end ? g.amaj : g.amaj - 1;
     for (int k = 0; k < count_; ++k) {
+        Rect r = rects_[k];
+        r.top = std::max(r.top, top);
+        r.bottom = std::min(r.bottom, bottom);
+        if (r.empty()) continue;
         int64_t first = 0, stop = last;
-        if (visible_steps(g, rects_[k], &first, &stop)) walk_line(g, first, stop, paint, phase);
+        if (visible_steps(g, r, &first, &stop)) walk_line(g, first, stop, paint, phase);
     }
 }
 

@@ -1,19 +1,32 @@
-// Polygon interiors by scanlines. A pixel (x, y) is inside when its centre (x + 1/2, y + 1/2)
-// is. On row y, an edge from (x0, y0) down to (x1, y1) crosses the centre line at
+// Polygons by scanlines. A pixel (x, y) is inside when its centre (x + 1/2, y + 1/2) is. On
+// row y, an edge from (x0, y0) down to (x1, y1) crosses the centre line at
 // X = x0 + (y + 1/2 - y0) (x1 - x0) / (y1 - y0), and the first pixel whose centre lies at or
 // right of X is the integer ceil((2 X - 1) / 2): the edge's key. The pixels between two keys
 // [a, b) form a span; a centre that falls exactly on an edge belongs to the span on its right.
 // Keys are exact and step from row to row by integer addition, with no division per row.
 // Rows are sampled at half-integers, so no vertex ever lies on a sampled line, and horizontal
 // edges never cross one.
+//
+// A filled and outlined polygon is drawn in bands of rows: each band is filled, and then the
+// outline's pixels in that band are drawn while its rows are still in the processor's cache.
+// On a large screen this halves the time, as the outline would otherwise fetch, from memory,
+// row after row that the fill wrote a moment before. Every pixel still sees the fill before
+// the pen, so the picture is the same as drawing the whole fill first.
 #include <algorithm>
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "gdi/raster.h"
 
 namespace tav::gdi {
 namespace {
+
+// How many bytes of rows one band spans: what the filled parts of a band's rows occupy then
+// stays well inside the processor's second-level cache.
+constexpr int64_t kBandBytes = 256 * 1024;
+constexpr int kMinBandRows = 16;
 
 int64_t floor_div(int64_t n, int64_t d) {  // d > 0
     int64_t q = n / d;
@@ -63,9 +76,7 @@ struct ActiveEdge {
     }
 };
 
-// Grows to the largest polygon seen and is reused, so that drawing does not allocate. The
-// active edges are kept in key order from row to row; as crossings swap places only where
-// edges cross, an insertion sort has next to nothing to do.
+// Grows to the largest polygon seen and is reused, so that drawing does not allocate.
 struct Scratch {
     std::vector<Edge> edges;
     std::vector<ActiveEdge> active;
@@ -86,6 +97,7 @@ Scratch& scratch() {
     return s;
 }
 
+// The edges that cross a row somewhere, in the order of their first rows.
 void collect_edges(const POINT* pts, int n, Point origin, std::vector<Edge>* edges) {
     for (int i = 0; i < n; ++i) {
         const POINT& a = pts[i];
@@ -99,10 +111,14 @@ void collect_edges(const POINT* pts, int n, Point origin, std::vector<Edge>* edg
             edges->push_back({bx, by, ax, ay, -1});
         }
     }
+    std::sort(edges->begin(), edges->end(),
+              [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
 }
 
-void sort_by_key(std::vector<ActiveEdge>& a) {
-    for (size_t i = 1; i < a.size(); ++i) {
+// Crossings swap places only where edges cross, so from one row to the next an insertion sort
+// has next to nothing to do.
+void sort_by_key(ActiveEdge* a, size_t n) {
+    for (size_t i = 1; i < n; ++i) {
         if (a[i - 1].key <= a[i].key) continue;
         const ActiveEdge item = a[i];
         size_t j = i;
@@ -111,76 +127,165 @@ void sort_by_key(std::vector<ActiveEdge>& a) {
     }
 }
 
-void fill_row(Canvas& canvas, int row, const std::vector<ActiveEdge>& c, int fill_mode,
-              const Rop& rop) {
-    const Rect& b = canvas.bounds();
-    auto column = [&b](int64_t key) {
-        return static_cast<int>(std::clamp<int64_t>(key, b.left, b.right));
-    };
+// Hands each span [a, b) of one row to `emit`, from the keys in order.
+template <class Emit>
+void for_each_span(const ActiveEdge* c, size_t n, int fill_mode, Emit&& emit) {
     if (fill_mode == WINDING) {
         int winding = 0;
-        int64_t start = 0;
-        for (const ActiveEdge& x : c) {
+        int32_t start = 0;
+        for (size_t i = 0; i < n; ++i) {
             const int before = winding;
-            winding += x.dir;
-            if (before == 0) start = x.key;
-            if (winding == 0 && before != 0) canvas.span(row, column(start), column(x.key), rop);
+            winding += c[i].dir;
+            if (before == 0) start = c[i].key;
+            if (winding == 0 && before != 0) emit(start, c[i].key);
         }
         return;
     }
-    for (size_t i = 0; i + 1 < c.size(); i += 2) {
-        canvas.span(row, column(c[i].key), column(c[i + 1].key), rop);
+    for (size_t i = 0; i + 1 < n; i += 2) emit(c[i].key, c[i + 1].key);
+}
+
+// The interior, row after row, in as many calls as there are bands. The edge table changes
+// only on the rows where an edge begins or ends (its events); on the rows between, the keys
+// only step and are kept in order.
+class ScanFill {
+public:
+    ScanFill(Scratch& s, const Rect& bounds, int fill_mode, const Rop& rop)
+        : edges_(s.edges), active_(s.active), bounds_(bounds), mode_(fill_mode), rop_(rop) {
+        row_ = edges_.empty() ? bounds.bottom
+                              : std::max(static_cast<int>(edges_.front().y0), bounds.top);
+        next_event_ = row_;
+    }
+
+    // Fills rows up to, not including, `until`.
+    void fill_rows(Canvas& canvas, int until) {
+        until = std::min(until, bounds_.bottom);
+        Rect written{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+        const bool plain = canvas.plain_fill(rop_);
+        while (row_ < until) {
+            if (row_ >= next_event_) update_edges();
+            if (active_.empty()) {
+                if (next_ == edges_.size()) {
+                    row_ = bounds_.bottom;
+                    break;
+                }
+                row_ = std::min(until, next_event_);  // nothing lies between here and there
+                continue;
+            }
+            if (plain) {
+                fill_plain_row(canvas, &written);
+            } else {
+                fill_row(canvas);
+            }
+            ++row_;
+            for (ActiveEdge& e : active_) e.next_row();
+            sort_by_key(active_.data(), active_.size());
+        }
+        if (plain && written.left < written.right) canvas.mark_written(written);
+    }
+
+private:
+    // Drops the edges that end above this row and takes in those that begin on it (or above
+    // it, for the first row of a clipped polygon); then finds the next row where that happens.
+    void update_edges() {
+        std::erase_if(active_, [this](const ActiveEdge& e) { return e.bottom <= row_; });
+        for (; next_ < edges_.size() && edges_[next_].y0 <= row_; ++next_) {
+            if (edges_[next_].y1 > row_) active_.push_back(ActiveEdge::start(edges_[next_], row_));
+        }
+        sort_by_key(active_.data(), active_.size());
+        int64_t next = next_ < edges_.size() ? edges_[next_].y0 : INT_MAX;
+        for (const ActiveEdge& e : active_) next = std::min<int64_t>(next, e.bottom);
+        next_event_ = static_cast<int>(std::min<int64_t>(next, INT_MAX));
+    }
+
+    int column(int32_t key) const { return std::clamp<int>(key, bounds_.left, bounds_.right); }
+
+    // One clip rectangle and a constant colour: straight into the row.
+    void fill_plain_row(Canvas& canvas, Rect* written) {
+        uint32_t* const pixels = canvas.row_pixels(row_);
+        const uint32_t colour = rop_.xor_bits;
+        int lo = INT_MAX, hi = INT_MIN;
+        for_each_span(active_.data(), active_.size(), mode_, [&](int32_t ka, int32_t kb) {
+            const int a = column(ka), b = column(kb);
+            if (a >= b) return;
+            fill_pixels(pixels + a, static_cast<size_t>(b - a), colour);
+            lo = std::min(lo, a);
+            hi = std::max(hi, b);
+        });
+        if (lo >= hi) return;
+        *written = {std::min(written->left, lo), std::min(written->top, row_),
+                    std::max(written->right, hi), std::max(written->bottom, row_ + 1)};
+    }
+
+    void fill_row(Canvas& canvas) {
+        for_each_span(active_.data(), active_.size(), mode_, [&](int32_t a, int32_t b) {
+            canvas.span(row_, column(a), column(b), rop_);
+        });
+    }
+
+    const std::vector<Edge>& edges_;
+    std::vector<ActiveEdge>& active_;
+    const Rect bounds_;
+    const int mode_;
+    const Rop rop_;
+    size_t next_ = 0;     // the first edge not yet taken in
+    int row_;             // the next row to fill
+    int next_event_;      // the next row on which the edge table changes
+};
+
+// The outline's pixels in rows top..bottom-1.
+void outline_rows(Canvas& canvas, const POINT* pts, int n, Point o, const LinePaint& paint,
+                  bool all_same, int top, int bottom) {
+    if (all_same) {
+        const int64_t x = pts[0].x + o.x, y = pts[0].y + o.y;
+        canvas.line_in_rows(x, y, x, y, true, paint, 0, top, bottom);
+        return;
+    }
+    int64_t phase = 0;
+    for (int i = 0; i < n; ++i) {
+        const POINT& a = pts[i];
+        const POINT& b = pts[i + 1 < n ? i + 1 : 0];
+        const int y0 = a.y + o.y, y1 = b.y + o.y;
+        if (std::max(y0, y1) >= top && std::min(y0, y1) < bottom) {
+            canvas.line_in_rows(a.x + o.x, y0, b.x + o.x, y1, false, paint, phase, top, bottom);
+        }
+        phase += std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
     }
 }
 
-// Moves the active edges on to `row`: drops those that end above it, steps the others.
-void advance(std::vector<ActiveEdge>& active, int row) {
-    size_t kept = 0;
-    for (size_t i = 0; i < active.size(); ++i) {
-        if (active[i].bottom <= row) continue;
-        active[i].next_row();
-        if (kept != i) active[kept] = active[i];
-        ++kept;
+bool all_points_same(const POINT* pts, int n) {
+    for (int i = 1; i < n; ++i) {
+        if (pts[i].x != pts[0].x || pts[i].y != pts[0].y) return false;
     }
-    active.resize(kept);
-    sort_by_key(active);
+    return true;
+}
+
+int band_rows(const Rect& bounds) {
+    const int64_t row_bytes = int64_t{std::max(bounds.width(), 1)} * 4;
+    return static_cast<int>(std::clamp<int64_t>(kBandBytes / row_bytes, kMinBandRows, INT_MAX));
 }
 
 }  // namespace
 
-void fill_polygon(Canvas& canvas, const POINT* pts, int n, Point origin, int fill_mode,
-                  const Rop& rop) {
-    if (canvas.empty() || rop.nop() || n < 3) return;
+void draw_polygon(Canvas& canvas, const POINT* pts, int n, Point origin, int fill_mode,
+                  const Rop* fill, const LinePaint* pen) {
+    if (canvas.empty() || n < 1) return;
+    const Rect& b = canvas.bounds();
+    const bool all_same = all_points_same(pts, n);
+    const bool fills = fill && !fill->nop() && n >= 3 && !all_same;
+    if (!fills) {
+        if (pen) outline_rows(canvas, pts, n, origin, *pen, all_same, b.top, b.bottom);
+        return;
+    }
     Scratch& s = scratch();
     s.prepare(n);
     collect_edges(pts, n, origin, &s.edges);
-    if (s.edges.empty()) return;
-    std::sort(s.edges.begin(), s.edges.end(),
-              [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
-
-    int row = std::max(static_cast<int>(s.edges.front().y0), canvas.bounds().top);
-    const int end = canvas.bounds().bottom;
-    size_t next = 0;
-    while (row < end) {
-        bool added = false;
-        for (; next < s.edges.size() && s.edges[next].y0 <= row; ++next) {
-            const Edge& e = s.edges[next];
-            if (e.y1 <= row) continue;
-            s.active.push_back(ActiveEdge::start(e, row));
-            added = true;
-        }
-        if (added) sort_by_key(s.active);
-        if (s.active.empty()) {
-            if (next == s.edges.size()) break;
-            // Nothing lies between here and the next edge's first row.
-            row = static_cast<int>(s.edges[next].y0);
-            continue;
-        }
-        fill_row(canvas, row, s.active, fill_mode, rop);
-        ++row;
-        advance(s.active, row);
-        // Where the edges will cross the row after this one, give or take a few pixels.
-        for (const ActiveEdge& e : s.active) canvas.prefetch(e.key, row + 1);
+    ScanFill scan(s, b, fill_mode, *fill);
+    const int band = pen ? band_rows(b) : b.height();
+    for (int top = b.top; top < b.bottom;) {
+        const int bottom = top + std::min(band, b.bottom - top);
+        scan.fill_rows(canvas, bottom);
+        if (pen) outline_rows(canvas, pts, n, origin, *pen, all_same, top, bottom);
+        top = bottom;
     }
 }
 

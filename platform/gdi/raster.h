@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 
@@ -76,32 +77,38 @@ public:
     const Rect& bounds() const { return bounds_; }  // of the rectangles that are visited
 
     // Columns x0..x1-1 of row y. The common case, one clip rectangle and a colour that does
-    // not depend on the screen, is inline: polygons call it for every span of every row.
+    // not depend on the screen, is inline.
     void span(int y, int x0, int x1, const Rop& rop) {
-        if (count_ != 1 || !rop.constant()) return span_general(y, x0, x1, rop);
+        if (!plain_fill(rop)) return span_general(y, x0, x1, rop);
         const Rect& r = rects_[0];
         if (y < r.top || y >= r.bottom) return;
         const int a = std::max(x0, r.left), b = std::min(x1, r.right);
         if (a >= b) return;
-        fill_pixels(pixels_ + static_cast<ptrdiff_t>(y) * stride_ + a, static_cast<size_t>(b - a),
-                    rop.xor_bits);
+        fill_pixels(row_pixels(y) + a, static_cast<size_t>(b - a), rop.xor_bits);
         note_written(a, y, b - 1, y);
     }
     void pixel(int x, int y, const Rop& rop);
     bool visible(int x, int y) const;
 
-    // Asks the processor to bring the pixel's cache line in for writing. Spans of successive
-    // rows lie a row's width apart, which the hardware's own prefetching does not foresee.
-    void prefetch(int x, int y) const {
-        if (y < bounds_.top || y >= bounds_.bottom) return;
-        x = std::clamp(x, bounds_.left, bounds_.right - 1);
-        __builtin_prefetch(pixels_ + static_cast<ptrdiff_t>(y) * stride_ + x, 1, 3);
+    // For callers that fill many spans at once, such as polygons: when there is one clip
+    // rectangle (then bounds()) and the colour does not depend on the screen, they may write
+    // the rows inside bounds() directly and report the area they wrote with mark_written.
+    bool plain_fill(const Rop& rop) const { return count_ == 1 && rop.constant(); }
+    uint32_t* row_pixels(int y) const { return pixels_ + static_cast<ptrdiff_t>(y) * stride_; }
+    void mark_written(const Rect& r) {
+        if (!r.empty()) note_written(r.left, r.top, r.right - 1, r.bottom - 1);
     }
 
     // A 1-pixel line from (x0,y0) towards (x1,y1); the end point is drawn only with
     // `include_end`. `phase` offsets a dotted pattern, so that joined lines continue it.
     void line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, bool include_end,
-              const LinePaint& paint, int64_t phase);
+              const LinePaint& paint, int64_t phase) {
+        line_in_rows(x0, y0, x1, y1, include_end, paint, phase, INT_MIN, INT_MAX);
+    }
+    // The same line's pixels that lie in rows top..bottom-1 only: drawn band by band, a line
+    // sets exactly the pixels that it sets when drawn at once.
+    void line_in_rows(int64_t x0, int64_t y0, int64_t x1, int64_t y1, bool include_end,
+                      const LinePaint& paint, int64_t phase, int top, int bottom);
 
 private:
     void span_general(int y, int x0, int x1, const Rop& rop);
@@ -126,10 +133,13 @@ private:
     int min_x_, min_y_, max_x_, max_y_;
 };
 
-// Fills the interior of a polygon in screen pixels: the pixels whose centres lie inside under
-// `fill_mode` (ALTERNATE or WINDING). Uses scratch storage that grows only when a polygon has
-// more points than any before it.
-void fill_polygon(Canvas& canvas, const POINT* pts, int n, Point origin, int fill_mode,
-                  const Rop& rop);
+// Draws a polygon whose points are moved by `origin` onto the screen. With a `fill`, the pixels
+// whose centres lie inside under `fill_mode` (ALTERNATE or WINDING) are filled; with a `pen`,
+// the closed outline is drawn over the fill: every edge without its end point, which the next
+// edge starts from, so that each vertex is drawn once, and a single pixel when every point is
+// the same. Either may be null. Uses scratch storage that grows only when a polygon has more
+// points than any before it.
+void draw_polygon(Canvas& canvas, const POINT* pts, int n, Point origin, int fill_mode,
+                  const Rop* fill, const LinePaint* pen);
 
 }  // namespace tav::gdi

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs the native tavelo.scr under Wine on a virtual X display and drives it with real keyboard
-# input: the saver ends after a key, a second start is refused, the setup dialog stores its
-# settings in the user's folder, a protected saver asks for the password, and the preview request
-# ends at once. Every wait is bounded, so a hung saver fails its check instead of the whole run.
+# and mouse input: the preview request ends at once, the saver ends after a key, a second start is
+# refused, the setup dialog stores its settings in the user's folder, and a protected saver asks
+# for the password. Every wait is bounded, so a hung saver fails its check instead of hanging the
+# run, and the whole run takes well under a minute.
 #
 # Usage: windows/test/wine_test.sh path/to/tavelo.scr
-# Needs wine (64-bit), Xvfb and xdotool; windows/setup.sh installs them.
+# Needs 64-bit Wine, Xvfb, xdotool and the MinGW windres; windows/setup.sh installs them.
 set -euo pipefail
 
 if [ $# -ne 1 ] || [ ! -f "$1" ]; then
@@ -13,6 +14,7 @@ if [ $# -ne 1 ] || [ ! -f "$1" ]; then
     exit 2
 fi
 scr="$(realpath "$1")"
+here="$(cd "$(dirname "$0")" && pwd)"
 
 readonly RUN_LIMIT=30     # seconds that one run of the saver may take at most
 readonly WINDOW_LIMIT=20  # seconds to wait for a window to appear
@@ -29,23 +31,28 @@ export WINEPREFIX="$work/prefix" WINEDEBUG=-all
 # No Mono or Gecko: without this, booting the prefix asks whether to download them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 xvfb_pid=""
+runs=()
 passed=0
 failed=0
 
+# Wine's processes end with their server; each run's own time limit bounds the wait for them.
 cleanup() {
     timeout 10 wineserver -k >/dev/null 2>&1 || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    wait || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 
+# Progress and results go to the standard output; the reasons of a failure, which may be said
+# inside a command substitution, to the standard error.
 say() { printf '%s\n' "$*" >&2; }
 
 check() {  # check DESCRIPTION COMMAND...: one named result
     if "${@:2}"; then
-        passed=$((passed + 1)); say "ok   $1"
+        passed=$((passed + 1)); echo "ok   $1"
     else
-        failed=$((failed + 1)); say "FAIL $1"
+        failed=$((failed + 1)); echo "FAIL $1"
     fi
 }
 
@@ -81,6 +88,7 @@ start_run() {  # start_run NAME ARGS...: the run's exit status lands in $work/NA
     local name="$1"
     shift
     rm -f "$work/$name.rc"
+    runs+=("$name")
     (
         status=0
         timeout "$RUN_LIMIT" wine "$scr" "$@" >"$work/$name.log" 2>&1 || status=$?
@@ -105,11 +113,17 @@ exits_with() {  # exits_with STATUS NAME
     [ "$status" = "$1" ] || { say "     $2 ended with $status, not $1"; return 1; }
 }
 
-# Ends whatever is left of a failed check, so that the next one starts with no instance running.
-stop_runs() {
-    timeout 10 wineserver -k >/dev/null 2>&1 || true
-    timeout 10 wineserver -w || true
-    timeout 10 wineserver -p || say "     the Wine server did not restart"
+# Ends whatever a failed check left running, so that the next test starts with no instance.
+end_test() {
+    local name
+    for name in "${runs[@]}"; do
+        running "$name" || continue
+        timeout 10 wineserver -k >/dev/null 2>&1 || true
+        timeout 10 wineserver -w || true
+        timeout 10 wineserver -p || say "     the Wine server did not restart"
+        break
+    done
+    runs=()
 }
 
 find_window() {  # find_window TITLE: the first visible window whose title matches, or nothing
@@ -178,10 +192,10 @@ page_faster() {
 # Drags the thumb from where SPEED puts it onto the right arrow: the speed goes to its maximum.
 drag_thumb_to_fast_end() {  # drag_thumb_to_fast_end SPEED
     local step
+    # Each step is one xdotool command with its arguments, split at the blanks on purpose.
     for step in "mousemove $(thumb_centre "$1") $bar_middle" "mousedown 1" \
                 "mousemove $((bar_left + bar_width / 2)) $bar_middle" \
                 "mousemove $((bar_left + bar_width - bar_height / 2)) $bar_middle" "mouseup 1"; do
-        # shellcheck disable=SC2086
         timeout 5 xdotool $step || say "     xdotool $step failed"
         sleep 0.2
     done
@@ -222,12 +236,55 @@ stored_password_is_encoded() {
     [ -n "$value" ] && [ "${value,,}" != "$PASSWORD" ]
 }
 
+# ---- The resources in the file ----
+
+resources="$work/resources.rc"
+
+dump_resources() { timeout 30 x86_64-w64-mingw32-windres -i "$scr" -O rc -o "$resources"; }
+
+# The name that the Screen Saver settings list: the module description behind "SCRNSAVE : ".
+description_name() {
+    sed -n "s/^DESCRIPTION *'SCRNSAVE : \(.*\)'.*/\1/p" "$here/../../resources/tavelo.def"
+}
+
+string_one() {  # the text of string resource 1
+    awk '/^STRINGTABLE/ {in_table = 1} in_table && /^ *1, *"/ {sub(/^ *1, *"/, ""); sub(/"$/, "");
+         print; exit}' "$resources"
+}
+
+names_the_saver() {
+    local want have
+    want="$(description_name)" have="$(string_one)"
+    [ -n "$want" ] && [ "$have" = "$want" ] || { say "     string 1 is '$have', not '$want'"; return 1; }
+}
+
+has_resource() { grep -q "$1" "$resources"; }  # has_resource PATTERN
+
+has_dialogs() {
+    local name
+    for name in DLG_SCRNSAVECONFIGURE DLG_CHANGEPASSWORD DLG_ENTERPASSWORD; do
+        has_resource "^\"$name\" DIALOG" || { say "     no dialog $name"; return 1; }
+    done
+}
+
 # ---- The checks ----
+# They run in this order on one prefix, each starting from the settings that the one before left:
+# the defaults, then the speed of the first setup run, then the password set in the second.
+
+test_resources() {
+    check "the resources can be read from the file" dump_resources
+    check "string 1 is the name from the module description" names_the_saver
+    check "the three dialogs are there" has_dialogs
+    check "the manifest asks for no elevation" has_resource 'requestedExecutionLevel level=""asInvoker""'
+    check "the manifest declares the program DPI-aware" has_resource '<dpiAware[^>]*>true'
+    check "version information is there" has_resource '"FileVersion", "[0-9]'
+}
 
 test_preview() {
     start_run preview /p 1234
     check "/p 1234 ends at once with 0" exits_with 0 preview
     check "/p 1234 shows no setup dialog" test -z "$(find_window "$SETUP_TITLE")"
+    end_test
 }
 
 test_saver_and_second_instance() {
@@ -245,7 +302,7 @@ test_saver_and_second_instance() {
     check "the saver outlives the refused starts" running saver
     keys a
     check "/s ends with 0 after a key" exits_with 0 saver
-    if running saver; then stop_runs; fi
+    end_test
 }
 
 test_setup_writes_settings() {
@@ -262,7 +319,7 @@ test_setup_writes_settings() {
     check "OK writes PWProtected to the user's CONTROL.INI" has_value PWProtected 0
     check "OK writes the speed, one page up from the default" has_value Speed 110
     check "nothing is written to the Windows directory" no_profile_in_windows_directory
-    if running setup; then stop_runs; fi
+    end_test
 }
 
 test_setup_sets_password() {
@@ -286,7 +343,7 @@ test_setup_sets_password() {
     check "OK after setting the password ends with 0" exits_with 0 password_setup
     check "protection is stored as on" has_value PWProtected 1
     check "the thumb dragged to the end stores the highest speed" has_value Speed 200
-    if running password_setup; then stop_runs; fi
+    end_test
 }
 
 test_protected_saver_prompts() {
@@ -310,18 +367,19 @@ test_protected_saver_prompts() {
     type_text "${PASSWORD^^}"
     keys Return
     check "the password in other letter case ends the saver with 0" exits_with 0 protected
-    if running protected; then stop_runs; fi
+    end_test
 }
 
 started=$SECONDS
+test_resources
 start_display
 boot_prefix
-say "prefix ready after $((SECONDS - started)) s on display $DISPLAY"
+echo "prefix ready after $((SECONDS - started)) s on display $DISPLAY"
 test_preview
 test_saver_and_second_instance
 test_setup_writes_settings
 test_setup_sets_password
 test_protected_saver_prompts
-say "the Windows tests took $((SECONDS - started)) s"
+echo "the Windows tests took $((SECONDS - started)) s"
 echo "wine: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -18,7 +18,8 @@ inline uint64_t now_us() {
 inline int wait_timeout_ms(uint64_t now, uint64_t wake_us) {
     if (wake_us == UINT64_MAX) return -1;
     if (wake_us <= now) return 0;
-    const uint64_t ms = (wake_us - now + 999u) / 1000u;
+    const uint64_t wait = wake_us - now;
+    const uint64_t ms = wait / 1000u + (wait % 1000u != 0);
     return ms > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(ms);
 }
 

@@ -44,6 +44,10 @@ void set_hints() {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // A click that activates a window also reaches it, as on Windows.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Window surfaces are plain shared memory that the X server copies from. An accelerated
+    // one would need a GL window, which SDL makes by replacing the window at its first present
+    // (it vanishes for a moment and loses the keys that come meanwhile).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // The desktop's own screen blanking and power saving go on as the user set them.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 }

@@ -1,0 +1,160 @@
+// The saver on a real X screen: its picture, the input that ends it, the password prompt over
+// it, and its end when the process is told to stop or the display goes away.
+#include <signal.h>
+
+#include <thread>
+
+#include "x11/x11_fixture.h"
+
+namespace tav::testing {
+namespace {
+
+const char kSaver[] = "Screen Saver.Tavelo";
+const char kPrompt[] = "Screen Saver Password";
+
+class SdlSaver : public RealScreenTest {
+protected:
+    // Starts the saver and waits until its window is on the screen with the keyboard focus.
+    std::unique_ptr<Process> start_saver() {
+        auto saver = start({"/s"});
+        saver_window_ = x().wait_for_window(kSaver);
+        EXPECT_NE(saver_window_, 0u) << "no saver window\n" << output();
+        EXPECT_TRUE(x().wait_for_focus(saver_window_)) << "the saver should take the focus";
+        return saver;
+    }
+
+    // True when the program is still running after a while that input would have ended it in.
+    bool still_running_after_a_while(Process& saver) {
+        return !saver.wait(milliseconds(700)).has_value();
+    }
+
+    unsigned long saver_window_ = 0;
+};
+
+TEST_F(SdlSaver, CoversTheScreenWithBlackAndWhiteShapesAndEndsOnAKey) {
+    auto saver = start_saver();
+    ASSERT_NE(saver_window_, 0u);
+    EXPECT_EQ(x().run({"xdotool", "getwindowgeometry", std::to_string(saver_window_)}),
+              "Window " + std::to_string(saver_window_) + "\n  Position: 0,0 (screen: 0)\n" +
+                  "  Geometry: 1024x768\n");
+    std::this_thread::sleep_for(milliseconds(1500));
+    std::string error;
+    const std::optional<Screenshot> shot = x().screenshot(&error);
+    ASSERT_TRUE(shot) << error;
+    ASSERT_EQ(shot->width, kWidth);
+    EXPECT_TRUE(only_black_and_white(*shot));
+    EXPECT_GT(white_share(*shot), 0.05) << "the polygons should have piled up by now";
+    xdotool({"key", "a"});
+    EXPECT_EQ(finish(*saver), 0) << output();
+}
+
+// Each way of ending the saver that a person has, on an unprotected saver.
+struct Ending {
+    const char* name;
+    std::vector<std::string> xdotool;  // empty: another program takes the focus
+};
+
+void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
+
+class SdlSaverEnding : public SdlSaver, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(SdlSaverEnding, EndsTheSaverWithStatusZero) {
+    auto saver = start_saver();
+    ASSERT_NE(saver_window_, 0u);
+    if (GetParam().xdotool.empty()) {
+        x().take_focus();
+    } else {
+        xdotool(GetParam().xdotool);
+    }
+    EXPECT_EQ(finish(*saver), 0) << output();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Input, SdlSaverEnding,
+    ::testing::Values(Ending{"Key", {"key", "space"}}, Ending{"ShiftKey", {"key", "shift"}},
+                      Ending{"LeftButton", {"click", "1"}}, Ending{"RightButton", {"click", "3"}},
+                      Ending{"MoveOf30Right", {"mousemove_relative", "--", "30", "0"}},
+                      Ending{"MoveOf30Down", {"mousemove_relative", "--", "0", "30"}},
+                      Ending{"FocusTakenByAnotherWindow", {}}),
+    [](const ::testing::TestParamInfo<Ending>& p) { return p.param.name; });
+
+// The movement is measured from where the real pointer stood when the saver started, not from
+// the middle of the screen, and small movements add up from there.
+TEST_F(SdlSaver, MeasuresMovementFromTheRealPointer) {
+    xdotool({"mousemove", "900", "700"});
+    auto saver = start_saver();
+    ASSERT_NE(saver_window_, 0u);
+    xdotool({"mousemove_relative", "--", "10", "0"});
+    EXPECT_TRUE(still_running_after_a_while(*saver)) << output();
+    xdotool({"mousemove_relative", "--", "10", "0"});
+    EXPECT_TRUE(still_running_after_a_while(*saver)) << output();
+    xdotool({"mousemove_relative", "--", "10", "0"});
+    EXPECT_EQ(finish(*saver), 0) << output();
+}
+
+TEST_F(SdlSaver, SigtermGivesTheScreenBackAndEndsWith143) {
+    auto saver = start_saver();
+    ASSERT_NE(saver_window_, 0u);
+    saver->send(SIGTERM);
+    EXPECT_EQ(finish(*saver), 128 + SIGTERM) << output();
+    EXPECT_FALSE(saver->signaled()) << "the run should end through its own exit";
+    EXPECT_TRUE(x().wait_for_no_window(kSaver, milliseconds(0)));
+}
+
+TEST_F(SdlSaver, EndsWithoutACoreDumpWhenTheDisplayGoesAway) {
+    auto saver = start_saver();
+    ASSERT_NE(saver_window_, 0u);
+    x().kill();
+    const std::optional<int> status = finish(*saver);
+    ASSERT_TRUE(status);
+    EXPECT_FALSE(saver->dumped_core());
+    EXPECT_FALSE(saver->signaled()) << "status " << *status << "\n" << output();
+}
+
+class SdlProtectedSaver : public SdlSaver {
+protected:
+    void SetUp() override {
+        SdlSaver::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // Protection on and the password "secret", set through the setup dialog headless.
+        RunResult r = box().run_script(
+            "click #202\nclick #201\ntype secret\nkey Tab\ntype secret\nkey Enter\nkey Enter\n");
+        ASSERT_EQ(r.status, 0) << r.describe();
+        ASSERT_NE(box().control_ini().find("PWProtected=1"), std::string::npos);
+    }
+};
+
+TEST_F(SdlProtectedSaver, AsksForThePasswordInASystemModalPromptWithTheFocus) {
+    auto saver = start_saver();
+    ASSERT_NE(saver_window_, 0u);
+    xdotool({"key", "x"});
+    const unsigned long prompt = x().wait_for_window(kPrompt);
+    ASSERT_NE(prompt, 0u) << output();
+    EXPECT_EQ(x().transient_for(prompt), saver_window_);
+    EXPECT_TRUE(x().wait_for_focus(prompt));
+    EXPECT_TRUE(saver->running());
+    xdotool({"type", "SeCrEt"});
+    xdotool({"key", "Return"});
+    EXPECT_EQ(finish(*saver), 0) << output();
+}
+
+TEST_F(SdlProtectedSaver, ACancelledPromptLeavesTheSaverRunning) {
+    auto saver = start_saver();
+    ASSERT_NE(saver_window_, 0u);
+    click_at(500, 500);
+    const unsigned long prompt = x().wait_for_window(kPrompt);
+    ASSERT_NE(prompt, 0u) << output();
+    ASSERT_TRUE(x().wait_for_focus(prompt));
+    xdotool({"key", "Escape"});
+    EXPECT_TRUE(x().wait_for_no_window(kPrompt)) << output();
+    EXPECT_TRUE(still_running_after_a_while(*saver));
+    // The saver has the focus again, so that the next key asks once more.
+    EXPECT_TRUE(x().wait_for_focus(saver_window_));
+    xdotool({"key", "y"});
+    EXPECT_NE(x().wait_for_window(kPrompt), 0u) << output();
+    saver->send(SIGTERM);
+    EXPECT_EQ(finish(*saver), 128 + SIGTERM);
+}
+
+}  // namespace
+}  // namespace tav::testing

@@ -1,0 +1,90 @@
+#include "x11/x11_fixture.h"
+
+#include <sstream>
+
+namespace tav::testing {
+
+void RealScreenTest::SetUp() {
+    std::string missing;
+    if (!x11_tools_present(&missing)) {
+        if (in_ci()) FAIL() << "CI must have " << missing << " (scripts/setup.sh installs them)";
+        GTEST_SKIP() << "skipped: these tests need " << missing
+                     << " (Debian packages xvfb, xdotool, x11-apps)";
+    }
+    server_ = std::make_unique<XServer>(kWidth, kHeight, box_.dir().path());
+    ASSERT_TRUE(server_->ok()) << server_->error();
+}
+
+std::unique_ptr<Process> RealScreenTest::start(const std::vector<std::string>& module_args) {
+    std::vector<std::string> argv = {tavelo_binary(), "--display=sdl",
+                                     "--windows-dir=" + box_.windows_dir().string(),
+                                     "--trace=" + box_.dir().file("trace.txt").string(), "--"};
+    argv.insert(argv.end(), module_args.begin(), module_args.end());
+    ++starts_;
+    return std::make_unique<Process>(
+        argv,
+        std::vector<std::string>{"DISPLAY=" + x().display(), "WAYLAND_DISPLAY",
+                                 "SDL_VIDEODRIVER=x11", "TAVELO_WINDOWS_DIR",
+                                 "TAVELO_RUNTIME_DIR=" + box_.runtime_dir().string()},
+        box_.dir().file("run-" + std::to_string(starts_) + ".log"));
+}
+
+std::optional<int> RealScreenTest::finish(Process& program, milliseconds timeout) {
+    const std::optional<int> status = program.wait(timeout);
+    if (!status) {
+        ADD_FAILURE() << "the program still runs after " << timeout.count() << " ms\n" << output();
+        program.kill_now();
+    }
+    return status;
+}
+
+std::string RealScreenTest::output() const {
+    return "--- output:\n" + box_.dir().read("run-" + std::to_string(starts_) + ".log");
+}
+
+void RealScreenTest::xdotool(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    int status = 0;
+    const std::string out = x().run(argv, &status);
+    ASSERT_EQ(status, 0) << "xdotool failed: " << out;
+}
+
+void RealScreenTest::click_at(int x_pos, int y_pos) {
+    xdotool({"mousemove", std::to_string(x_pos), std::to_string(y_pos), "click", "1"});
+}
+
+Json RealScreenTest::headless_dump(const std::vector<std::string>& module_args, Image* snapshot) {
+    RunOptions options;
+    options.script = "wait 200\ndump dump.json\nsnapshot screen.png\nkey Escape\n";
+    options.module_args = module_args;
+    options.options = {"--screen=" + std::to_string(kWidth) + "x" + std::to_string(kHeight)};
+    RunResult r = box_.run(options);
+    EXPECT_EQ(r.status, 0) << r.describe();
+    if (snapshot) *snapshot = r.png("screen.png");
+    return r.json("dump.json");
+}
+
+Point RealScreenTest::center(const Json& dump, const std::string& caption, int id) {
+    const Json* window = find_window(dump, caption);
+    const Json* control = window ? find_control(*window, id) : nullptr;
+    EXPECT_TRUE(control) << "no control " << id << " in '" << caption << "'";
+    if (!control) return {};
+    const std::vector<int> r = (*control)["rect"].integers();
+    if (r.size() != 4) return {};
+    return {(r[0] + r[2]) / 2, (r[1] + r[3]) / 2};
+}
+
+bool only_black_and_white(const Screenshot& shot) {
+    for (uint32_t p : shot.pixels)
+        if (p != 0x000000 && p != 0xFFFFFF) return false;
+    return true;
+}
+
+double white_share(const Screenshot& shot) {
+    size_t white = 0;
+    for (uint32_t p : shot.pixels) white += p == 0xFFFFFF;
+    return shot.pixels.empty() ? 0 : static_cast<double>(white) / static_cast<double>(shot.pixels.size());
+}
+
+}  // namespace tav::testing

@@ -1,0 +1,298 @@
+#include "x11/x11_session.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace tav::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool on_path(const std::string& tool) {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "/usr/bin:/bin");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        if (!dir.empty() && access((dir + "/" + tool).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+std::vector<std::string> environment_with(const std::vector<std::string>& changes) {
+    std::vector<std::string> env;
+    const auto changed = [&](std::string_view entry) {
+        for (const std::string& c : changes) {
+            const std::string name = c.substr(0, c.find('='));
+            if (entry.rfind(name + "=", 0) == 0) return true;
+        }
+        return false;
+    };
+    for (char** e = environ; *e; ++e)
+        if (!changed(*e)) env.emplace_back(*e);
+    for (const std::string& c : changes)
+        if (c.find('=') != std::string::npos) env.push_back(c);
+    return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    for (std::string& s : strings) out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+std::string read_all(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// xdotool matches names as extended regular expressions.
+std::string exact_name_pattern(const std::string& name) {
+    std::string pattern = "^";
+    for (char c : name) {
+        if (std::strchr(".[]()*+?{}|^$\\", c)) pattern += '\\';
+        pattern += c;
+    }
+    return pattern + "$";
+}
+
+int ignore_x_errors(Display*, XErrorEvent*) { return 0; }
+
+Display* as_display(void* connection) { return static_cast<Display*>(connection); }
+
+}  // namespace
+
+bool x11_tools_present(std::string* missing) {
+    missing->clear();
+    for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
+        if (on_path(tool)) continue;
+        if (!missing->empty()) *missing += ", ";
+        *missing += tool;
+    }
+    return missing->empty();
+}
+
+bool in_ci() {
+    const char* ci = std::getenv("CI");
+    return ci && std::string(ci) == "true";
+}
+
+Process::Process(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                 const std::filesystem::path& log) {
+    std::vector<std::string> args = argv;
+    std::vector<std::string> vars = environment_with(env);
+    std::vector<char*> argp = pointers(args);
+    std::vector<char*> envp = pointers(vars);
+    const std::string out = log.empty() ? "/dev/null" : log.string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    // A process group of its own, so that a terminal's Ctrl+C reaches the test alone.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    if (posix_spawnp(&pid_, argp[0], &actions, &attributes, argp.data(), envp.data()) != 0)
+        pid_ = -1;
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (pid_ < 0) status_ = 127;
+}
+
+Process::~Process() {
+    if (running()) kill_now();
+}
+
+std::optional<int> Process::wait(milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (!status_) {
+        int raw = 0;
+        const pid_t done = waitpid(pid_, &raw, WNOHANG);
+        if (done == pid_) {
+            signaled_ = WIFSIGNALED(raw);
+            core_ = signaled_ && WCOREDUMP(raw);
+            status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+            break;
+        }
+        if (done < 0 || Clock::now() >= deadline) break;
+        std::this_thread::sleep_for(milliseconds(5));
+    }
+    return status_;
+}
+
+bool Process::running() { return !wait(milliseconds(0)).has_value(); }
+
+void Process::send(int signal_number) {
+    if (!status_) ::kill(pid_, signal_number);
+}
+
+void Process::kill_now() {
+    send(SIGKILL);
+    wait(milliseconds(5000));
+}
+
+XServer::XServer(int width, int height, const std::filesystem::path& dir) : dir_(dir) {
+    // Xvfb picks a free display number itself and writes it to the pipe once it accepts
+    // connections, so that tests running side by side never race for one.
+    int fds[2];
+    if (pipe(fds) != 0) {
+        error_ = "cannot make a pipe";
+        return;
+    }
+    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    server_ = std::make_unique<Process>(
+        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                 size, "-nolisten", "tcp", "-noreset"},
+        std::vector<std::string>{}, dir_ / "xvfb.log");
+    close(fds[1]);
+    std::string number;
+    pollfd ready{fds[0], POLLIN, 0};
+    const auto deadline = Clock::now() + kWindowTimeout;
+    while (Clock::now() < deadline && number.find('\n') == std::string::npos) {
+        if (poll(&ready, 1, 100) <= 0) continue;
+        char buffer[16];
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        number.append(buffer, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos) {
+        error_ = "Xvfb did not start within 10 s:\n" + read_all(dir_ / "xvfb.log");
+        server_.reset();
+        return;
+    }
+    display_ = ":" + number.substr(0, number.find('\n'));
+}
+
+XServer::~XServer() { kill(); }
+
+void XServer::kill() {
+    if (connection_) XCloseDisplay(as_display(connection_));
+    connection_ = nullptr;
+    if (!server_) return;
+    server_->send(SIGTERM);
+    if (!server_->wait(milliseconds(5000))) server_->kill_now();
+    server_.reset();
+}
+
+std::string XServer::run(const std::vector<std::string>& argv, int* status) const {
+    const std::filesystem::path out = dir_ / ("client-" + std::to_string(++runs_) + ".out");
+    Process client(argv, {"DISPLAY=" + display_}, out);
+    const std::optional<int> result = client.wait(milliseconds(10000));
+    if (status) *status = result.value_or(-1);
+    return read_all(out);
+}
+
+unsigned long XServer::wait_for_window(const std::string& name, milliseconds timeout) const {
+    const auto deadline = Clock::now() + timeout;
+    do {
+        std::istringstream ids(
+            run({"xdotool", "search", "--onlyvisible", "--name", exact_name_pattern(name)}));
+        unsigned long id = 0;
+        if (ids >> id) return id;
+        std::this_thread::sleep_for(milliseconds(50));
+    } while (Clock::now() < deadline);
+    return 0;
+}
+
+bool XServer::wait_for_no_window(const std::string& name, milliseconds timeout) const {
+    const auto deadline = Clock::now() + timeout;
+    do {
+        std::istringstream ids(run({"xdotool", "search", "--name", exact_name_pattern(name)}));
+        unsigned long id = 0;
+        if (!(ids >> id)) return true;
+        std::this_thread::sleep_for(milliseconds(50));
+    } while (Clock::now() < deadline);
+    return false;
+}
+
+std::optional<Screenshot> XServer::screenshot(std::string* error) const {
+    int status = 0;
+    const std::string data = run({"xwd", "-root", "-silent"}, &status);
+    Screenshot shot;
+    if (status != 0) {
+        *error = "xwd failed with status " + std::to_string(status);
+        return std::nullopt;
+    }
+    if (!parse_xwd(data, &shot, error)) return std::nullopt;
+    return shot;
+}
+
+void* XServer::xlib() const {
+    if (!connection_) {
+        XSetErrorHandler(ignore_x_errors);
+        connection_ = XOpenDisplay(display_.c_str());
+    }
+    return connection_;
+}
+
+void XServer::close_window(unsigned long window) const {
+    Display* d = as_display(xlib());
+    if (!d) return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, window, False, NoEventMask, &event);
+    XSync(d, False);
+}
+
+unsigned long XServer::transient_for(unsigned long window) const {
+    Display* d = as_display(xlib());
+    Window owner = 0;
+    if (!d || !XGetTransientForHint(d, window, &owner)) return 0;
+    return owner;
+}
+
+unsigned long XServer::focus() const {
+    Display* d = as_display(xlib());
+    Window focused = 0;
+    int revert = 0;
+    if (d) XGetInputFocus(d, &focused, &revert);
+    return focused;
+}
+
+bool XServer::wait_for_focus(unsigned long window, milliseconds timeout) const {
+    const auto deadline = Clock::now() + timeout;
+    while (focus() != window) {
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+    return true;
+}
+
+void XServer::take_focus() const {
+    Display* d = as_display(xlib());
+    if (!d) return;
+    const Window other = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 64, 64, 0, 0, 0);
+    XSelectInput(d, other, StructureNotifyMask);
+    XMapRaised(d, other);
+    // The focus can only go to a window that is on the screen.
+    const auto deadline = Clock::now() + kWindowTimeout;
+    XEvent event;
+    while (Clock::now() < deadline && !XCheckTypedWindowEvent(d, other, MapNotify, &event))
+        std::this_thread::sleep_for(milliseconds(5));
+    XSetInputFocus(d, other, RevertToParent, CurrentTime);
+    XSync(d, False);
+}
+
+}  // namespace tav::testing

@@ -1,0 +1,105 @@
+// Running the real `tavelo` on a real, private X screen: an Xvfb server of its own for each test,
+// the program under test started on it without waiting for it to end, and the desktop tools
+// that a person's input and eyes stand in for: xdotool for keys, clicks, pointer movements and
+// finding windows by name, xwd for screenshots, and a few Xlib requests for what a window
+// manager would do (its close control, another program taking the focus).
+//
+// Every wait is bounded; every process started here is ended when its owner goes.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "x11/xwd_image.h"
+
+namespace tav::testing {
+
+using std::chrono::milliseconds;
+constexpr milliseconds kWindowTimeout{10000};
+
+// True when Xvfb, xdotool and xwd can be run; otherwise `missing` names those that cannot.
+bool x11_tools_present(std::string* missing);
+// True in CI, where a missing tool is a failure and not a reason to skip.
+bool in_ci();
+
+// A child process, killed when this object goes if it is still running.
+class Process {
+public:
+    // Starts `argv` (looked up in PATH) with the test's environment plus `env` ("NAME=value";
+    // a bare "NAME" removes the variable), its output going to `log` (empty: /dev/null). The
+    // child inherits every descriptor that is not marked close-on-exec.
+    Process(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+            const std::filesystem::path& log);
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // Waits at most `timeout` for the end: the exit status, or 128 + the signal that ended it;
+    // empty when the process still runs.
+    std::optional<int> wait(milliseconds timeout);
+    bool running();
+    // True once the process has ended through a signal rather than by exiting.
+    bool signaled() const { return signaled_; }
+    bool dumped_core() const { return core_; }
+    void send(int signal_number);
+    void kill_now();
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+    bool signaled_ = false;
+    bool core_ = false;
+};
+
+// An Xvfb server on a display number that it picks itself. Its log and the output of the
+// clients it runs go to `dir`.
+class XServer {
+public:
+    XServer(int width, int height, const std::filesystem::path& dir);
+    ~XServer();
+
+    bool ok() const { return !display_.empty(); }
+    const std::string& error() const { return error_; }
+    const std::string& display() const { return display_; }  // ":N"
+    // Ends the server, as when a display goes away under a program.
+    void kill();
+
+    // Runs a client (xdotool, xwd) on this display, at most 10 s; its standard output.
+    std::string run(const std::vector<std::string>& argv, int* status = nullptr) const;
+    // Polls `xdotool search --onlyvisible --name` for a window of exactly this name that is on
+    // the screen; 0 when none came.
+    unsigned long wait_for_window(const std::string& name, milliseconds timeout = kWindowTimeout) const;
+    // True when the window of this name is gone (or never came) within the time.
+    bool wait_for_no_window(const std::string& name, milliseconds timeout = kWindowTimeout) const;
+    std::optional<Screenshot> screenshot(std::string* error) const;
+
+    // What a window manager does: its close control sends WM_DELETE_WINDOW.
+    void close_window(unsigned long window) const;
+    // The window that a window is transient for (its owner), 0 for none.
+    unsigned long transient_for(unsigned long window) const;
+    // The window that has the keyboard focus.
+    unsigned long focus() const;
+    // Waits until `window` has the keyboard focus; false when it did not get it in time.
+    bool wait_for_focus(unsigned long window, milliseconds timeout = kWindowTimeout) const;
+    // Another program takes the focus: a window of this test is mapped and given the focus.
+    void take_focus() const;
+
+private:
+    void* xlib() const;  // the test's own connection, opened on first use
+
+    std::filesystem::path dir_;
+    std::unique_ptr<Process> server_;
+    std::string display_;
+    std::string error_;
+    mutable void* connection_ = nullptr;
+    mutable int runs_ = 0;
+};
+
+}  // namespace tav::testing
