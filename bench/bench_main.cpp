@@ -3,8 +3,10 @@
 // targets. Exits with 1 when a target is missed, a benchmark failed (a tick that allocated or
 // created a GDI object fails its benchmark) or the polygons broke the rules.
 //
-// Figures are the minimum over the repetitions of each benchmark's mean time: other work on
-// the machine can only slow a repetition down, never speed it up.
+// Times are the minimum over the repetitions of each benchmark's mean: other work on the
+// machine can only slow a repetition down, never speed it up. Polygon against the spans floor
+// and the tick against its Polygon take the median of the ratios measured in turns within one
+// loop, as both sides of each are bound by the memory that other programs share.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,11 +20,22 @@
 
 namespace {
 
+double median(std::vector<double> v) {
+    if (v.empty()) return -1;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
 struct Figure {
     std::vector<double> us;  // one mean a repetition, in microseconds
-    std::map<std::string, double> counters;
+    std::map<std::string, std::vector<double>> counters;  // one value a repetition
 
     double best() const { return us.empty() ? -1 : *std::min_element(us.begin(), us.end()); }
+    double counter(const std::string& name) const {
+        auto it = counters.find(name);
+        return it == counters.end() ? -1 : median(it->second);
+    }
 };
 
 class Collector : public benchmark::ConsoleReporter {
@@ -38,7 +51,9 @@ public:
             Figure& f = figures_[key];
             const double per_second = benchmark::GetTimeUnitMultiplier(run.time_unit);
             f.us.push_back(run.GetAdjustedRealTime() / per_second * 1e6);
-            for (const auto& [name, counter] : run.counters) f.counters[name] = counter.value;
+            for (const auto& [name, counter] : run.counters) {
+                f.counters[name].push_back(counter.value);
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -97,7 +112,18 @@ private:
 
 double ratio(double a, double b) { return a < 0 || b <= 0 ? -1 : a / b; }
 
-void print_summary(const Collector& c, Targets* t) {
+std::string at(const char* screen) {
+    std::string s = screen;
+    s[s.find('/')] = 'x';
+    return " at " + s;
+}
+
+double counter(const Collector& c, const std::string& key, const char* name) {
+    const Figure* f = c.find(key);
+    return f ? f->counter(name) : -1;
+}
+
+void print_figures(const Collector& c) {
     std::printf("\nFigures (best repetition's mean)     %14s  %12s  %12s\n", "640x480",
                 "1920x1080", "3840x2160");
     print_row(c, "Polygon, fill + 1 px outline (GDI)", "BM_Polygon");
@@ -109,47 +135,73 @@ void print_summary(const Collector& c, Targets* t) {
     print_row(c, "tick: AnimateStep", "BM_Tick");
     print_row(c, "the tick's Polygon alone", "BM_TickPolygonAlone");
     if (const Figure* f = c.find("BM_Polygon/1920/1080")) {
-        std::printf("  polygons fill %.0f%% of the screen, their bounding boxes cover %.0f%%\n",
-                    100 * f->counters.at("filled"), 100 * f->counters.at("bbox"));
+        std::printf("  the polygons fill %.0f%% of the screen; their bounding boxes cover %.0f%%\n",
+                    100 * f->counter("filled"), 100 * f->counter("bbox"));
     }
+    std::printf("\nMeasured in turns (median of the repetitions)\n");
+    for (const char* s : kScreens) {
+        const std::string key = std::string("BM_TickOverPolygon/") + s;
+        if (!c.find(key)) continue;
+        std::printf("  tick %8.1f us, its Polygon %8.1f us: tick / Polygon %5.2f%s\n",
+                    counter(c, key, "first_us"), counter(c, key, "second_us"),
+                    counter(c, key, "ratio"), at(s).c_str());
+    }
+    for (const char* s : kScreens) {
+        const std::string key = std::string("BM_PolygonOverSpans/") + s;
+        if (!c.find(key)) continue;
+        std::printf("  Polygon %8.1f us, spans %8.1f us: Polygon / spans %5.2f%s\n",
+                    counter(c, key, "first_us"), counter(c, key, "second_us"),
+                    counter(c, key, "ratio"), at(s).c_str());
+    }
+}
 
-    std::printf("\nRatios and targets\n");
-    const double gdi_hd = best_us(c, "BM_Polygon", "1920/1080");
-    t->check("cairo / Polygon at 1920x1080", ratio(best_us(c, "BM_Cairo", "1920/1080"), gdi_hd),
+void check_polygon_targets(const Collector& c, Targets* t) {
+    t->check("cairo / Polygon at 1920x1080",
+             ratio(best_us(c, "BM_Cairo", "1920/1080"), best_us(c, "BM_Polygon", "1920/1080")),
              "x", false, 2.5);
-    t->check("Polygon / precomputed spans at 3840x2160",
-             ratio(best_us(c, "BM_Polygon", "3840/2160"), best_us(c, "BM_Spans", "3840/2160")),
-             "x", true, 1.5);
+    t->check("Polygon / precomputed spans at 3840x2160, in turns",
+             counter(c, "BM_PolygonOverSpans/3840/2160", "ratio"), "x", true, 1.5);
     for (const char* s : kScreens) {
-        t->check(std::string("tick / its Polygon alone at ") + s,
-                 ratio(best_us(c, "BM_Tick", s), best_us(c, "BM_TickPolygonAlone", s)), "x", true,
-                 1.1);
+        t->check("tick / its Polygon alone" + at(s) + ", in turns",
+                 counter(c, std::string("BM_TickOverPolygon/") + s, "ratio"), "x", true, 1.1);
     }
     for (const char* s : kScreens) {
-        const Figure* f = c.find(std::string("BM_Tick/") + s);
-        if (!f) continue;
-        t->check(std::string("allocations + GDI objects in every tick at ") + s,
-                 f->counters.at("allocations") + f->counters.at("gdi_objects"), "", true, 0);
+        const std::string key = std::string("BM_Tick/") + s;
+        if (!c.find(key)) continue;
+        t->check("allocations + GDI objects in all ticks" + at(s),
+                 counter(c, key, "allocations") + counter(c, key, "gdi_objects"), "", true, 0);
     }
+}
+
+void check_loop_targets(const Collector& c, Targets* t) {
     if (const Figure* f = c.find("BM_SaverLoop/640/480/1000000")) {
         t->check("a million ticks at 640x480, whole saver loop", f->best() / 1e6, "s", true, 30);
-        std::printf("  %-52s %8.2fus\n", "  per tick", f->counters.at("us_per_tick"));
+        std::printf("  %-52s %8.2fus\n", "  per tick", f->counter("us_per_tick"));
         t->check("  allocations + GDI objects in the loop's ticks",
-                 f->counters.at("allocations") + f->counters.at("gdi_objects"), "", true, 0);
+                 f->counter("allocations") + f->counter("gdi_objects"), "", true, 0);
     }
     if (const Figure* f = c.find("BM_SaverLoop/1920/1080/20000")) {
-        std::printf("  %-52s %8.2fus  (the tick alone: %.2fus)\n",
-                    "a loop tick at 1920x1080, GetMessage to ReleaseDC",
-                    f->counters.at("us_per_tick"), best_us(c, "BM_Tick", "1920/1080"));
+        std::printf("  %-52s %8.2fus\n", "a tick of the saver loop at 1920x1080",
+                    f->counter("us_per_tick"));
+        t->check("  allocations + GDI objects in the loop's ticks",
+                 f->counter("allocations") + f->counter("gdi_objects"), "", true, 0);
     }
     for (const char* s : kScreens) {
-        t->check(std::string("start to the first wipe at ") + s,
-                 best_us(c, "BM_StartToFirstWipe", s) / 1e3, "ms", true, 20);
+        t->check("start to the first wipe" + at(s), best_us(c, "BM_StartToFirstWipe", s) / 1e3,
+                 "ms", true, 20);
     }
     for (const char* s : kScreens) {
         const double ms = best_us(c, "BM_ProcessStartToExit", s) / 1e3;
-        if (ms >= 0) std::printf("  %-52s %8.2fms\n", (std::string("  whole process, spawn to exit, at ") + s).c_str(), ms);
+        if (ms < 0) continue;
+        std::printf("  %-52s %8.2fms\n", ("  whole process, spawn to exit" + at(s)).c_str(), ms);
     }
+}
+
+void print_summary(const Collector& c, Targets* t) {
+    print_figures(c);
+    std::printf("\nTargets\n");
+    check_polygon_targets(c, t);
+    check_loop_targets(c, t);
     for (const std::string& e : c.errors()) t->fail(e);
 }
 

@@ -7,7 +7,6 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "gdi/framebuffer.h"
 #include "gdi/gdi_internal.h"
 #include "gdi/raster.h"
+#include "in_turns.h"
 #include "saver_polygons.h"
 #include "winapi.h"
 
@@ -115,49 +115,79 @@ void BM_PolygonPart(benchmark::State& state) {
     ReleaseDC(0, dc);
 }
 
-// The path runs through pixel centres, where GDI's corners lie.
+// A cairo image of the screen's size, set up for the saver's polygon: no antialiasing, the
+// even-odd rule, a 1-pixel line. The path runs through pixel centres, where GDI's corners lie.
+class CairoScreen {
+public:
+    CairoScreen(int width, int height)
+        : surface_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height)),
+          cr_(cairo_create(surface_)) {
+        cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+        cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_set_line_width(cr_, 1.0);
+    }
+    ~CairoScreen() {
+        cairo_destroy(cr_);
+        cairo_surface_destroy(surface_);
+    }
+    CairoScreen(const CairoScreen&) = delete;
+    CairoScreen& operator=(const CairoScreen&) = delete;
+
+    void draw(const SaverPolygon& p) {
+        cairo_move_to(cr_, p[0].x + 0.5, p[0].y + 0.5);
+        for (int k = 1; k < kCorners; ++k) cairo_line_to(cr_, p[k].x + 0.5, p[k].y + 0.5);
+        cairo_close_path(cr_);
+        cairo_set_source_rgb(cr_, 1, 1, 1);
+        cairo_fill_preserve(cr_);
+        cairo_set_source_rgb(cr_, 0, 0, 0);
+        cairo_stroke(cr_);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface_));
+    }
+
+private:
+    cairo_surface_t* surface_;
+    cairo_t* cr_;
+};
+
+// Each polygon's spans, for filling them without finding them.
+class SpanScreen {
+public:
+    SpanScreen(const std::vector<SaverPolygon>& cycle, int width, int height) {
+        for (const SaverPolygon& p : cycle) spans_.push_back(polygon_spans(p, width, height));
+    }
+    void fill(size_t polygon, uint32_t colour) {
+        gdi::Framebuffer& fb = gdi::screen();
+        for (const Span& s : spans_[polygon]) {
+            gdi::fill_pixels(fb.row(s.y) + s.x0, static_cast<size_t>(s.x1 - s.x0), colour);
+        }
+        benchmark::ClobberMemory();
+    }
+
+private:
+    std::vector<std::vector<Span>> spans_;
+};
+
 void BM_Cairo(benchmark::State& state) {
     const int width = int(state.range(0)), height = int(state.range(1));
     const auto& cycle = cycle_for(width, height);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_set_line_width(cr, 1.0);
+    CairoScreen cairo(width, height);
     size_t i = 0;
     for (auto _ : state) {
-        const SaverPolygon& p = cycle[i];
-        cairo_move_to(cr, p[0].x + 0.5, p[0].y + 0.5);
-        for (int k = 1; k < kCorners; ++k) cairo_line_to(cr, p[k].x + 0.5, p[k].y + 0.5);
-        cairo_close_path(cr);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_fill_preserve(cr);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_stroke(cr);
+        cairo.draw(cycle[i]);
         i = i + 1 < cycle.size() ? i + 1 : 0;
-        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
     }
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
 }
 
 void BM_Spans(benchmark::State& state) {
     const int width = int(state.range(0)), height = int(state.range(1));
     use_screen(width, height);
-    std::vector<std::vector<Span>> spans;
-    for (const SaverPolygon& p : cycle_for(width, height)) {
-        spans.push_back(polygon_spans(p, width, height));
-    }
-    gdi::Framebuffer& fb = gdi::screen();
+    SpanScreen spans(cycle_for(width, height), width, height);
     size_t i = 0;
     uint32_t colour = 0xFFFFFF;
     for (auto _ : state) {
-        for (const Span& s : spans[i]) {
-            gdi::fill_pixels(fb.row(s.y) + s.x0, static_cast<size_t>(s.x1 - s.x0), colour);
-        }
-        i = i + 1 < spans.size() ? i + 1 : 0;
+        spans.fill(i, colour);
+        i = i + 1 < cycle_for(width, height).size() ? i + 1 : 0;
         colour ^= 0xFFFFFF;
-        benchmark::ClobberMemory();
     }
 }
 
@@ -181,38 +211,22 @@ void BM_Bandwidth(benchmark::State& state) {
     }
 }
 
-// GDI's Polygon and the precomputed spans of the same polygon, timed in turns within one loop,
-// so that both see the same memory traffic from the rest of the machine: at 3840x2160 the
-// screen does not fit the processor's caches, and the time depends on what else is running.
+// GDI's Polygon over filling the same polygons' precomputed spans. Each fills the polygon half
+// the cycle away from the other's, so that neither finds the other's pixels in the cache.
 void BM_PolygonOverSpans(benchmark::State& state) {
     const int width = int(state.range(0)), height = int(state.range(1));
     use_screen(width, height);
     const auto& cycle = cycle_for(width, height);
-    std::vector<std::vector<Span>> spans;
-    for (const SaverPolygon& p : cycle) spans.push_back(polygon_spans(p, width, height));
-    gdi::Framebuffer& fb = gdi::screen();
+    SpanScreen spans(cycle, width, height);
     const HDC dc = GetDC(0);
-    using Clock = std::chrono::steady_clock;
-    Clock::duration gdi_time{}, spans_time{};
-    size_t i = 0;
-    for (auto _ : state) {
-        const Clock::time_point t0 = Clock::now();
-        Polygon(dc, cycle[i].data(), kCorners);
-        benchmark::ClobberMemory();
-        const Clock::time_point t1 = Clock::now();
-        for (const Span& s : spans[i]) {
-            gdi::fill_pixels(fb.row(s.y) + s.x0, static_cast<size_t>(s.x1 - s.x0), 0x808080);
-        }
-        benchmark::ClobberMemory();
-        spans_time += Clock::now() - t1;
-        gdi_time += t1 - t0;
-        i = i + 1 < cycle.size() ? i + 1 : 0;
-    }
+    run_in_turns(
+        state, cycle.size(), 1, cycle.size() / 2,
+        [&](size_t i) {
+            Polygon(dc, cycle[i].data(), kCorners);
+            benchmark::ClobberMemory();
+        },
+        [&](size_t i) { spans.fill(i, 0x808080); });
     ReleaseDC(0, dc);
-    const double n = double(state.iterations());
-    state.counters["polygon_us"] = std::chrono::duration<double, std::micro>(gdi_time).count() / n;
-    state.counters["spans_us"] = std::chrono::duration<double, std::micro>(spans_time).count() / n;
-    state.counters["ratio"] = double(gdi_time.count()) / double(spans_time.count());
 }
 
 #define TAVELO_SCREENS ->Unit(benchmark::kMicrosecond)->Args({640, 480})->Args({1920, 1080})->Args({3840, 2160})

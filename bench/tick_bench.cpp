@@ -1,7 +1,8 @@
 // One tick of the saver: AnimateStep, which moves the corners and draws the polygon with its
 // own GetDC, Polygon and ReleaseDC, on the saver's window; beside it the same polygons drawn
 // with Polygon alone through a context held throughout. A tick must allocate no memory and
-// create no GDI object: the benchmark counts both over all its ticks and fails otherwise.
+// create no GDI object: the benchmark counts both over all its ticks and fails otherwise. The
+// target compares the two in turns within one loop (BM_TickOverPolygon).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "animation/polygon.h"
 #include "bench_platform.h"
 #include "gdi/objects.h"
+#include "in_turns.h"
 #include "saver_polygons.h"
 #include "shell/shell.h"
 
@@ -69,12 +71,39 @@ void BM_TickPolygonAlone(benchmark::State& state) {
     ReleaseDC(hMainWindow, dc);
 }
 
+// The tick against its Polygon alone, in turns of 64 ticks within one loop: in each turn, as
+// in the saver, every polygon is drawn over the one of the tick before, which lies close by,
+// so that both find as much of it in the cache.
+void BM_TickOverPolygon(benchmark::State& state) {
+    const int width = int(state.range(0)), height = int(state.range(1));
+    BenchDirectory dir(200);
+    BenchPlatform platform(dir, width, height, "");
+    if (!platform.started() || !make_saver_window(width, height)) {
+        return state.SkipWithError("the saver's window could not be made");
+    }
+    const std::vector<SaverPolygon> ticks = saver_polygons(width, height, kTicksPerCycle, 1);
+    const HDC dc = GetDC(hMainWindow);
+    run_in_turns(
+        state, ticks.size(), 64, 0,
+        [&](size_t i) {
+            if (i == 0) place_saver_corners(width, height);
+            AnimateStep();
+        },
+        [&](size_t i) { Polygon(dc, ticks[i].data(), kCorners); });
+    ReleaseDC(hMainWindow, dc);
+}
+
 BENCHMARK(BM_Tick)
     ->Unit(benchmark::kMicrosecond)
     ->Args({640, 480})
     ->Args({1920, 1080})
     ->Args({3840, 2160});
 BENCHMARK(BM_TickPolygonAlone)
+    ->Unit(benchmark::kMicrosecond)
+    ->Args({640, 480})
+    ->Args({1920, 1080})
+    ->Args({3840, 2160});
+BENCHMARK(BM_TickOverPolygon)
     ->Unit(benchmark::kMicrosecond)
     ->Args({640, 480})
     ->Args({1920, 1080})

@@ -4,6 +4,7 @@
 // otherwise. Span lengths change from row to row and from frame to frame, so the loops avoid
 // data-dependent branches, which would be mispredicted: two overlapping unaligned stores cover
 // the ends, one aligned loop the middle, and a masked store a span shorter than one vector.
+#include <algorithm>
 #include <cstdint>
 
 #include "gdi/raster.h"
@@ -37,9 +38,21 @@ __attribute__((target("avx2"))) void fill_pixels_avx2(uint32_t* p, size_t n, uin
     uint32_t* const end = p + n;
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(end - 8), v);
-    // The first 32-byte boundary past p lies within p's first vector.
+    // The first 32-byte boundary past p lies within p's first vector. Four vectors a turn while
+    // all four end at or before `end`; then the up to three that remain before the last
+    // vector, each clamped so as not to pass it. The number of turns, whose end is the branch
+    // that prediction misses, varies four times less from span to span.
     auto* a = reinterpret_cast<__m256i*>((reinterpret_cast<uintptr_t>(p) + 32) & ~uintptr_t{31});
-    for (; reinterpret_cast<uint32_t*>(a) < end - 8; ++a) _mm256_store_si256(a, v);
+    auto* const last = reinterpret_cast<__m256i*>(end - 8);
+    for (; a + 3 <= last; a += 4) {
+        _mm256_store_si256(a, v);
+        _mm256_store_si256(a + 1, v);
+        _mm256_store_si256(a + 2, v);
+        _mm256_store_si256(a + 3, v);
+    }
+    _mm256_storeu_si256(std::min(a, last), v);
+    _mm256_storeu_si256(std::min(a + 1, last), v);
+    _mm256_storeu_si256(std::min(a + 2, last), v);
 }
 
 void fill_pixels_sse2(uint32_t* p, size_t n, uint32_t value) {

@@ -98,23 +98,41 @@ void Canvas::walk_line(const LineSteps& g, int64_t first, int64_t last, const Li
     // Eight steps ahead is far enough to hide a cache miss; a prefetch never faults, so the
     // address is formed as an integer and may lie past the line's end.
     const uintptr_t ahead = static_cast<uintptr_t>(8 * maj_step) * sizeof(uint32_t);
-    for (int64_t i = first; i <= last; ++i) {
+    auto prefetch = [&](ptrdiff_t a) {
         __builtin_prefetch(
-            reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(pixels_ + at) + ahead), 1, 3);
-        const bool is_on = !dotted || ((i + phase) & 1) == 0;
-        if (is_on && on.constant()) {
-            pixels_[at] = on.xor_bits;
-        } else if (is_on) {
-            pixels_[at] = on.apply(pixels_[at]);
-        } else if (gaps_drawn) {
-            pixels_[at] = gap.apply(pixels_[at]);
+            reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(pixels_ + a) + ahead), 1, 3);
+    };
+    if (!dotted && on.constant()) {
+        // The common pen, solid in one colour, in a loop of its own. The minor step stays a
+        // branch: taken without one, it would chain every step to the one before.
+        const uint32_t colour = on.xor_bits;
+        for (int64_t i = first; i <= last; ++i) {
+            prefetch(at);
+            pixels_[at] = colour;
+            last_at = at;
+            at += maj_step;
+            rem += rem_step;
+            if (rem >= two_maj) {
+                rem -= two_maj;
+                at += min_step;
+            }
         }
-        last_at = at;
-        at += maj_step;
-        rem += rem_step;
-        if (rem >= two_maj) {
-            rem -= two_maj;
-            at += min_step;
+    } else {
+        for (int64_t i = first; i <= last; ++i) {
+            prefetch(at);
+            const bool is_on = !dotted || ((i + phase) & 1) == 0;
+            if (is_on) {
+                pixels_[at] = on.apply(pixels_[at]);
+            } else if (gaps_drawn) {
+                pixels_[at] = gap.apply(pixels_[at]);
+            }
+            last_at = at;
+            at += maj_step;
+            rem += rem_step;
+            if (rem >= two_maj) {
+                rem -= two_maj;
+                at += min_step;
+            }
         }
     }
     note_written(static_cast<int>(first_at % stride_), static_cast<int>(first_at / stride_),

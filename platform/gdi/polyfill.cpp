@@ -177,8 +177,7 @@ public:
                 fill_row(canvas);
             }
             ++row_;
-            for (ActiveEdge& e : active_) e.next_row();
-            sort_by_key(active_.data(), active_.size());
+            step_edges();
         }
         if (plain && written.left < written.right) canvas.mark_written(written);
     }
@@ -195,6 +194,19 @@ private:
         int64_t next = next_ < edges_.size() ? edges_[next_].y0 : INT_MAX;
         for (const ActiveEdge& e : active_) next = std::min<int64_t>(next, e.bottom);
         next_event_ = static_cast<int>(std::min<int64_t>(next, INT_MAX));
+    }
+
+    // Moves every key on to the next row, and restores their order where edges crossed.
+    void step_edges() {
+        ActiveEdge* const a = active_.data();
+        const size_t n = active_.size();
+        a[0].next_row();
+        bool in_order = true;
+        for (size_t i = 1; i < n; ++i) {
+            a[i].next_row();
+            in_order &= a[i - 1].key <= a[i].key;
+        }
+        if (!in_order) sort_by_key(a, n);
     }
 
     int column(int32_t key) const { return std::clamp<int>(key, bounds_.left, bounds_.right); }

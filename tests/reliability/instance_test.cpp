@@ -1,7 +1,6 @@
 // One saver at a time, whatever happens to the one before: a saver killed outright never keeps
 // the next one from starting, and two savers started at the same moment give exactly one.
 #include <signal.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <random>
@@ -25,8 +24,9 @@ namespace {
 
 constexpr const char* kWindowMade = "CreateWindow(";
 
-// A saver that runs for a second or more of real time: many virtual ticks on a small screen.
-const char* const kLongRun = "wait 200000\nkey a\n";
+// A saver that runs for a tenth of a second of real time or more, many times as long as a
+// start takes: ten thousand virtual ticks on a small screen.
+const char* const kLongRun = "wait 50000\nkey a\n";
 
 Started start_saver(const Sandbox& box, const std::string& name, const std::string& script,
                     const Gate* gate = nullptr) {

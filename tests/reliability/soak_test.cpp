@@ -3,8 +3,9 @@
 // through the trace's observer, which costs next to nothing, so that nothing of the run is
 // stored but what the checks need.
 //
-// TAVELO_SOAK_TICKS sets another number of ticks. The sanitizer build runs a tenth of the
-// ticks unless told otherwise, as its checks make every tick several times slower.
+// TAVELO_SOAK_TICKS sets another number of ticks. The sanitizer build runs a tenth of them
+// (still past fifteen wraps) unless told otherwise: unoptimised and checked, a tick there takes
+// some twenty times as long, and ten million would take a quarter of an hour.
 #include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -22,7 +23,9 @@
 #include "support/headless_platform.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// AddressSanitizer's own count of the bytes that allocations hold; its header does not come
+// with every compiler.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #define TAVELO_SOAK_UNDER_ASAN 1
 #endif
 

@@ -14,13 +14,26 @@ const char kPrompt[] = "Screen Saver Password";
 
 class SdlSaver : public RealScreenTest {
 protected:
-    // Starts the saver and waits until its window is on the screen with the keyboard focus.
+    // Starts the saver and waits until its window is on the screen with the keyboard focus and
+    // the first polygon shows: from then on the saver is running, as a person would see it.
     std::unique_ptr<Process> start_saver() {
         auto saver = start({"/s"});
         saver_window_ = x().wait_for_window(kSaver);
         EXPECT_NE(saver_window_, 0u) << "no saver window\n" << output();
         EXPECT_TRUE(x().wait_for_focus(saver_window_)) << "the saver should take the focus";
+        EXPECT_TRUE(wait_for_drawing()) << "no polygon on the screen\n" << output();
         return saver;
+    }
+
+    bool wait_for_drawing() {
+        const auto deadline = std::chrono::steady_clock::now() + kWindowTimeout;
+        std::string error;
+        do {
+            const std::optional<Screenshot> shot = x().screenshot(&error);
+            if (shot && white_share(*shot) > 0) return true;
+            std::this_thread::sleep_for(milliseconds(20));
+        } while (std::chrono::steady_clock::now() < deadline);
+        return false;
     }
 
     // True when the program is still running after a while that input would have ended it in.
@@ -92,13 +105,17 @@ TEST_F(SdlSaver, MeasuresMovementFromTheRealPointer) {
     EXPECT_EQ(finish(*saver), 0) << output();
 }
 
-TEST_F(SdlSaver, SigtermGivesTheScreenBackAndEndsWith143) {
+// The pointer is hidden once it has moved over the saver (the saver window's appearance under
+// the pointer counts as the first movement), and a SIGTERM gives screen and pointer back.
+TEST_F(SdlSaver, SigtermGivesTheScreenAndPointerBackAndEndsWith143) {
     auto saver = start_saver();
     ASSERT_NE(saver_window_, 0u);
+    EXPECT_FALSE(x().pointer_visible());
     saver->send(SIGTERM);
     EXPECT_EQ(finish(*saver), 128 + SIGTERM) << output();
     EXPECT_FALSE(saver->signaled()) << "the run should end through its own exit";
     EXPECT_TRUE(x().wait_for_no_window(kSaver, milliseconds(0)));
+    EXPECT_TRUE(x().pointer_visible());
 }
 
 TEST_F(SdlSaver, EndsWithoutACoreDumpWhenTheDisplayGoesAway) {

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -293,6 +294,17 @@ void XServer::take_focus() const {
         std::this_thread::sleep_for(milliseconds(5));
     XSetInputFocus(d, other, RevertToParent, CurrentTime);
     XSync(d, False);
+}
+
+bool XServer::pointer_visible() const {
+    Display* d = as_display(xlib());
+    XFixesCursorImage* image = d ? XFixesGetCursorImage(d) : nullptr;
+    if (!image) return false;
+    bool visible = false;
+    const size_t count = static_cast<size_t>(image->width) * image->height;
+    for (size_t i = 0; i < count && !visible; ++i) visible = (image->pixels[i] >> 24) != 0;
+    XFree(image);
+    return visible;
 }
 
 }  // namespace tav::testing

@@ -90,6 +90,8 @@ public:
     bool wait_for_focus(unsigned long window, milliseconds timeout = kWindowTimeout) const;
     // Another program takes the focus: a window of this test is mapped and given the focus.
     void take_focus() const;
+    // True when the pointer's current shape has any pixel that is not fully transparent.
+    bool pointer_visible() const;
 
 private:
     void* xlib() const;  // the test's own connection, opened on first use

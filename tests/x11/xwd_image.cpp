@@ -13,6 +13,7 @@ enum Field {
 
 constexpr uint32_t kZPixmap = 2;
 constexpr uint32_t kTrueColor = 4;
+constexpr uint32_t kDirectColor = 5;
 constexpr size_t kColorSize = 12;  // one colormap entry: pixel, red, green, blue, flags, pad
 
 uint32_t big_endian(const std::string& data, size_t at) {
@@ -49,14 +50,17 @@ bool parse_xwd(const std::string& data, Screenshot* out, std::string* error) {
     }
     uint32_t h[kFieldCount];
     for (int i = 0; i < kFieldCount; ++i) h[i] = big_endian(data, static_cast<size_t>(i) * 4);
-    if (h[kFileVersion] != 7 || h[kPixmapFormat] != kZPixmap || h[kVisualClass] != kTrueColor ||
+    const bool true_colors = h[kVisualClass] == kTrueColor || h[kVisualClass] == kDirectColor;
+    if (h[kFileVersion] != 7 || h[kPixmapFormat] != kZPixmap || !true_colors ||
         (h[kBitsPerPixel] != 24 && h[kBitsPerPixel] != 32)) {
-        *error = "not a TrueColor ZPixmap XWD file of 24 or 32 bits a pixel";
+        *error = "not a ZPixmap XWD file of 24 or 32 bits a pixel in true colours";
         return false;
     }
     const size_t start = h[kHeaderSize] + h[kColorCount] * kColorSize;
     const uint32_t width = h[kPixmapWidth];
     const uint32_t height = h[kPixmapHeight];
+    // With windows of several visuals on the screen, xwd packs three bytes a pixel into rows
+    // as long as those of four, so rows are stepped by their stated length.
     const uint32_t bytes = h[kBitsPerPixel] / 8;
     if (start + static_cast<size_t>(h[kBytesPerLine]) * height > data.size()) {
         *error = "the pixels are cut short";

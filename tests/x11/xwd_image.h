@@ -1,5 +1,6 @@
-// Reading the screenshots that `xwd -root -silent` writes: TrueColor images of 24 or 32 bits a
-// pixel, as an X server with a 24-bit screen gives them.
+// Reading the screenshots that `xwd -root -silent` writes: true-colour images (TrueColor, or
+// DirectColor with the identity colormap) of 24 or 32 bits a pixel, as an X server with a 24-bit
+// screen gives them.
 #pragma once
 
 #include <cstdint>

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "display/sdl/sdl_clock.h"
 #include "display/sdl/sdl_input.h"
 #include "display/sdl/sdl_present.h"
 #include "display/sdl/sdl_schedule.h"
 #include "display/sdl/sdl_signals.h"
+#include "display/sdl/sdl_wait.h"
 #include "display/sdl/sdl_windows.h"
 #include "user/input.h"
 
@@ -22,6 +24,7 @@ struct State {
     int width = 0;
     int height = 0;
     DesktopWindows windows;
+    DesktopWait wait;
     PresentSchedule schedule;
     InputState input;
     // The framebuffer as last presented, and what changed in it since the last upload.
@@ -81,6 +84,9 @@ bool open(const Options& /*options*/, int* width, int* height, std::string* erro
         SDL_Quit();
         return false;
     }
+    // SDL's poll rounds are not used (see DesktopWait); their end markers would only get in
+    // the way of looking at the next event.
+    SDL_EventState(SDL_POLLSENTINEL, SDL_IGNORE);
     State& s = state();
     s = State{};
     s.open = true;
@@ -140,7 +146,7 @@ bool wait_event(uint64_t deadline, Event* out) {
         if (s.input.ready.pop(out)) return true;
         if (now / 1000u >= deadline) return false;
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, wait_timeout_ms(now, wake_time(deadline))))
+        if (s.wait.next(&event, wait_timeout_ms(now, wake_time(deadline))))
             translate(event, now_us(), s.input);
     }
 }
@@ -151,7 +157,7 @@ bool poll_event(Event* out) {
     const uint64_t now = now_us();
     service(now);
     SDL_Event event;
-    while (s.input.ready.empty() && SDL_PollEvent(&event)) translate(event, now, s.input);
+    while (s.input.ready.empty() && s.wait.take(&event)) translate(event, now, s.input);
     return s.input.ready.pop(out);
 }
 
@@ -168,11 +174,14 @@ void show_cursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISAB
 
 // The platform starts with its cursor in the middle of the screen; the first window that
 // appears takes the real pointer's place instead, so that the saver measures movements from
-// where the pointer really is.
+// where the pointer really is. Only X tells where the pointer is outside our windows (Wayland
+// keeps that from programs), so elsewhere the platform's guess stays.
 void place_pointer() {
     State& s = state();
     if (s.pointer_placed) return;
     s.pointer_placed = true;
+    const char* video = SDL_GetCurrentVideoDriver();
+    if (!video || std::string(video) != "x11") return;
     int x = 0;
     int y = 0;
     SDL_GetGlobalMouseState(&x, &y);
@@ -184,7 +193,9 @@ void place_pointer() {
 void window_shown(const WindowInfo& info) {
     State& s = state();
     place_pointer();
-    if (s.windows.show(info)) s.schedule.request(now_us());
+    if (!s.windows.show(info)) return;
+    if (const DesktopWindow* shown = s.windows.find(info.id)) s.wait.learn(shown->window);
+    s.schedule.request(now_us());
 }
 
 void window_hidden(uint16_t id) { state().windows.hide(id); }
@@ -205,3 +216,12 @@ const Driver driver = {
 };
 
 }  // namespace tav::display::sdl
+
+// In builds with the address sanitizer, its leak checker is told about the memory that a system
+// library under SDL keeps until the process ends and never gives back: D-Bus, which SDL uses for
+// input methods, holds on to its connection's buffers. Leaks of our own still count. (It lives
+// here because the linker takes this file into every program that has the SDL display.)
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif

@@ -1,5 +1,3 @@
-#include <cstdio>
-#include <cstdlib>
 #include "display/sdl/sdl_input.h"
 
 #include "display/sdl/sdl_keys.h"
@@ -116,7 +114,6 @@ void window_event(const SDL_WindowEvent& e, uint64_t now, InputState& state) {
 }  // namespace
 
 void translate(const SDL_Event& event, uint64_t now, InputState& state) {
-    if (getenv("TAVELO_SDL_DEBUG")) fprintf(stderr, "[%llu] sdl event %x %d\n", (unsigned long long)now, event.type, event.type == SDL_WINDOWEVENT ? event.window.event : event.type == SDL_KEYDOWN ? event.key.keysym.sym : -1);
     switch (event.type) {
         case SDL_KEYDOWN: key_down(event.key, state.ready); break;
         case SDL_KEYUP: key_up(event.key, state.ready); break;

@@ -1,6 +1,6 @@
 #include "display/sdl/sdl_keys.h"
 
-#include <cstring>
+#include <iterator>
 #include <string>
 
 #include "display/display.h"
