@@ -2,7 +2,9 @@
 # Builds Tavelo with its tests and runs every test; then builds the tests again with
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs them once more.
 # Last, the same module built for Windows as tavelo.scr and run under Wine.
-# TAVELO_SKIP_SANITIZERS=1 skips the second run, TAVELO_SKIP_WINDOWS=1 the Windows one.
+# Between them, the fuzz targets run briefly (TAVELO_FUZZ_SECONDS each, default 30).
+# TAVELO_SKIP_SANITIZERS=1 skips the second run, TAVELO_SKIP_FUZZ=1 the fuzzing and
+# TAVELO_SKIP_WINDOWS=1 the Windows one.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
@@ -18,6 +20,10 @@ if [ "${TAVELO_SKIP_SANITIZERS:-0}" != 1 ]; then
     cmake --build build-sanitize -j"$jobs"
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+fi
+
+if [ "${TAVELO_SKIP_FUZZ:-0}" != 1 ]; then
+    fuzz/run.sh "${TAVELO_FUZZ_SECONDS:-30}"
 fi
 
 if [ "${TAVELO_SKIP_WINDOWS:-0}" != 1 ]; then

@@ -55,7 +55,14 @@ public:
                 f.counters[name].push_back(counter.value);
             }
         }
-        ConsoleReporter::ReportRuns(runs);
+        // A repeated benchmark shows its median only; the figures below take what they need.
+        std::vector<Run> shown;
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.repetitions <= 1 || run.aggregate_name == "median") {
+                shown.push_back(run);
+            }
+        }
+        if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
     }
 
     const Figure* find(const std::string& key) const {

@@ -4,8 +4,8 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libpng-dev libfreetype-dev fonts-dejavu-core fonts-liberation
-          libsdl2-dev libx11-dev libxfixes-dev xvfb xdotool x11-apps)
+          libpng-dev libfreetype-dev fonts-dejavu-core fonts-liberation libcairo2-dev
+          libsdl2-dev libx11-dev libxfixes-dev xvfb xdotool x11-apps clang-14 libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

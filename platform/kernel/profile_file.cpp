@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 
 #include "base/runtime.h"
 #include "kernel/cp1252.h"
@@ -176,11 +177,34 @@ ReadStatus read(const std::string& path, std::string* out) {
     return ReadStatus::Read;
 }
 
+// Removes what writers that were killed between creating their temporary file and renaming it
+// left beside `target`. Only files older than a minute go: a write under way is never that slow.
+void remove_stale_temporaries(const std::string& target) {
+    const std::string dir = directory_of(target);
+    const std::string prefix = "." + base_name_of(target) + ".";
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    const time_t now = ::time(nullptr);
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string path = dir + "/" + name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > 60)
+            ::unlink(path.c_str());
+    }
+    ::closedir(d);
+}
+
 bool replace(const std::string& path, std::string_view bytes) {
     const std::string target = follow_links(path);
     struct stat old;
     const bool existed = ::stat(target.c_str(), &old) == 0;
     if (existed && !S_ISREG(old.st_mode)) return false;
+    // A file that its owner made read-only is not replaced behind the owner's back, even though
+    // the directory would allow the rename (and even for root, as Windows refuses it too).
+    if (existed && !(old.st_mode & S_IWUSR)) return false;
+    remove_stale_temporaries(target);
 
     TemporaryFile temporary(target);
     if (!temporary.open()) return false;

@@ -13,6 +13,19 @@ bool has_line_break(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
+// Names that a line could not carry so that they read back: a key with "=" or beginning with
+// ";" or "[" (a comment or a section header), a section name with "]".
+bool is_unreadable_key(std::string_view key) {
+    std::size_t lead = 0;
+    while (lead < key.size() && is_blank(key[lead])) ++lead;
+    if (lead < key.size() && (key[lead] == ';' || key[lead] == '[')) return true;
+    return key.find('=') != std::string_view::npos;
+}
+
+bool is_unreadable_section(std::string_view section) {
+    return section.find(']') != std::string_view::npos;
+}
+
 // Sorts one line into its kind and finds its name and value.
 void classify(std::string_view text, Line* line) {
     const std::string_view content = text.substr(line->begin, line->end - line->begin);
@@ -198,7 +211,8 @@ std::vector<std::string_view> key_names(std::string_view text, std::string_view 
 
 EditResult apply_edit(std::string_view text, const Edit& edit) {
     if (has_line_break(edit.section) || (edit.key && has_line_break(*edit.key)) ||
-        (edit.value && has_line_break(*edit.value))) {
+        (edit.value && has_line_break(*edit.value)) || is_unreadable_section(edit.section) ||
+        (edit.key && is_unreadable_key(*edit.key))) {
         return {EditStatus::Invalid, {}};
     }
     const std::string_view section = trim_blanks(edit.section);

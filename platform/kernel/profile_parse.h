@@ -73,7 +73,7 @@ struct Edit {
 enum class EditStatus {
     Changed,    // `text` holds the new contents
     Unchanged,  // the edit would leave the bytes as they are
-    Invalid,    // a name or the value holds a line break, which no line can carry
+    Invalid,    // a name or the value holds a line break, or a name could not be read back
 };
 
 struct EditResult {

@@ -38,18 +38,20 @@ int faults_in_current_polygon(int width, int height, std::string* report) {
 TEST(SaverPolygonPixels, FirstPolygonsAndLaterTicksFollowTheRules) {
     struct Screen {
         int16_t width, height;
+        unsigned seeds;  // fewer on the larger screens, whose every pixel is judged
     };
-    for (const Screen s : {Screen{640, 480}, Screen{1920, 1080}, Screen{3840, 2160}}) {
+    for (const Screen s : {Screen{640, 480, 4}, Screen{1920, 1080, 2}, Screen{3840, 2160, 1}}) {
         tav::gdi::reset();
         tav::gdi::screen().resize(s.width, s.height);
         screenWidth = s.width;
         screenHeight = s.height;
-        for (unsigned seed = 1; seed <= 4; ++seed) {
+        for (unsigned seed = 1; seed <= s.seeds; ++seed) {
             std::srand(seed);
             InitVertices();
+            int moved = 0;
             // The first polygon, and one after the corners have bounced around for a while.
             for (int ticks : {1, 3000}) {
-                for (int t = 0; t < (ticks == 1 ? 1 : ticks - 1); ++t) MoveVertices();
+                for (; moved < ticks; ++moved) MoveVertices();
                 SCOPED_TRACE(testing::Message() << s.width << "x" << s.height << " seed " << seed
                                                 << " tick " << ticks);
                 std::string report;

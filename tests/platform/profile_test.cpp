@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -295,7 +296,7 @@ TEST_F(ProfileFiles, CreatesFileSectionAndKeyWithPrivateMode) {
 
 TEST_F(ProfileFiles, RewriteKeepsModeAndOtherBytes) {
     write_bytes(ini(), kWriteFixture);
-    for (const mode_t mode : {0644, 0640, 0400}) {
+    for (const mode_t mode : {0644, 0640, 0600}) {
         ASSERT_EQ(::chmod(ini().c_str(), mode), 0);
         const std::string value = std::to_string(mode);
         EXPECT_EQ(WritePrivateProfileString("Screen Saver.Tavelo", "Speed", value.c_str(),
@@ -306,6 +307,33 @@ TEST_F(ProfileFiles, RewriteKeepsModeAndOtherBytes) {
         EXPECT_EQ(st.st_mode & 07777, mode);
         EXPECT_EQ(read_bytes(ini()), fixture_with("Speed = 100  ", "Speed = " + value));
     }
+}
+
+TEST_F(ProfileFiles, AWriteClearsWhatKilledWritersLeftButNotAWriteUnderWay) {
+    write_bytes(ini(), kWriteFixture);
+    const fs::path stale = dir_ / ".CONTROL.INI.abc123";
+    const fs::path fresh = dir_ / ".CONTROL.INI.def456";
+    write_bytes(stale.string(), "half a file");
+    write_bytes(fresh.string(), "a write under way");
+    fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+    EXPECT_EQ(WritePrivateProfileString("Screen Saver.Tavelo", "Speed", "150", "CONTROL.INI"), TRUE);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(fresh));
+}
+
+TEST_F(ProfileFiles, NamesThatCouldNotBeReadBackAreRefused) {
+    write_bytes(ini(), kWriteFixture);
+    const std::string before = read_bytes(ini());
+    const struct {
+        const char* section;
+        const char* key;
+    } refused[] = {{"Screen Saver.Tavelo", "a=b"}, {"Screen Saver.Tavelo", ";key"},
+                   {"Screen Saver.Tavelo", " [key"}, {"Sec]tion", "key"}};
+    for (const auto& r : refused) {
+        EXPECT_EQ(WritePrivateProfileString(r.section, r.key, "1", "CONTROL.INI"), FALSE)
+            << r.section << " / " << r.key;
+    }
+    EXPECT_EQ(read_bytes(ini()), before);
 }
 
 TEST_F(ProfileFiles, UnchangedValueLeavesTheFileAlone) {

@@ -124,9 +124,8 @@ TEST(FailedWrites, AReadOnlyFileIsReportedAndStaysWhole) {
 }
 
 // A file whose owner took away its own write permission, as people do to freeze settings: it
-// is read-only in the same sense. The platform now replaces it all the same, as the rename
-// needs only the directory; enable this test with the platform's refusal of such files.
-TEST(FailedWrites, DISABLED_AFileWithoutWritePermissionIsLeftAlone) {
+// is read-only in the same sense, although the directory would allow replacing it.
+TEST(FailedWrites, AFileWithoutWritePermissionIsLeftAlone) {
     Sandbox box;
     box.write_control_ini(crowded_profile());
     ASSERT_EQ(::chmod((box.windows_dir() / "CONTROL.INI").c_str(), 0444), 0);
