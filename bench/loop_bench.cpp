@@ -23,6 +23,7 @@
 extern char** environ;
 
 namespace tav::bench {
+void arm_trap();
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -47,6 +48,7 @@ void watch_ticks(const char* name) {
     w.allocations_at_last = allocations();
     w.objects_at_last = gdi::created_object_count();
     w.last_tick = Clock::now();
+    if (w.ticks == 2) arm_trap();
     if (w.ticks++ == 0) {
         w.allocations_at_first = w.allocations_at_last;
         w.objects_at_first = w.objects_at_last;

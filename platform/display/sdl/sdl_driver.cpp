@@ -115,38 +115,52 @@ void close() {
 
 uint64_t now_ms() { return now_us() / 1000u; }
 
+uint64_t to_us(uint64_t ms) { return ms >= UINT64_MAX / 1000u ? UINT64_MAX : ms * 1000u; }
+
+// A present holds the thread while the desktop takes the pixels, a few milliseconds for a whole
+// screen. One that falls due just before a timer would make the tick late, so it lets the tick
+// go first and follows right after it, unless it is a whole refresh period late already.
+constexpr uint64_t kPresentRoomUs = 3000;
+
+// The moment at which the next present may go, given the platform's next deadline.
+uint64_t present_moment(uint64_t deadline_us) {
+    const PresentSchedule& schedule = state().schedule;
+    const uint64_t due = schedule.due();
+    if (due == PresentSchedule::kNone || deadline_us == UINT64_MAX) return due;
+    if (due + kPresentRoomUs <= deadline_us) return due;
+    return std::max(due, std::min(deadline_us + 1, due + schedule.period()));
+}
+
 // Sends what changed to every window, once the refresh period allows it.
-void present_when_due(uint64_t now) {
+void present_when_due(uint64_t now, uint64_t deadline_us) {
     State& s = state();
-    if (!s.schedule.is_due(now)) return;
+    if (!s.schedule.is_due(now) || now < present_moment(deadline_us)) return;
     for (DesktopWindow& w : s.windows.all()) upload(w, s.pixels, s.fb_width, s.fb_height, s.dirty);
     s.dirty = {};
     s.schedule.done(now);
 }
 
 // The work that falls due with time rather than with an event.
-void service(uint64_t now) {
-    present_when_due(now);
+void service(uint64_t now, uint64_t deadline_us) {
+    present_when_due(now, deadline_us);
     check_focus(now, state().input);
 }
 
-uint64_t wake_time(uint64_t deadline_ms) {
-    const State& s = state();
-    const uint64_t deadline_us =
-        deadline_ms >= UINT64_MAX / 1000u ? UINT64_MAX : deadline_ms * 1000u;
-    return std::min({deadline_us, s.schedule.due(), s.input.focus.check_due()});
+uint64_t wake_time(uint64_t deadline_us) {
+    return std::min({deadline_us, present_moment(deadline_us), state().input.focus.check_due()});
 }
 
 bool wait_event(uint64_t deadline, Event* out) {
     State& s = state();
+    const uint64_t deadline_us = to_us(deadline);
     for (;;) {
         if (s.input.ready.pop(out)) return true;
         const uint64_t now = now_us();
-        service(now);
+        service(now, deadline_us);
         if (s.input.ready.pop(out)) return true;
-        if (now / 1000u >= deadline) return false;
+        if (now >= deadline_us) return false;
         SDL_Event event;
-        if (s.wait.next(&event, wait_timeout_ms(now, wake_time(deadline))))
+        if (s.wait.next(&event, wait_timeout_ms(now, wake_time(deadline_us))))
             translate(event, now_us(), s.input);
     }
 }
@@ -155,7 +169,7 @@ bool poll_event(Event* out) {
     State& s = state();
     if (s.input.ready.pop(out)) return true;
     const uint64_t now = now_us();
-    service(now);
+    service(now, UINT64_MAX);
     SDL_Event event;
     while (s.input.ready.empty() && s.wait.take(&event)) translate(event, now, s.input);
     return s.input.ready.pop(out);

@@ -27,6 +27,7 @@ public:
     }
 
     bool pending() const { return due_us_ != kNone; }
+    uint64_t period() const { return period_us_; }
     // The moment of the wanted present; kNone when nothing waits to be shown.
     uint64_t due() const { return due_us_; }
     bool is_due(uint64_t now) const { return due_us_ != kNone && now >= due_us_; }

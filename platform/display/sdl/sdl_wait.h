@@ -1,8 +1,8 @@
-// Waiting for the desktop's next event. On X, the wait is a poll() of the X connection between
-// two of SDL's pumps, not SDL's own timed wait: that one sends the window it waits on a wake-up
-// message through a second connection, and when the window is destroyed just after (a dialog
-// closed by a key), the message can reach the X server after the window is gone; the X error
-// that follows ends the process. Elsewhere SDL's own wait is used.
+// Waiting for the desktop's next event. On X, the wait is a poll() of the X connection after
+// SDL has read everything that it holds, not SDL's own timed wait: that one sends the window it
+// waits on a wake-up message through a second connection, and when the window is destroyed just
+// after (a dialog closed by a key), the message can reach the X server after the window is gone;
+// the X error that follows ends the process. Elsewhere SDL's own wait is used.
 #pragma once
 
 #include <SDL.h>
