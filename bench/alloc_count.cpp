@@ -13,10 +13,8 @@ namespace {
 
 std::atomic<uint64_t> g_allocations{0};
 
-bool g_trap = false;
 void* counted_alloc(std::size_t size, std::size_t alignment) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (g_trap) __builtin_trap();
     if (size == 0) size = 1;
     void* p = alignment <= alignof(std::max_align_t)
                   ? std::malloc(size)
@@ -27,7 +25,6 @@ void* counted_alloc(std::size_t size, std::size_t alignment) {
 
 }  // namespace
 
-void arm_trap() { g_trap = getenv("TRAP") != nullptr; }
 uint64_t allocations() { return g_allocations.load(std::memory_order_relaxed); }
 
 }  // namespace tav::bench
