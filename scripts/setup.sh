@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs what building and testing Tavelo needs on Debian 12, when it is missing: as root
 # directly, otherwise through sudo. Safe to run again; it installs nothing that is there.
+# Given package names, it installs those instead (windows/setup.sh uses that).
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libpng-dev libfreetype-dev fonts-dejavu-core fonts-liberation libcairo2-dev
           libsdl2-dev libx11-dev libxfixes-dev xvfb xdotool x11-apps clang-14 libclang-rt-14-dev)
+if [ $# -gt 0 ]; then packages=("$@"); fi
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

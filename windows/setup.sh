@@ -1,24 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the native Windows build and its tests need on Debian 12, when it is missing:
-# the MinGW-w64 cross compiler with its windres, 64-bit Wine, Xvfb and xdotool. As root directly,
-# otherwise through sudo. Safe to run again; it installs nothing that is there.
+# the MinGW-w64 cross compiler with its windres, 64-bit Wine, Xvfb and xdotool.
 set -euo pipefail
-
-packages=(cmake g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64 xvfb xdotool)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-if [ "$(id -u)" -eq 0 ]; then
-    as_root=()
-elif command -v sudo >/dev/null 2>&1; then
-    as_root=(sudo)
-else
-    echo "setup: these packages are missing and neither root nor sudo is available: ${missing[*]}" >&2
-    exit 1
-fi
-echo "setup: installing ${missing[*]}" >&2
-"${as_root[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
+exec "$(dirname "$0")/../scripts/setup.sh" cmake g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 \
+    wine wine64 xvfb xdotool

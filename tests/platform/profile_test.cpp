@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/private_mounts.h"
 #include "base/runtime.h"
 #include "base/trace.h"
 #include "kernel/profile_file.h"
@@ -404,30 +405,11 @@ TEST_F(ProfileFiles, FailedWriteLeavesTheOldFileWhole) {
     EXPECT_TRUE(fs::is_directory(dir_ / "DIR.INI"));
 }
 
-// Runs `body` in a child process with a mount namespace of its own, so that the file systems it
-// mounts vanish with it. Skips the test where the process may not make one (not root).
-void in_private_mounts(const std::function<void()>& body) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 ||
-            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            ::_exit(77);
-        }
-        body();
-        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace here";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-}
 
 TEST_F(ProfileFiles, WriteOnReadOnlyFileSystemFails) {
     const fs::path mnt = dir_ / "mnt";
     fs::create_directory(mnt);
-    in_private_mounts([&] {
+    tav::testing::with_private_mounts([&] {
         ASSERT_EQ(::mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=64k"), 0);
         write_bytes(mnt / "CONTROL.INI", kWriteFixture);
         ASSERT_EQ(::mount(nullptr, mnt.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
@@ -440,7 +422,7 @@ TEST_F(ProfileFiles, WriteOnReadOnlyFileSystemFails) {
 TEST_F(ProfileFiles, WriteOnFullDiskFailsAndCleansUp) {
     const fs::path mnt = dir_ / "mnt";
     fs::create_directory(mnt);
-    in_private_mounts([&] {
+    tav::testing::with_private_mounts([&] {
         // Two pages: the old file fills them, so its rewritten copy cannot be stored.
         ASSERT_EQ(::mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=8k"), 0);
         const std::string big = kWriteFixture + "[Filler]\r\nF=" + std::string(6000, 'f') + "\r\n";

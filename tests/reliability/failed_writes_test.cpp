@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/private_mounts.h"
 #include "support/tavelo_run.h"
 
 using tav::testing::find_window;
@@ -32,25 +33,6 @@ std::string crowded_profile() {
            std::string(6000, 'f') + "\r\n";
 }
 
-// Runs `body` in a child process with mounts of its own, which vanish with it; the runs of the
-// program that it starts share them. Skips where no mount namespace can be made.
-void with_private_mounts(const std::function<void()>& body) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 ||
-            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            ::_exit(77);
-        }
-        body();
-        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace here";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-}
 
 std::vector<std::string> listing(const fs::path& dir) {
     std::vector<std::string> names;
@@ -87,7 +69,7 @@ void expect_both_dialogs_report_the_failure(const Sandbox& box) {
 TEST(FailedWrites, AFullDiskIsReportedAndTheFileStaysWhole) {
     Sandbox box;
     fs::create_directories(box.windows_dir());
-    with_private_mounts([&] {
+    tav::testing::with_private_mounts([&] {
         // Two pages, which the old file fills: its rewritten copy has no room.
         const std::string dir = box.windows_dir().string();
         ASSERT_EQ(::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=8k"), 0);
@@ -100,7 +82,7 @@ TEST(FailedWrites, AFullDiskIsReportedAndTheFileStaysWhole) {
 TEST(FailedWrites, AReadOnlyFileSystemIsReportedAndTheFileStaysWhole) {
     Sandbox box;
     fs::create_directories(box.windows_dir());
-    with_private_mounts([&] {
+    tav::testing::with_private_mounts([&] {
         const std::string dir = box.windows_dir().string();
         ASSERT_EQ(::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k"), 0);
         box.write_control_ini(crowded_profile());
@@ -112,7 +94,7 @@ TEST(FailedWrites, AReadOnlyFileSystemIsReportedAndTheFileStaysWhole) {
 TEST(FailedWrites, AReadOnlyFileIsReportedAndStaysWhole) {
     Sandbox box;
     box.write_control_ini(crowded_profile());
-    with_private_mounts([&] {
+    tav::testing::with_private_mounts([&] {
         // The file alone is read-only, its directory stays writable.
         const std::string ini = (box.windows_dir() / "CONTROL.INI").string();
         ASSERT_EQ(::mount(ini.c_str(), ini.c_str(), nullptr, MS_BIND, nullptr), 0);

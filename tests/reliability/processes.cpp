@@ -1,4 +1,5 @@
 #include "reliability/processes.h"
+#include "support/exec_args.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -26,13 +27,6 @@ std::vector<std::string> environment_for(const Sandbox& box) {
     }
     env.push_back("TAVELO_RUNTIME_DIR=" + box.runtime_dir().string());
     return env;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-    std::vector<char*> out;
-    for (std::string& s : strings) out.push_back(s.data());
-    out.push_back(nullptr);
-    return out;
 }
 
 // In the new process: everything it needs was prepared before the fork, so that it only makes
@@ -92,8 +86,8 @@ Started start_tavelo(const Sandbox& box, const std::string& name, const std::str
     args.push_back("--");
     args.insert(args.end(), module_args.begin(), module_args.end());
     std::vector<std::string> env = environment_for(box);
-    std::vector<char*> argv = pointers(args);
-    std::vector<char*> envp = pointers(env);
+    std::vector<char*> argv = tav::testing::exec_pointers(args);
+    std::vector<char*> envp = tav::testing::exec_pointers(env);
     const std::string cwd = box.dir().path().string();
     const std::string out = file("stdout");
     const std::string err = file("stderr");

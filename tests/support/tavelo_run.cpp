@@ -1,4 +1,5 @@
 #include "support/tavelo_run.h"
+#include "support/exec_args.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -53,13 +54,6 @@ std::vector<std::string> environment(const RunOptions& options,
     return env;
 }
 
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-    std::vector<char*> out;
-    for (std::string& s : strings) out.push_back(s.data());
-    out.push_back(nullptr);
-    return out;
-}
-
 // Waits for the child, killing it when it runs past the timeout.
 void wait_for(pid_t pid, int timeout_seconds, RunResult* result) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
@@ -83,8 +77,8 @@ pid_t spawn(const std::vector<std::string>& args, std::vector<std::string> env,
             const RunFiles& files, const std::filesystem::path& cwd) {
     std::vector<std::string> argv_strings = {tavelo_binary()};
     argv_strings.insert(argv_strings.end(), args.begin(), args.end());
-    std::vector<char*> argv = pointers(argv_strings);
-    std::vector<char*> envp = pointers(env);
+    std::vector<char*> argv = tav::testing::exec_pointers(argv_strings);
+    std::vector<char*> envp = tav::testing::exec_pointers(env);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

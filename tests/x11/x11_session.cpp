@@ -1,4 +1,5 @@
 #include "x11/x11_session.h"
+#include "support/exec_args.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -47,13 +48,6 @@ std::vector<std::string> environment_with(const std::vector<std::string>& change
     return env;
 }
 
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-    std::vector<char*> out;
-    for (std::string& s : strings) out.push_back(s.data());
-    out.push_back(nullptr);
-    return out;
-}
-
 std::string read_all(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -96,8 +90,8 @@ Process::Process(const std::vector<std::string>& argv, const std::vector<std::st
                  const std::filesystem::path& log) {
     std::vector<std::string> args = argv;
     std::vector<std::string> vars = environment_with(env);
-    std::vector<char*> argp = pointers(args);
-    std::vector<char*> envp = pointers(vars);
+    std::vector<char*> argp = tav::testing::exec_pointers(args);
+    std::vector<char*> envp = tav::testing::exec_pointers(vars);
     const std::string out = log.empty() ? "/dev/null" : log.string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
