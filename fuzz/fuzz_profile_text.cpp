@@ -106,27 +106,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const profile::EditResult result = profile::apply_edit(text, edit);
     const bool breaks = has_line_break(input.section) || (input.key && has_line_break(*input.key)) ||
                         (input.value && has_line_break(*input.value));
-    CHECK((result.status == profile::EditStatus::Invalid) == breaks);
-    if (breaks) return 0;
+    const std::string_view section = profile::trim_blanks(input.section);
+    const std::string_view key = input.key ? profile::trim_blanks(*input.key) : std::string_view();
+    // Names that no line could carry so that they read back are refused, as line breaks are.
+    const bool carried = carried_as_section(section) && (!input.key || carried_as_key(key));
+    CHECK((result.status == profile::EditStatus::Invalid) == (breaks || !carried));
+    if (breaks || !carried) return 0;
     CHECK(result.status != profile::EditStatus::Changed || result.text != text);
     const std::string_view after =
         result.status == profile::EditStatus::Changed ? std::string_view(result.text) : text;
 
-    const std::string_view section = profile::trim_blanks(input.section);
-    const std::string_view key = input.key ? profile::trim_blanks(*input.key) : std::string_view();
-    const bool carried = carried_as_section(section) && (!input.key || carried_as_key(key));
     const LineChange change = line_change(text, after);
     if (!input.key || !input.value) {
         CHECK(change.added == 0);  // a deletion adds nothing
         if (input.key) CHECK(change.removed <= 1);
     } else {
         CHECK(change.removed <= 1);  // every other line keeps its bytes
-        if (carried) {
-            const std::optional<std::string_view> read = profile::find_value(after, section, key);
-            CHECK(read && *read == profile::trim_blanks(*input.value));
-        }
+        const std::optional<std::string_view> read = profile::find_value(after, section, key);
+        CHECK(read && *read == profile::trim_blanks(*input.value));
     }
-    if (!carried) return 0;
 
     std::size_t compared = 0;
     for (const Entry& entry : entries) {
