@@ -223,12 +223,28 @@ bool take_flag(int* argc, char** argv, const char* flag) {
     return false;
 }
 
+// Whether the benchmarks are only to be listed, not run.
+bool listing_only(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--benchmark_list_tests", 0) == 0 && a.find("=false") == std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const bool skip_check = take_flag(&argc, argv, "--skip-rules-check");
+    const bool listing = listing_only(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    if (listing) {
+        benchmark::RunSpecifiedBenchmarks();
+        return 0;
+    }
 
     Targets targets;
     if (!skip_check) {

@@ -19,6 +19,7 @@
 #include "base/trace.h"
 #include "bench_platform.h"
 #include "gdi/objects.h"
+#include "screens.h"
 
 extern char** environ;
 
@@ -156,19 +157,15 @@ BENCHMARK(BM_SaverLoop)
     ->Iterations(1)
     ->Repetitions(1);
 BENCHMARK(BM_StartToFirstWipe)
+    ->Apply(on_screens)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(10)
-    ->Args({640, 480})
-    ->Args({1920, 1080})
-    ->Args({3840, 2160});
+    ->Iterations(10);
 BENCHMARK(BM_ProcessStartToExit)
+    ->Apply(on_screens)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(10)
-    ->Args({640, 480})
-    ->Args({1920, 1080})
-    ->Args({3840, 2160});
+    ->Iterations(10);
 
 }  // namespace
 }  // namespace tav::bench

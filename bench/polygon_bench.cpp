@@ -16,6 +16,7 @@
 #include "gdi/raster.h"
 #include "in_turns.h"
 #include "saver_polygons.h"
+#include "screens.h"
 #include "winapi.h"
 
 namespace tav::bench {
@@ -229,15 +230,17 @@ void BM_PolygonOverSpans(benchmark::State& state) {
     ReleaseDC(0, dc);
 }
 
-#define TAVELO_SCREENS ->Unit(benchmark::kMicrosecond)->Args({640, 480})->Args({1920, 1080})->Args({3840, 2160})
-BENCHMARK(BM_Polygon) TAVELO_SCREENS;
-BENCHMARK(BM_Cairo) TAVELO_SCREENS;
-BENCHMARK(BM_Spans) TAVELO_SCREENS;
-BENCHMARK(BM_Bandwidth) TAVELO_SCREENS;
-BENCHMARK(BM_PolygonPart<NULL_PEN, WHITE_BRUSH>)->Name("BM_PolygonFillOnly") TAVELO_SCREENS;
-BENCHMARK(BM_PolygonPart<BLACK_PEN, NULL_BRUSH>)->Name("BM_PolygonOutlineOnly") TAVELO_SCREENS;
-BENCHMARK(BM_PolygonOverSpans) TAVELO_SCREENS;
-#undef TAVELO_SCREENS
+BENCHMARK(BM_Polygon)->Apply(on_screens);
+BENCHMARK(BM_Cairo)->Apply(on_screens);
+BENCHMARK(BM_Spans)->Apply(on_screens);
+BENCHMARK(BM_Bandwidth)->Apply(on_screens);
+BENCHMARK(BM_PolygonPart<NULL_PEN, WHITE_BRUSH>)
+    ->Name("BM_PolygonFillOnly")
+    ->Apply(on_screens);
+BENCHMARK(BM_PolygonPart<BLACK_PEN, NULL_BRUSH>)
+    ->Name("BM_PolygonOutlineOnly")
+    ->Apply(on_screens);
+BENCHMARK(BM_PolygonOverSpans)->Apply(on_screens);
 
 }  // namespace
 }  // namespace tav::bench

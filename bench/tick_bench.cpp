@@ -14,6 +14,7 @@
 #include "gdi/objects.h"
 #include "in_turns.h"
 #include "saver_polygons.h"
+#include "screens.h"
 #include "shell/shell.h"
 
 namespace tav::bench {
@@ -93,21 +94,9 @@ void BM_TickOverPolygon(benchmark::State& state) {
     ReleaseDC(hMainWindow, dc);
 }
 
-BENCHMARK(BM_Tick)
-    ->Unit(benchmark::kMicrosecond)
-    ->Args({640, 480})
-    ->Args({1920, 1080})
-    ->Args({3840, 2160});
-BENCHMARK(BM_TickPolygonAlone)
-    ->Unit(benchmark::kMicrosecond)
-    ->Args({640, 480})
-    ->Args({1920, 1080})
-    ->Args({3840, 2160});
-BENCHMARK(BM_TickOverPolygon)
-    ->Unit(benchmark::kMicrosecond)
-    ->Args({640, 480})
-    ->Args({1920, 1080})
-    ->Args({3840, 2160});
+BENCHMARK(BM_Tick)->Apply(on_screens);
+BENCHMARK(BM_TickPolygonAlone)->Apply(on_screens);
+BENCHMARK(BM_TickOverPolygon)->Apply(on_screens);
 
 }  // namespace
 }  // namespace tav::bench

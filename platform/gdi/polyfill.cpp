@@ -23,9 +23,10 @@
 namespace tav::gdi {
 namespace {
 
-// How many bytes of rows one band spans: what the filled parts of a band's rows occupy then
-// stays well inside the processor's second-level cache.
-constexpr int64_t kBandBytes = 256 * 1024;
+// How many bytes of rows one band spans. A polygon fills about a quarter of them, which then
+// stays inside the processor's second-level cache; a small screen is drawn in one band, as
+// splitting it would only cost the outline more clipping.
+constexpr int64_t kBandBytes = 1024 * 1024;
 constexpr int kMinBandRows = 16;
 
 int64_t floor_div(int64_t n, int64_t d) {  // d > 0
