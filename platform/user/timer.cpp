@@ -21,6 +21,7 @@ struct Timer {
 };
 
 constexpr int kMaxTimers = 32;
+constexpr uint64_t kCatchUpMs = 50;  // how far behind a timer may fall and still catch up
 std::array<Timer, kMaxTimers> g_timers;
 uint64_t g_sequence = 0;
 UINT g_next_free_id = 0x100;
@@ -51,10 +52,13 @@ bool take_due_timer(HWND filter, UINT min, UINT max, bool remove, uint64_t now, 
     if (!best) return false;
     *out = MSG{best->hwnd, WM_TIMER, best->id, 0, static_cast<DWORD>(now), {}};
     if (remove) {
-        // Skip whole periods that were missed: one pending tick, and the phase kept.
+        // A tick that came a little late is made up for at once, one WM_TIMER at a time, so
+        // that the rate holds over time (a present can hold the thread for a few milliseconds).
+        // Further behind than that, the missed periods are dropped with the phase kept, so that
+        // ticks never pile up behind a handler slower than its period.
         best->due += best->period;
-        if (best->due <= now) best->due += (now - best->due) / best->period * best->period +
-                                           best->period;
+        if (best->due + kCatchUpMs <= now)
+            best->due += (now - best->due) / best->period * best->period + best->period;
     }
     return true;
 }

@@ -7,56 +7,18 @@
 #include <vector>
 
 #include "gdi_fixture.h"
+#include "support/polygon_rules.h"
 
 namespace gdi_test {
 namespace {
 
-enum class Where { Inside, Outside, Boundary };
-
-struct Vertex {
-    int64_t x, y;
-};
+using tav::testing::classify;
+using tav::testing::near_outline;
+using tav::testing::Where;
+using Vertex = tav::testing::RuleVertex;
 
 std::vector<Vertex> on_screen(const std::vector<POINT>& pts, Point origin) {
-    std::vector<Vertex> v;
-    for (const POINT& p : pts) v.push_back({p.x + int64_t{origin.x}, p.y + int64_t{origin.y}});
-    return v;
-}
-
-// Where the centre of pixel (px, py) lies, in doubled coordinates so that centres are integers.
-Where classify(const std::vector<Vertex>& v, int px, int py, int mode) {
-    const int64_t cx = 2 * int64_t{px} + 1, cy = 2 * int64_t{py} + 1;
-    int winding = 0;
-    for (size_t i = 0; i < v.size(); ++i) {
-        const Vertex& a0 = v[i];
-        const Vertex& b0 = v[(i + 1) % v.size()];
-        const int64_t ax = 2 * a0.x, ay = 2 * a0.y, bx = 2 * b0.x, by = 2 * b0.y;
-        const int64_t cross = (bx - ax) * (cy - ay) - (cx - ax) * (by - ay);
-        if (cross == 0 && cx >= std::min(ax, bx) && cx <= std::max(ax, bx) &&
-            cy >= std::min(ay, by) && cy <= std::max(ay, by)) {
-            return Where::Boundary;
-        }
-        // A ray from the centre towards +x crosses the edge; vertex rows are even, centres odd.
-        if (ay < cy && by > cy && cross > 0) ++winding;
-        if (ay > cy && by < cy && cross < 0) --winding;
-    }
-    const bool inside = mode == WINDING ? winding != 0 : (winding & 1) != 0;
-    return inside ? Where::Inside : Where::Outside;
-}
-
-double distance_to_segment(double px, double py, const Vertex& a, const Vertex& b) {
-    const double dx = double(b.x - a.x), dy = double(b.y - a.y);
-    const double len2 = dx * dx + dy * dy;
-    double t = len2 == 0 ? 0 : ((px - double(a.x)) * dx + (py - double(a.y)) * dy) / len2;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(px - (double(a.x) + t * dx), py - (double(a.y) + t * dy));
-}
-
-bool near_outline(const std::vector<Vertex>& v, int x, int y) {
-    for (size_t i = 0; i < v.size(); ++i) {
-        if (distance_to_segment(x, y, v[i], v[(i + 1) % v.size()]) <= 0.5 + 1e-9) return true;
-    }
-    return false;
+    return tav::testing::rule_vertices(pts.data(), static_cast<int>(pts.size()), origin.x, origin.y);
 }
 
 class PolygonTest : public GdiTest {
