@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gdi/font_spec.h"
+#include "gdi/font_family.h"
 
 namespace tav::gdi {
 

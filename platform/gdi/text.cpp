@@ -7,7 +7,7 @@
 #include "base/trace.h"
 #include "gdi/dc.h"
 #include "gdi/font_render.h"
-#include "gdi/font_spec.h"
+#include "gdi/font_family.h"
 #include "gdi/framebuffer.h"
 #include "gdi/objects.h"
 #include "winapi.h"

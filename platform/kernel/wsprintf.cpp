@@ -14,7 +14,7 @@ namespace {
 // parsing free of overflow.
 constexpr int kFieldCap = static_cast<int>(kWsprintfLimit);
 
-struct Spec {
+struct Conversion {
     bool left = false;
     bool zero = false;
     bool alternate = false;
@@ -59,112 +59,112 @@ int read_count(const char** p) {
 }
 
 // Reads flags, width, precision, size and type after a "%"; leaves `p` after the type.
-Spec parse_spec(const char** p) {
-    Spec spec;
+Conversion parse_conversion(const char** p) {
+    Conversion conv;
     for (;; ++*p) {
-        if (**p == '-') spec.left = true;
-        else if (**p == '0') spec.zero = true;
-        else if (**p == '#') spec.alternate = true;
+        if (**p == '-') conv.left = true;
+        else if (**p == '0') conv.zero = true;
+        else if (**p == '#') conv.alternate = true;
         else break;
     }
-    spec.width = read_count(p);
+    conv.width = read_count(p);
     if (**p == '.') {
         ++*p;
-        spec.precision = read_count(p);
+        conv.precision = read_count(p);
     }
     if (**p == 'l') {
-        spec.is_long = true;
+        conv.is_long = true;
         ++*p;
     }
-    spec.type = **p;
-    if (spec.type != '\0') ++*p;
-    return spec;
+    conv.type = **p;
+    if (conv.type != '\0') ++*p;
+    return conv;
 }
 
 // Pads `length` characters of `body`, behind `prefix` (a sign or 0x), out to the field width.
-void put_field(Output* out, const Spec& spec, const char* prefix, int prefix_length,
+void put_field(Output* out, const Conversion& conv, const char* prefix, int prefix_length,
                const char* body, int length, int leading_zeros) {
-    const int padding = spec.width - prefix_length - leading_zeros - length;
-    const bool zero_pad = spec.zero && !spec.left && spec.precision < 0 && spec.type != 's' &&
-                          spec.type != 'c';
-    if (padding > 0 && !spec.left && !zero_pad) out->repeat(' ', padding);
+    const int padding = conv.width - prefix_length - leading_zeros - length;
+    const bool zero_pad = conv.zero && !conv.left && conv.precision < 0 && conv.type != 's' &&
+                          conv.type != 'c';
+    if (padding > 0 && !conv.left && !zero_pad) out->repeat(' ', padding);
     out->put(prefix, prefix_length);
     if (padding > 0 && zero_pad) out->repeat('0', padding);
     out->repeat('0', leading_zeros);
     out->put(body, length);
-    if (padding > 0 && spec.left) out->repeat(' ', padding);
+    if (padding > 0 && conv.left) out->repeat(' ', padding);
 }
 
-void put_number(Output* out, const Spec& spec, bool negative, uint32_t magnitude) {
-    const bool hex = spec.type == 'x' || spec.type == 'X';
-    const char* digits = spec.type == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+void put_number(Output* out, const Conversion& conv, bool negative, uint32_t magnitude) {
+    const bool hex = conv.type == 'x' || conv.type == 'X';
+    const char* digits = conv.type == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
     const uint32_t base = hex ? 16 : 10;
     char reversed[16];
     int length = 0;
     for (uint32_t v = magnitude; v != 0; v /= base) reversed[length++] = digits[v % base];
-    if (length == 0 && spec.precision != 0) reversed[length++] = '0';
+    if (length == 0 && conv.precision != 0) reversed[length++] = '0';
     char body[16];
     for (int i = 0; i < length; ++i) body[i] = reversed[length - 1 - i];
 
     char prefix[3];
     int prefix_length = 0;
     if (negative) prefix[prefix_length++] = '-';
-    if (hex && spec.alternate && magnitude != 0) {
+    if (hex && conv.alternate && magnitude != 0) {
         prefix[prefix_length++] = '0';
-        prefix[prefix_length++] = spec.type;
+        prefix[prefix_length++] = conv.type;
     }
-    const int leading_zeros = spec.precision > length ? spec.precision - length : 0;
-    put_field(out, spec, prefix, prefix_length, body, length, leading_zeros);
+    const int leading_zeros = conv.precision > length ? conv.precision - length : 0;
+    put_field(out, conv, prefix, prefix_length, body, length, leading_zeros);
 }
 
-void put_text(Output* out, const Spec& spec, const char* text) {
+void put_text(Output* out, const Conversion& conv, const char* text) {
     const char* shown = text ? text : "(null)";
     int length = 0;
-    while (shown[length] && (spec.precision < 0 || length < spec.precision)) ++length;
-    put_field(out, spec, "", 0, shown, length, 0);
+    while (shown[length] && (conv.precision < 0 || length < conv.precision)) ++length;
+    put_field(out, conv, "", 0, shown, length, 0);
 }
 
 void report(ArgumentSink sink, void* context, const FormatArgument& argument) {
     if (sink) sink(context, argument);
 }
 
-// Takes one argument for `spec` from the list and writes it.
-void convert(Output* out, const Spec& spec, va_list& args, ArgumentSink sink, void* context) {
+// Takes one argument for `conv` from the list and writes it.
+void convert(Output* out, const Conversion& conv, va_list& args, ArgumentSink sink, void* context) {
     FormatArgument taken;
-    switch (spec.type) {
+    switch (conv.type) {
         case 'd':
         case 'i': {
             const int raw = va_arg(args, int);
-            const int32_t value = spec.is_long ? static_cast<int32_t>(raw)
+            const int32_t value = conv.is_long ? static_cast<int32_t>(raw)
                                                : static_cast<int16_t>(raw);
             taken.number = value;
             const uint32_t magnitude =
                 value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-            put_number(out, spec, value < 0, magnitude);
+            put_number(out, conv, value < 0, magnitude);
             break;
         }
         case 'u':
         case 'x':
         case 'X': {
             const auto raw = static_cast<uint32_t>(va_arg(args, int));
-            const uint32_t value = spec.is_long ? raw : (raw & 0xFFFFu);
+            const uint32_t value = conv.is_long ? raw : (raw & 0xFFFFu);
             taken.number = value;
-            put_number(out, spec, false, value);
+            put_number(out, conv, false, value);
             break;
         }
         case 'c': {
             const char c = static_cast<char>(va_arg(args, int));
             taken.number = static_cast<unsigned char>(c);
-            put_field(out, spec, "", 0, &c, 1, 0);
+            put_field(out, conv, "", 0, &c, 1, 0);
             break;
         }
         case 's':
             taken.text = va_arg(args, const char*);
             taken.is_text = true;
-            put_text(out, spec, taken.text);
+            put_text(out, conv, taken.text);
             break;
         default:
-            out->put(spec.type);
+            out->put(conv.type);
             return;
     }
     report(sink, context, taken);
@@ -183,9 +183,9 @@ int format_windows(char* out, std::size_t capacity, const char* format, va_list 
             continue;
         }
         ++p;
-        const Spec spec = parse_spec(&p);
-        if (spec.type == '\0') break;
-        convert(&output, spec, list, sink, context);
+        const Conversion conv = parse_conversion(&p);
+        if (conv.type == '\0') break;
+        convert(&output, conv, list, sink, context);
     }
     va_end(list);
     return output.finish();

@@ -1,4 +1,4 @@
-#include "gdi/font_spec.h"
+#include "gdi/font_family.h"
 
 #include "gdi/objects.h"
 #include "kernel/cp1252.h"
