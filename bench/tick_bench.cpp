@@ -24,13 +24,20 @@ namespace {
 // and the Polygon benchmarks draw the same polygons however many iterations they run.
 constexpr int kTicksPerCycle = 4096;
 
+// The platform started headless with the saver's window made on it, for as long as it lives.
+struct SaverWindow {
+    BenchDirectory dir{200};
+    BenchPlatform platform;
+    bool ready;
+    SaverWindow(int width, int height)
+        : platform(dir, width, height, ""),
+          ready(platform.started() && make_saver_window(width, height)) {}
+};
+
 void BM_Tick(benchmark::State& state) {
     const int width = int(state.range(0)), height = int(state.range(1));
-    BenchDirectory dir(200);
-    BenchPlatform platform(dir, width, height, "");
-    if (!platform.started() || !make_saver_window(width, height)) {
-        return state.SkipWithError("the saver's window could not be made");
-    }
+    SaverWindow saver(width, height);
+    if (!saver.ready) return state.SkipWithError("the saver's window could not be made");
     // One tick first, so that the rasteriser's scratch storage has its size.
     place_saver_corners(width, height);
     AnimateStep();
@@ -56,11 +63,8 @@ void BM_Tick(benchmark::State& state) {
 
 void BM_TickPolygonAlone(benchmark::State& state) {
     const int width = int(state.range(0)), height = int(state.range(1));
-    BenchDirectory dir(200);
-    BenchPlatform platform(dir, width, height, "");
-    if (!platform.started() || !make_saver_window(width, height)) {
-        return state.SkipWithError("the saver's window could not be made");
-    }
+    SaverWindow saver(width, height);
+    if (!saver.ready) return state.SkipWithError("the saver's window could not be made");
     const std::vector<SaverPolygon> ticks = saver_polygons(width, height, kTicksPerCycle, 1);
     const HDC dc = GetDC(hMainWindow);
     Polygon(dc, ticks[0].data(), kCorners);
@@ -77,11 +81,8 @@ void BM_TickPolygonAlone(benchmark::State& state) {
 // so that both find as much of it in the cache.
 void BM_TickOverPolygon(benchmark::State& state) {
     const int width = int(state.range(0)), height = int(state.range(1));
-    BenchDirectory dir(200);
-    BenchPlatform platform(dir, width, height, "");
-    if (!platform.started() || !make_saver_window(width, height)) {
-        return state.SkipWithError("the saver's window could not be made");
-    }
+    SaverWindow saver(width, height);
+    if (!saver.ready) return state.SkipWithError("the saver's window could not be made");
     const std::vector<SaverPolygon> ticks = saver_polygons(width, height, kTicksPerCycle, 1);
     const HDC dc = GetDC(hMainWindow);
     run_in_turns(

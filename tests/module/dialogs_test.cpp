@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/tavelo_run.h"
+#include "support/trace_lines.h"
 
 using tav::testing::find_control;
 using tav::testing::find_window;
@@ -18,9 +19,7 @@ namespace {
 constexpr const char* kSetup = "Bremik Screen Saver Setup";
 
 int first(const RunResult& r, const std::string& prefix, int from = 0) {
-    for (size_t i = static_cast<size_t>(from); i < r.trace.size(); ++i)
-        if (r.trace[i].rfind(prefix, 0) == 0) return static_cast<int>(i);
-    return -1;
+    return tav::testing::first_line(r.trace, prefix, from);
 }
 
 const Json& control(const Json& dump, const std::string& caption, int id) {

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "base/trace.h"
+#include "support/trace_lines.h"
 
 namespace tavtest {
 namespace {
@@ -16,16 +17,11 @@ std::string read_text(const std::string& path) {
 }  // namespace
 
 int SaverRun::count(const std::string& prefix) const {
-    int n = 0;
-    for (const std::string& line : trace)
-        if (line.rfind(prefix, 0) == 0) ++n;
-    return n;
+    return tav::testing::count_lines(trace, prefix);
 }
 
 int SaverRun::find(const std::string& prefix, int from) const {
-    for (int i = from; i < static_cast<int>(trace.size()); ++i)
-        if (trace[static_cast<size_t>(i)].rfind(prefix, 0) == 0) return i;
-    return -1;
+    return tav::testing::first_line(trace, prefix, from);
 }
 
 SaverRun run_saver(const std::string& command_line, const std::string& script,

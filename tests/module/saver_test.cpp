@@ -6,6 +6,7 @@
 
 #include "kernel/instance_lock.h"
 #include "support/tavelo_run.h"
+#include "support/trace_lines.h"
 
 using tav::testing::RunResult;
 using tav::testing::Sandbox;
@@ -16,16 +17,11 @@ constexpr const char* kCloseRequest = "PostMessage(16, 1224, 0, 0)";
 constexpr const char* kClose = "PostMessage(16, 16, 0, 0)";
 
 int count(const RunResult& r, const std::string& prefix) {
-    int n = 0;
-    for (const std::string& line : r.trace)
-        if (line.rfind(prefix, 0) == 0) ++n;
-    return n;
+    return tav::testing::count_lines(r.trace, prefix);
 }
 
 int first(const RunResult& r, const std::string& prefix) {
-    for (size_t i = 0; i < r.trace.size(); ++i)
-        if (r.trace[i].rfind(prefix, 0) == 0) return static_cast<int>(i);
-    return -1;
+    return tav::testing::first_line(r.trace, prefix);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/tavelo_run.h"
+#include "support/trace_lines.h"
 
 using tav::testing::find_control;
 using tav::testing::find_window;
@@ -100,10 +101,7 @@ RunResult run_saver(const Sandbox& box) {
 }
 
 bool trace_has(const RunResult& r, const std::string& prefix) {
-    for (const std::string& line : r.trace) {
-        if (line.rfind(prefix, 0) == 0) return true;
-    }
-    return false;
+    return tav::testing::first_line(r.trace, prefix) >= 0;
 }
 
 // The setup dialog opened over the file: the scroll bar and the check box as it shows them.
