@@ -8,19 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "fuzz_check.h"
 #include "password/password.h"
 
 namespace {
 
-[[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "password: %s\n", what);
-    std::abort();
-}
-
-#define CHECK(condition)                             \
-    do {                                             \
-        if (!(condition)) fail("failed: " #condition); \
-    } while (0)
+constexpr const char* kFuzzTarget = "password";
 
 // Encodes `text` in a buffer of exactly its own size and the zero, so that the sanitizer sees
 // any byte read or written past it.

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "fuzz_check.h"
 #include "fuzz_input.h"
 #include "kernel/cp1252.h"
 #include "kernel/profile_file.h"
@@ -22,15 +23,7 @@ namespace {
 
 namespace profile = tav::kernel::profile;
 
-[[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "profile api: %s\n", what);
-    std::abort();
-}
-
-#define CHECK(condition)                             \
-    do {                                             \
-        if (!(condition)) fail("failed: " #condition); \
-    } while (0)
+constexpr const char* kFuzzTarget = "profile api";
 
 // A directory of this process's own, in memory where the machine has one, so that a write's
 // flush to disk costs nothing.
@@ -38,7 +31,7 @@ const std::string& work_dir() {
     static const std::string dir = [] {
         std::string pattern = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
         pattern += "/tavelo-fuzz-XXXXXX";
-        if (!::mkdtemp(pattern.data())) fail("cannot make a directory");
+        if (!::mkdtemp(pattern.data())) tav::fuzz::fail(kFuzzTarget, "cannot make a directory");
         return pattern;
     }();
     return dir;
@@ -51,10 +44,10 @@ const std::string& profile_path() {
 
 void write_file(const std::string& path, std::string_view bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) fail("cannot write the file");
+    if (fd < 0) tav::fuzz::fail(kFuzzTarget, "cannot write the file");
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n <= 0) fail("cannot write the file");
+        if (n <= 0) tav::fuzz::fail(kFuzzTarget, "cannot write the file");
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     ::close(fd);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "fuzz_input.h"
 #include "kernel/cp1252.h"
 #include "kernel/profile_parse.h"
@@ -17,15 +18,7 @@ namespace {
 namespace profile = tav::kernel::profile;
 using tav::kernel::equal_ignoring_case;
 
-[[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "profile text: %s\n", what);
-    std::abort();
-}
-
-#define CHECK(condition)                             \
-    do {                                             \
-        if (!(condition)) fail("failed: " #condition); \
-    } while (0)
+constexpr const char* kFuzzTarget = "profile text";
 
 // An entry that a reader can look up by its section and key.
 struct Entry {

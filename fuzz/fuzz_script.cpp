@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "display/headless/headless_script.h"
 
 namespace {
@@ -14,15 +15,7 @@ namespace {
 using tav::display::headless::Command;
 using tav::display::headless::Script;
 
-[[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "script: %s\n", what);
-    std::abort();
-}
-
-#define CHECK(condition)                             \
-    do {                                             \
-        if (!(condition)) fail("failed: " #condition); \
-    } while (0)
+constexpr const char* kFuzzTarget = "script";
 
 constexpr long long kMaxCoordinate = 1'000'000;
 

@@ -244,7 +244,7 @@ dump_resources() { timeout 30 x86_64-w64-mingw32-windres -i "$scr" -O rc -o "$re
 
 # The name that the Screen Saver settings list: the module description behind "SCRNSAVE : ".
 description_name() {
-    sed -n "s/^DESCRIPTION *'SCRNSAVE : \(.*\)'.*/\1/p" "$here/../../resources/tavelo.def"
+    sed -n "s/^DESCRIPTION *'SCRNSAVE : \(.*\)'.*/\1/p" "$here/../../module/resources/tavelo.def"
 }
 
 string_one() {  # the text of string resource 1

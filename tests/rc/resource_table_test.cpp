@@ -9,7 +9,7 @@
 #include "resources/resource_table.h"
 #include "winapi.h"
 
-// Compiled from resources/tavelo.rc by the build, under a name of its own for these tests.
+// Compiled from module/resources/tavelo.rc by the build, under a name of its own for these tests.
 extern const tav::res::ResourceTable rc_test_module_resources;
 
 namespace {
