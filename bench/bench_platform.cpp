@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "base/startup.h"
+#include "startup.h"
 #include "shell/shell.h"
 
 extern const tav::res::ResourceTable tavelo_module_resources;

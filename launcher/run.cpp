@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "base/startup.h"
+#include "startup.h"
 #include "display/display.h"
 #include "options.h"
 

@@ -7,13 +7,12 @@
 #include <chrono>
 #include <ctime>
 
-#include "display/display.h"
-
 namespace tav::runtime {
 namespace {
 
-struct Clock {
+struct RunSettings {
     std::string windows_dir;
+    DisplayClock display_clock = nullptr;
     bool start_set = false;
     int64_t start_seconds = 0;
     // The display's clock when the start time was set. A display that opens later counts from
@@ -23,8 +22,8 @@ struct Clock {
     uint64_t steady_ms_at_start = 0;
 };
 
-Clock& clock_state() {
-    static Clock state;
+RunSettings& settings() {
+    static RunSettings state;
     return state;
 }
 
@@ -40,24 +39,26 @@ int64_t system_seconds() {
 
 }  // namespace
 
-void set_windows_dir(const std::string& dir) { clock_state().windows_dir = dir; }
+void set_windows_dir(const std::string& dir) { settings().windows_dir = dir; }
 
-const std::string& windows_dir() { return clock_state().windows_dir; }
+const std::string& windows_dir() { return settings().windows_dir; }
+
+void set_display_clock(DisplayClock now_ms) { settings().display_clock = now_ms; }
 
 void set_start_time(int64_t seconds) {
-    Clock& c = clock_state();
+    RunSettings& c = settings();
     c.start_set = true;
     c.start_seconds = seconds;
-    c.display_ms_at_start = display::active() ? display::current().now_ms() : 0;
+    c.display_ms_at_start = c.display_clock ? c.display_clock() : 0;
     c.steady_ms_at_start = steady_ms();
 }
 
 int64_t calendar_time_now() {
-    Clock& c = clock_state();
+    RunSettings& c = settings();
     if (!c.start_set) set_start_time(system_seconds());
     uint64_t elapsed_ms = 0;
-    if (display::active()) {
-        const uint64_t now = display::current().now_ms();
+    if (c.display_clock) {
+        const uint64_t now = c.display_clock();
         elapsed_ms = now > c.display_ms_at_start ? now - c.display_ms_at_start : 0;
     } else {
         elapsed_ms = steady_ms() - c.steady_ms_at_start;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/runtime.h"
 #include "display/headless/headless_driver.h"
 #ifdef TAVELO_HAVE_SDL
 #include "display/sdl/sdl_driver.h"
@@ -21,6 +22,7 @@ const Driver* const kDrivers[] = {
 };
 
 const Driver* g_current = nullptr;
+UserQueries g_queries;
 
 }  // namespace
 
@@ -39,7 +41,14 @@ const Driver* pick_default() {
     return &headless::driver;
 }
 
-void use(const Driver* driver) { g_current = driver; }
+void use(const Driver* driver) {
+    g_current = driver;
+    runtime::set_display_clock(driver ? driver->now_ms : nullptr);
+}
+
+void set_user_queries(const UserQueries& queries) { g_queries = queries; }
+
+const UserQueries& user_queries() { return g_queries; }
 
 const Driver& current() {
     if (!g_current) {

@@ -1,12 +1,15 @@
 // The table of display functions that every backend fills in. The platform asks the display for
-// the screen's size, the clock, the next input event and the presentation of the framebuffer;
+// the screen's size, the clock, the next input event, and tells it when the framebuffer changed;
 // the display never sees the module, and the platform never sees how a backend does its work.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include <vector>
+
 #include "base/geometry.h"
+#include "display/window_info.h"
 
 namespace tav::display {
 
@@ -39,14 +42,17 @@ struct Event {
                             // signal when a signal asked for the end)
 };
 
-// A top-level window of the module as a backend with desktop windows sees it.
-struct WindowInfo {
-    uint16_t id = 0;          // the window's handle
-    Rect rect;                // on the module's screen, frame included
-    const char* title = "";   // the caption
-    uint16_t owner = 0;       // the window it is owned by, 0 for none
-    bool covers_screen = false;  // a borderless popup as large as the screen: the saver
-    bool system_modal = false;   // above everything, taking all input while it is up
+// What a display may ask of USER: the one way up from the display, handed over by USER when it
+// starts (as GDI is handed the windows' geometry), so that no backend includes USER's headers.
+// A display run without USER (some tests) finds the entries null.
+struct UserQueries {
+    // The top-level windows, topmost first, each with its child controls (the headless dump).
+    std::vector<WindowInfo> (*describe_windows)() = nullptr;
+    // The centre of the control with this id in the active window, in screen pixels (scripts).
+    bool (*control_center)(int id, Point* center) = nullptr;
+    // The cursor in screen pixels, and moving it where the real pointer went.
+    Point (*cursor_position)() = nullptr;
+    void (*set_cursor_position)(int x, int y) = nullptr;
 };
 
 struct Options {
@@ -70,18 +76,20 @@ struct Driver {
     bool (*wait_event)(uint64_t deadline, Event* out);
     // Takes an event that is already waiting, without waiting and without moving the clock.
     bool (*poll_event)(Event* out);
-    // Shows the framebuffer (0x00RRGGBB pixels, `width` per row); `dirty` bounds what changed.
-    void (*present)(const uint32_t* pixels, int width, int height, const Rect& dirty);
+    // Tells the display that the framebuffer (0x00RRGGBB pixels, `width` per row) changed within
+    // `dirty`. The display shows the change when it suits it: SDL schedules an upload for the
+    // next frame; the headless display has nothing to show, as snapshots read the framebuffer.
+    void (*frame_changed)(const uint32_t* pixels, int width, int height, const Rect& dirty);
     // Shows or hides the pointer over the module's windows.
     void (*show_cursor)(bool visible);
 
     // Optional, for backends that give each top-level window a desktop window of its own; the
     // headless display leaves them null. Called when a window is shown, hidden or destroyed,
     // moved, sized or retitled, and when it becomes the active window.
-    void (*window_shown)(const WindowInfo& info);
-    void (*window_hidden)(uint16_t id);
-    void (*window_changed)(const WindowInfo& info);
-    void (*window_activated)(uint16_t id);
+    void (*window_shown)(const WindowInfo& info) = nullptr;
+    void (*window_hidden)(uint16_t id) = nullptr;
+    void (*window_changed)(const WindowInfo& info) = nullptr;
+    void (*window_activated)(uint16_t id) = nullptr;
 };
 
 // Looks a backend up by name ("headless", "sdl"); nullptr when there is none of that name.
@@ -91,6 +99,9 @@ const Driver* pick_default();
 
 // The display that the platform runs on; set once by the start-up code.
 void use(const Driver* driver);
+
+void set_user_queries(const UserQueries& queries);
+const UserQueries& user_queries();
 const Driver& current();
 bool active();
 

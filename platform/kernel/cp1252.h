@@ -1,8 +1,11 @@
-// Letter case in the Windows ANSI character set (code page 1252): the mapping that AnsiUpper,
-// AnsiLower, lstrcmpi and the profile functions' name matching share.
+// The Windows ANSI character set (code page 1252): letter case, the mapping that AnsiUpper,
+// AnsiLower, lstrcmpi and the profile functions' name matching share; and conversion to and from
+// Unicode, for scripts and desktops that speak UTF-8 and dumps that want Unicode escapes.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace tav::kernel {
@@ -65,5 +68,15 @@ constexpr unsigned int unicode_from_ansi(unsigned char c) {
     };
     return c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : c;
 }
+
+// The ANSI character of a code point; false when code page 1252 has none for it.
+bool ansi_from_unicode(uint32_t code_point, uint8_t* ansi);
+
+// Turns UTF-8 text into ANSI: valid UTF-8 is decoded and each code point converted, failing
+// when one has no ANSI character; text that is not valid UTF-8 is taken as ANSI already.
+bool ansi_from_utf8(std::string_view text, std::string* ansi);
+
+// ANSI text as UTF-8.
+std::string utf8_from_ansi(std::string_view ansi);
 
 }  // namespace tav::kernel

@@ -2,23 +2,12 @@
 
 #include "display/display.h"
 #include "focus.h"
-#include "metrics.h"
+#include "introspect.h"
 
 namespace tav::user {
 namespace {
 
 const display::Driver* driver() { return display::active() ? &display::current() : nullptr; }
-
-display::WindowInfo describe(const Window* w) {
-    display::WindowInfo info;
-    info.id = w->handle;
-    info.rect = w->rect;
-    info.title = w->text.c_str();
-    info.owner = w->owner;
-    info.covers_screen = !(w->style & WS_CAPTION) && w->rect == Rect{0, 0, screen_width(), screen_height()};
-    info.system_modal = system_modal_window() == w->handle;
-    return info;
-}
 
 bool is_desktop_window(const Window* w) { return w && !w->is_child(); }
 
@@ -26,7 +15,7 @@ bool is_desktop_window(const Window* w) { return w && !w->is_child(); }
 
 void desktop_window_shown(const Window* w) {
     const display::Driver* d = driver();
-    if (d && d->window_shown && is_desktop_window(w)) d->window_shown(describe(w));
+    if (d && d->window_shown && is_desktop_window(w)) d->window_shown(describe_window(w));
 }
 
 void desktop_window_hidden(const Window* w) {
@@ -36,7 +25,7 @@ void desktop_window_hidden(const Window* w) {
 
 void desktop_window_changed(const Window* w) {
     const display::Driver* d = driver();
-    if (d && d->window_changed && is_desktop_window(w) && w->visible()) d->window_changed(describe(w));
+    if (d && d->window_changed && is_desktop_window(w) && w->visible()) d->window_changed(describe_window(w));
 }
 
 void desktop_window_activated(const Window* w) {

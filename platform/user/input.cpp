@@ -10,7 +10,7 @@
 #include "frame.h"
 #include "message_queue.h"
 #include "metrics.h"
-#include "run_state.h"
+#include "system.h"
 #include "window.h"
 
 namespace tav::user {

@@ -2,6 +2,7 @@
 
 #include "focus.h"
 #include "input.h"
+#include "metrics.h"
 #include "window.h"
 
 namespace tav::user {
@@ -9,8 +10,8 @@ namespace {
 
 bool is_class(const Window* w, const char* name) { return w->cls && w->cls->name == name; }
 
-ControlInfo describe_control(const Window* c) {
-    ControlInfo info;
+display::ControlInfo describe_control(const Window* c) {
+    display::ControlInfo info;
     info.id = static_cast<int16_t>(c->id);
     info.cls = c->cls ? c->cls->name : "";
     info.text = c->text;
@@ -31,7 +32,7 @@ ControlInfo describe_control(const Window* c) {
     return info;
 }
 
-void add_controls(const Window* w, std::vector<ControlInfo>& out) {
+void add_controls(const Window* w, std::vector<display::ControlInfo>& out) {
     for (HWND h : w->children) {
         const Window* c = find(h);
         if (!c) continue;
@@ -42,25 +43,33 @@ void add_controls(const Window* w, std::vector<ControlInfo>& out) {
 
 }  // namespace
 
-std::vector<WindowInfo> describe_windows() {
-    std::vector<WindowInfo> list;
+display::WindowInfo describe_window(const Window* w) {
+    display::WindowInfo info;
+    info.id = w->handle;
+    info.cls = w->cls ? w->cls->name : "";
+    info.caption = w->text;
+    info.rect = w->rect;
+    info.owner = w->owner;
+    info.visible = w->visible();
+    info.enabled = w->enabled();
+    info.active = active_window() == w->handle;
+    info.covers_screen = !(w->style & WS_CAPTION) &&
+                         w->rect == Rect{0, 0, screen_width(), screen_height()};
+    info.system_modal = system_modal_window() == w->handle;
+    return info;
+}
+
+std::vector<display::WindowInfo> describe_windows() {
+    std::vector<display::WindowInfo> list;
     for (HWND h : top_levels()) {
         const Window* w = find(h);
         if (!w) continue;
-        WindowInfo info;
-        info.cls = w->cls ? w->cls->name : "";
-        info.caption = w->text;
-        info.rect = w->rect;
-        info.visible = w->visible();
-        info.enabled = w->enabled();
-        info.active = active_window() == h;
+        display::WindowInfo info = describe_window(w);
         add_controls(w, info.controls);
         list.push_back(std::move(info));
     }
     return list;
 }
-
-Point cursor_position() { return cursor(); }
 
 bool control_center(int id, Point* center) {
     const Window* w = find(active_window());
@@ -73,6 +82,15 @@ bool control_center(int id, Point* center) {
         }
     }
     return false;
+}
+
+display::UserQueries display_queries() {
+    return {
+        .describe_windows = describe_windows,
+        .control_center = control_center,
+        .cursor_position = cursor,
+        .set_cursor_position = set_cursor_position,
+    };
 }
 
 }  // namespace tav::user

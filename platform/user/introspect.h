@@ -1,45 +1,23 @@
-// A read-only description of the task's windows for the display's dump and scripted clicks.
-// Texts of password edits come back as one '*' per character.
+// A read-only description of the task's windows, for the display: each top-level window as a
+// desktop window sees it, and all of them with their controls for the headless dump and
+// scripted clicks. USER hands these queries to the display when it starts.
 #pragma once
 
-#include <string>
 #include <vector>
 
-#include "base/geometry.h"
+#include "display/display.h"
+#include "window.h"
 
 namespace tav::user {
 
-struct ControlInfo {
-    int id = 0;
-    std::string cls;  // "button", "edit", "static", "scrollbar"
-    std::string text;
-    Rect rect;        // screen pixels
-    bool visible = false;
-    bool enabled = false;
-    bool focus = false;
-    bool is_button = false;  // "checked" is reported for buttons only
-    bool checked = false;
-    bool is_scrollbar = false;
-    int scroll_min = 0;
-    int scroll_max = 0;
-    int scroll_pos = 0;
-};
-
-struct WindowInfo {
-    std::string cls;
-    std::string caption;
-    Rect rect;  // screen pixels, frame included
-    bool visible = false;
-    bool enabled = false;
-    bool active = false;
-    std::vector<ControlInfo> controls;
-};
-
+// One top-level window without its controls: what a desktop window shows of it.
+display::WindowInfo describe_window(const Window* w);
 // The top-level windows, topmost first, each with its child controls in creation order.
-std::vector<WindowInfo> describe_windows();
-// The cursor in screen pixels.
-Point cursor_position();
+std::vector<display::WindowInfo> describe_windows();
 // The centre of the control with this id in the active window, in screen pixels.
 bool control_center(int id, Point* center);
+
+// The table of the queries above and of the cursor's, for display::set_user_queries.
+display::UserQueries display_queries();
 
 }  // namespace tav::user

@@ -89,7 +89,7 @@ void present_if_dirty() {
     if (!display::active()) return;
     gdi::Framebuffer& fb = gdi::screen();
     Rect dirty = fb.take_dirty();
-    if (!dirty.empty()) display::current().present(fb.data(), fb.width(), fb.height(), dirty);
+    if (!dirty.empty()) display::current().frame_changed(fb.data(), fb.width(), fb.height(), dirty);
 }
 
 bool next_message(MSG* out, HWND filter, UINT min, UINT max, bool remove, bool wait) {

@@ -2,19 +2,20 @@
 // for the display contexts that GDI makes for it.
 #include <cstdlib>
 
-#include "base/startup.h"
+#include "system.h"
+
+#include "base/trace.h"
 #include "controls.h"
 #include "dialog.h"
-#include "base/trace.h"
+#include "display/display.h"
 #include "focus.h"
 #include "gdi/gdi_internal.h"
 #include "input.h"
+#include "introspect.h"
 #include "message_queue.h"
 #include "metrics.h"
 #include "paint.h"
-#include "run_state.h"
 #include "timer.h"
-#include "user_start.h"
 #include "window.h"
 
 namespace tav::user {
@@ -22,6 +23,7 @@ namespace {
 
 int g_width = 0;
 int g_height = 0;
+EndOfRun g_end_of_run = nullptr;
 
 // The screen pixels that drawing through a window may touch: its client area (or the whole
 // window), inside every ancestor's client area, less its visible children and less every
@@ -63,11 +65,13 @@ void set_screen_size(int width, int height) {
     g_height = height;
 }
 
-void start(int width, int height) {
+void start(int width, int height, EndOfRun end_of_run) {
     stop();
+    g_end_of_run = end_of_run;
     set_screen_size(width, height);
     set_cursor_position(width / 2, height / 2);
     gdi::set_window_geometry(window_geometry);
+    display::set_user_queries(display_queries());
     register_dialog_class();
     register_controls();
 }
@@ -83,7 +87,7 @@ void stop() {
 
 void request_end_of_run(int status) {
     trace::flush();
-    platform::stop();
+    if (g_end_of_run) g_end_of_run(status);
     std::exit(status);
 }
 

@@ -14,7 +14,7 @@
 #include "gdi/framebuffer.h"
 #include "gdi/gdi_internal.h"
 #include "user/controls.h"
-#include "user/user_start.h"
+#include "user/system.h"
 #include "user/window.h"
 #include "winapi.h"
 

@@ -8,14 +8,14 @@
 namespace tav::display::headless {
 namespace {
 
-user::WindowInfo dialog_fixture() {
-    user::WindowInfo dialog;
+WindowInfo dialog_fixture() {
+    WindowInfo dialog;
     dialog.cls = "#32770";
     dialog.caption = "Setup \"Tavelo\"";
     dialog.rect = {100, 50, 400, 250};
     dialog.visible = dialog.enabled = dialog.active = true;
 
-    user::ControlInfo check;
+    ControlInfo check;
     check.id = 103;
     check.cls = "button";
     check.text = "&Password protected";
@@ -24,7 +24,7 @@ user::WindowInfo dialog_fixture() {
     check.is_button = true;
     check.checked = true;
 
-    user::ControlInfo edit;
+    ControlInfo edit;
     edit.id = 201;
     edit.cls = "edit";
     edit.text = "****";  // USER masks a password edit before the display sees it
@@ -32,7 +32,7 @@ user::WindowInfo dialog_fixture() {
     edit.visible = true;
     edit.focus = true;
 
-    user::ControlInfo slider;
+    ControlInfo slider;
     slider.id = 102;
     slider.cls = "scrollbar";
     slider.rect = {110, 100, 300, 112};
@@ -47,7 +47,7 @@ user::WindowInfo dialog_fixture() {
 }
 
 TEST(HeadlessDump, WritesTheAgreedKeysInOrder) {
-    user::WindowInfo saver;
+    WindowInfo saver;
     saver.cls = "Screen Saver.Tavelo";
     saver.caption = "Screen Saver.Tavelo";
     saver.rect = {0, 0, 640, 480};
@@ -95,7 +95,7 @@ TEST(HeadlessDump, EscapesStringsAndWritesAnsiAsUnicode) {
 }
 
 TEST(HeadlessDump, ReadsBackThroughAJsonParser) {
-    user::WindowInfo window = dialog_fixture();
+    WindowInfo window = dialog_fixture();
     window.caption = "Caf\xE9 \x80\x01\"";
     const std::optional<testing::Json> dump =
         testing::Json::parse(format_dump(640, 480, {1, 2}, {window}));

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "display/headless/headless_cp1252.h"
+#include "kernel/cp1252.h"
 #include "display/headless/headless_keys.h"
 #include "display/headless/headless_script.h"
 #include "winapi.h"
@@ -119,31 +119,32 @@ TEST(HeadlessKeys, EveryPrintableAsciiCharacterHasAKeyThatTypesIt) {
 }
 
 TEST(HeadlessCp1252, MapsAnsiToUnicodeAndBack) {
-    EXPECT_EQ(unicode_from_ansi('A'), 0x41u);
-    EXPECT_EQ(unicode_from_ansi(0x80), 0x20ACu);
-    EXPECT_EQ(unicode_from_ansi(0x9F), 0x0178u);
-    EXPECT_EQ(unicode_from_ansi(0x81), 0x81u);  // undefined in 1252: its Latin-1 value
-    EXPECT_EQ(unicode_from_ansi(0xE9), 0xE9u);
+    EXPECT_EQ(kernel::unicode_from_ansi('A'), 0x41u);
+    EXPECT_EQ(kernel::unicode_from_ansi(0x80), 0x20ACu);
+    EXPECT_EQ(kernel::unicode_from_ansi(0x9F), 0x0178u);
+    EXPECT_EQ(kernel::unicode_from_ansi(0x81), 0x81u);  // undefined in 1252: its Latin-1 value
+    EXPECT_EQ(kernel::unicode_from_ansi(0xE9), 0xE9u);
     for (int b = 0; b < 256; ++b) {
         uint8_t back = 0;
-        ASSERT_TRUE(ansi_from_unicode(unicode_from_ansi(static_cast<uint8_t>(b)), &back));
+        const uint32_t code_point = kernel::unicode_from_ansi(static_cast<uint8_t>(b));
+        ASSERT_TRUE(kernel::ansi_from_unicode(code_point, &back));
         EXPECT_EQ(back, b);
     }
     uint8_t ansi = 0;
-    EXPECT_FALSE(ansi_from_unicode(0x4E2D, &ansi));
-    EXPECT_FALSE(ansi_from_unicode(0x100, &ansi));
+    EXPECT_FALSE(kernel::ansi_from_unicode(0x4E2D, &ansi));
+    EXPECT_FALSE(kernel::ansi_from_unicode(0x100, &ansi));
 }
 
 TEST(HeadlessCp1252, DecodesUtf8StrictlyAndFallsBackToAnsi) {
     std::string out;
-    ASSERT_TRUE(ansi_from_script_text("\xC5\x93\xE2\x84\xA2", &out));  // œ ™
+    ASSERT_TRUE(kernel::ansi_from_utf8("\xC5\x93\xE2\x84\xA2", &out));  // œ ™
     EXPECT_EQ(out, "\x9C\x99");
     // An overlong form, a lone continuation byte and a cut sequence are not UTF-8.
     for (const char* raw : {"\xC0\xAF", "a\x80", "\xE2\x82"}) {
-        ASSERT_TRUE(ansi_from_script_text(raw, &out));
+        ASSERT_TRUE(kernel::ansi_from_utf8(raw, &out));
         EXPECT_EQ(out, raw);
     }
-    EXPECT_FALSE(ansi_from_script_text("\xF0\x9F\x98\x80", &out));  // an emoji
+    EXPECT_FALSE(kernel::ansi_from_utf8("\xF0\x9F\x98\x80", &out));  // an emoji
 }
 
 }  // namespace

@@ -14,8 +14,15 @@ uint64_t fake_now_ms = 0;
 
 // A display that has nothing but a clock, which the test sets.
 const tav::display::Driver kClockOnly = {
-    "clock-only", [] { return false; }, nullptr, nullptr, [] { return fake_now_ms; },
-    nullptr,      nullptr,               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    .name = "clock-only",
+    .available = [] { return false; },
+    .open = nullptr,
+    .close = nullptr,
+    .now_ms = [] { return fake_now_ms; },
+    .wait_event = nullptr,
+    .poll_event = nullptr,
+    .frame_changed = nullptr,
+    .show_cursor = nullptr,
 };
 
 TEST(CalendarTime, TimeFollowsTheStartTimeWithoutADisplay) {

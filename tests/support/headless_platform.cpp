@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "base/startup.h"
+#include "startup.h"
 #include "base/trace.h"
 
 namespace tav::testing {

@@ -11,7 +11,6 @@
 #include "display/headless/headless_script.h"
 #include "display/headless/headless_snapshot.h"
 #include "gdi/framebuffer.h"
-#include "user/introspect.h"
 
 namespace tav::display::headless {
 namespace {
@@ -71,7 +70,8 @@ void type_text(const std::string& text) {
 
 void click_control(int id) {
     Point center;
-    if (!user::control_center(id, &center)) {
+    const UserQueries& user = user_queries();
+    if (!user.control_center || !user.control_center(id, &center)) {
         fail_line("no control with id " + std::to_string(id) + " in the active window");
     }
     state().mouse.click(center.x, center.y, kLeft, &state().queue);
@@ -79,8 +79,11 @@ void click_control(int id) {
 
 void write_dump(const std::string& path) {
     const State& s = state();
-    const std::string text =
-        format_dump(s.width, s.height, user::cursor_position(), user::describe_windows());
+    const UserQueries& user = user_queries();
+    const Point cursor = user.cursor_position ? user.cursor_position() : Point{};
+    const std::vector<WindowInfo> windows =
+        user.describe_windows ? user.describe_windows() : std::vector<WindowInfo>{};
+    const std::string text = format_dump(s.width, s.height, cursor, windows);
     std::string error;
     if (!write_text_file(path, text, &error)) fail_line(error);
 }
@@ -171,15 +174,22 @@ bool wait_event(uint64_t deadline, Event* out) {
 bool poll_event(Event* out) { return state().queue.pop(out); }
 
 // The screen lives in the framebuffer, which snapshots read directly; nothing to show.
-void present(const uint32_t* /*pixels*/, int /*width*/, int /*height*/, const Rect& /*dirty*/) {}
+void frame_changed(const uint32_t* /*pixels*/, int /*width*/, int /*height*/, const Rect& /*dirty*/) {}
 
 void show_cursor(bool visible) { state().cursor_visible = visible; }
 
 }  // namespace
 
 const Driver driver = {
-    "headless", available, open,    close,   now_ms,  wait_event, poll_event, present,
-    show_cursor, nullptr,  nullptr, nullptr, nullptr,
+    .name = "headless",
+    .available = available,
+    .open = open,
+    .close = close,
+    .now_ms = now_ms,
+    .wait_event = wait_event,
+    .poll_event = poll_event,
+    .frame_changed = frame_changed,
+    .show_cursor = show_cursor,
 };
 
 }  // namespace tav::display::headless

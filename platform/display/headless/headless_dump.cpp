@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "display/headless/headless_cp1252.h"
+#include "kernel/cp1252.h"
 
 namespace tav::display::headless {
 namespace {
@@ -20,7 +20,7 @@ std::string json_rect(const Rect& r) {
            std::to_string(r.right) + ", " + std::to_string(r.bottom) + "]";
 }
 
-std::string format_control(const user::ControlInfo& c) {
+std::string format_control(const ControlInfo& c) {
     std::string out = "{\"id\": " + std::to_string(c.id);
     out += ", \"class\": " + json_string(c.cls);
     out += ", \"text\": " + json_string(c.text);
@@ -36,7 +36,7 @@ std::string format_control(const user::ControlInfo& c) {
     return out + "}";
 }
 
-std::string format_window(const user::WindowInfo& w) {
+std::string format_window(const WindowInfo& w) {
     std::string out = "{\"class\": " + json_string(w.cls);
     out += ", \"caption\": " + json_string(w.caption);
     out += ", \"rect\": " + json_rect(w.rect);
@@ -69,7 +69,7 @@ std::string json_string(std::string_view ansi) {
                 if (byte < 0x20 || byte >= 0x7F) {
                     char escape[8];
                     std::snprintf(escape, sizeof escape, "\\u%04x",
-                                  static_cast<unsigned>(unicode_from_ansi(byte)));
+                                  static_cast<unsigned>(kernel::unicode_from_ansi(byte)));
                     out += escape;
                 } else {
                     out += c;
@@ -80,7 +80,7 @@ std::string json_string(std::string_view ansi) {
 }
 
 std::string format_dump(int screen_width, int screen_height, Point cursor,
-                        const std::vector<user::WindowInfo>& windows) {
+                        const std::vector<WindowInfo>& windows) {
     std::string out = "{\"screen\": " + json_pair(screen_width, screen_height);
     out += ", \"cursor\": " + json_pair(cursor.x, cursor.y);
     out += ", \"windows\": [";

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/geometry.h"
-#include "user/introspect.h"
+#include "display/window_info.h"
 
 namespace tav::display::headless {
 
@@ -18,7 +18,7 @@ std::string json_string(std::string_view ansi);
 
 // The whole description, one window and one control a line.
 std::string format_dump(int screen_width, int screen_height, Point cursor,
-                        const std::vector<user::WindowInfo>& windows);
+                        const std::vector<WindowInfo>& windows);
 
 // Writes `text` to `path`; on failure `error` says why in one line that names the file.
 bool write_text_file(const std::string& path, const std::string& text, std::string* error);

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "display/headless/headless_cp1252.h"
+#include "kernel/cp1252.h"
 
 namespace tav::display::headless {
 namespace {
@@ -91,7 +91,7 @@ bool parse_type(std::string_view rest, Command* out, std::string* error) {
         *error = "type needs text";
         return false;
     }
-    if (!ansi_from_script_text(rest, &out->text)) {
+    if (!kernel::ansi_from_utf8(rest, &out->text)) {
         *error = "type: a character of the text has no ANSI code";
         return false;
     }

@@ -13,7 +13,6 @@
 #include "display/sdl/sdl_signals.h"
 #include "display/sdl/sdl_wait.h"
 #include "display/sdl/sdl_windows.h"
-#include "user/input.h"
 
 namespace tav::display::sdl {
 namespace {
@@ -175,7 +174,7 @@ bool poll_event(Event* out) {
     return s.input.ready.pop(out);
 }
 
-void present(const uint32_t* pixels, int width, int height, const Rect& dirty) {
+void frame_changed(const uint32_t* pixels, int width, int height, const Rect& dirty) {
     State& s = state();
     s.pixels = pixels;
     s.fb_width = width;
@@ -201,7 +200,10 @@ void place_pointer() {
     SDL_GetGlobalMouseState(&x, &y);
     x -= s.origin.x;
     y -= s.origin.y;
-    if (x >= 0 && y >= 0 && x < s.width && y < s.height) user::set_cursor_position(x, y);
+    const UserQueries& user = user_queries();
+    if (x >= 0 && y >= 0 && x < s.width && y < s.height && user.set_cursor_position) {
+        user.set_cursor_position(x, y);
+    }
 }
 
 void window_shown(const WindowInfo& info) {
@@ -224,9 +226,19 @@ void window_activated(uint16_t id) { state().windows.activate(id); }
 }  // namespace
 
 const Driver driver = {
-    "sdl",       available,    open,          close,          now_ms,
-    wait_event,  poll_event,   present,       show_cursor,    window_shown,
-    window_hidden, window_changed, window_activated,
+    .name = "sdl",
+    .available = available,
+    .open = open,
+    .close = close,
+    .now_ms = now_ms,
+    .wait_event = wait_event,
+    .poll_event = poll_event,
+    .frame_changed = frame_changed,
+    .show_cursor = show_cursor,
+    .window_shown = window_shown,
+    .window_hidden = window_hidden,
+    .window_changed = window_changed,
+    .window_activated = window_activated,
 };
 
 }  // namespace tav::display::sdl

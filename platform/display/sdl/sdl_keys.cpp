@@ -4,7 +4,7 @@
 #include <string>
 
 #include "display/display.h"
-#include "display/headless/headless_cp1252.h"
+#include "kernel/cp1252.h"
 #include "winapi.h"
 
 namespace tav::display::sdl {
@@ -148,7 +148,7 @@ uint8_t control_char(uint8_t vk, uint8_t modifiers) {
 
 int ansi_from_text_input(const char* utf8, uint8_t* out, int capacity) {
     std::string ansi;
-    if (!headless::ansi_from_script_text(utf8, &ansi)) return 0;
+    if (!kernel::ansi_from_utf8(utf8, &ansi)) return 0;
     int n = 0;
     for (char c : ansi) {
         if (n == capacity) break;

@@ -11,24 +11,6 @@ namespace {
 constexpr Uint32 kFullScreenFlags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS |
                                     SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_HIDDEN;
 
-// Captions are ANSI text; the desktop wants UTF-8.
-std::string utf8_from_ansi(const char* text) {
-    std::string out;
-    for (const char* p = text ? text : ""; *p; ++p) {
-        const uint32_t cp = kernel::unicode_from_ansi(static_cast<unsigned char>(*p));
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-    return out;
-}
 
 SDL_Window* make_ordinary_window(const WindowInfo& info, const std::string& title, Point origin) {
     Uint32 flags = SDL_WINDOW_HIDDEN;
@@ -58,7 +40,7 @@ bool DesktopWindows::show(const WindowInfo& info) {
         change(info);
         return true;
     }
-    const std::string title = utf8_from_ansi(info.title);
+    const std::string title = kernel::utf8_from_ansi(info.caption);
     SDL_Window* window =
         info.covers_screen
             ? SDL_CreateWindow(title.c_str(), origin_.x, origin_.y, width_, height_, kFullScreenFlags)
@@ -101,7 +83,7 @@ void DesktopWindows::hide(uint16_t id) {
 void DesktopWindows::change(const WindowInfo& info) {
     DesktopWindow* w = find(info.id);
     if (!w) return;
-    SDL_SetWindowTitle(w->window, utf8_from_ansi(info.title).c_str());
+    SDL_SetWindowTitle(w->window, kernel::utf8_from_ansi(info.caption).c_str());
     if (!w->covers_screen && !(info.rect == w->rect)) {
         SDL_SetWindowPosition(w->window, origin_.x + info.rect.left, origin_.y + info.rect.top);
         SDL_SetWindowSize(w->window, std::max(1, info.rect.width()),

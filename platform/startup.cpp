@@ -1,6 +1,7 @@
-#include "base/startup.h"
+#include "startup.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -8,7 +9,7 @@
 #include "base/trace.h"
 #include "gdi/framebuffer.h"
 #include "kernel/instance_lock.h"
-#include "user/user_start.h"
+#include "user/system.h"
 
 namespace tav::platform {
 namespace {
@@ -42,6 +43,13 @@ const display::Driver* choose_driver(const std::string& name, std::string* error
     return driver;
 }
 
+// The end of a run that does not come from the module: the screen and the pointer are given
+// back, the trace is complete, and the process ends.
+[[noreturn]] void end_of_run(int status) {
+    stop();
+    std::exit(status);
+}
+
 void close_display() {
     user::stop();
     display::current().close();
@@ -58,7 +66,7 @@ bool start(const StartOptions& options, std::string* error) {
     if (!driver->open(options.display_options, &width, &height, error)) return false;
     display::use(driver);
     gdi::screen().resize(width, height);
-    user::start(width, height);
+    user::start(width, height, end_of_run);
 
     runtime::set_windows_dir(options.windows_dir);
     runtime::set_start_time(options.start_time.value_or(wall_clock_seconds()));

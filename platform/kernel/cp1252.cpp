@@ -1,10 +1,8 @@
-#include "display/headless/headless_cp1252.h"
+#include "kernel/cp1252.h"
 
 #include <optional>
 
-#include "kernel/cp1252.h"
-
-namespace tav::display::headless {
+namespace tav::kernel {
 namespace {
 
 // Decodes one UTF-8 sequence at `pos`, strictly: no overlong forms, no surrogates, nothing
@@ -41,15 +39,13 @@ std::optional<uint32_t> decode_utf8(std::string_view text, size_t* pos) {
 
 }  // namespace
 
-uint32_t unicode_from_ansi(uint8_t ansi) { return kernel::unicode_from_ansi(ansi); }
-
 bool ansi_from_unicode(uint32_t code_point, uint8_t* ansi) {
     if (code_point < 0x80 || (code_point >= 0xA0 && code_point <= 0xFF)) {
         *ansi = static_cast<uint8_t>(code_point);
         return true;
     }
     for (int i = 0x80; i < 0xA0; ++i) {
-        if (kernel::unicode_from_ansi(static_cast<uint8_t>(i)) == code_point) {
+        if (unicode_from_ansi(static_cast<uint8_t>(i)) == code_point) {
             *ansi = static_cast<uint8_t>(i);
             return true;
         }
@@ -57,7 +53,7 @@ bool ansi_from_unicode(uint32_t code_point, uint8_t* ansi) {
     return false;
 }
 
-bool ansi_from_script_text(std::string_view text, std::string* ansi) {
+bool ansi_from_utf8(std::string_view text, std::string* ansi) {
     std::string out;
     for (size_t pos = 0; pos < text.size();) {
         std::optional<uint32_t> cp = decode_utf8(text, &pos);
@@ -73,4 +69,22 @@ bool ansi_from_script_text(std::string_view text, std::string* ansi) {
     return true;
 }
 
-}  // namespace tav::display::headless
+std::string utf8_from_ansi(std::string_view ansi) {
+    std::string out;
+    for (const char c : ansi) {
+        const uint32_t cp = unicode_from_ansi(static_cast<unsigned char>(c));
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+}  // namespace tav::kernel

@@ -1,0 +1,19 @@
+// USER around one run: brought up with the screen's size and down again, and the end of a run
+// that does not come from the module (the display went away, or the process was asked to stop).
+#pragma once
+
+namespace tav::user {
+
+// What ends the process when the run must end from outside the module: the start-up code's,
+// which gives the screen and the pointer back first. Without one, the process just exits.
+using EndOfRun = void (*)(int status);
+
+// An empty window list, the cursor in the middle of the screen, the message queue empty; GDI is
+// told how to find a window's place on the screen, and the display what it may ask of USER.
+void start(int screen_width, int screen_height, EndOfRun end_of_run = nullptr);
+void stop();
+
+// Ends the process with `status` (128 + the signal when a signal asked for the end).
+void request_end_of_run(int status = 0);
+
+}  // namespace tav::user
