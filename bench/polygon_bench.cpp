@@ -13,7 +13,7 @@
 
 #include "gdi/framebuffer.h"
 #include "gdi/gdi_internal.h"
-#include "gdi/raster.h"
+#include "gdi/fill.h"
 #include "in_turns.h"
 #include "saver_polygons.h"
 #include "screens.h"

@@ -87,6 +87,9 @@ bool make_directories(const std::string& dir, std::string* error) {
     return true;
 }
 
+// The module decides its mode itself (OptionCharacter in module/shell/winmain.cpp is the rule);
+// the launcher reads the same letter only to say what the demonstration run showed, so the two
+// must agree.
 bool is_saver_command_line(const std::string& command_line) {
     char option = command_line.empty() ? '\0' : command_line[0];
     if ((option == '/' || option == '-') && command_line.size() > 1) option = command_line[1];

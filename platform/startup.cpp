@@ -17,14 +17,14 @@ namespace {
 constexpr HINSTANCE kModuleInstance = 0x0100;
 constexpr HINSTANCE kOtherInstance = 0x0200;
 
-struct RunState {
+struct InstanceCheck {
     std::string module_name = "tavelo";
     bool instance_checked = false;
     HINSTANCE previous = 0;
 };
 
-RunState& run_state() {
-    static RunState s;
+InstanceCheck& instance_check() {
+    static InstanceCheck s;
     return s;
 }
 
@@ -77,8 +77,8 @@ bool start(const StartOptions& options, std::string* error) {
     }
     if (options.resources) res::install(options.resources);
 
-    RunState& s = run_state();
-    s = RunState{};
+    InstanceCheck& s = instance_check();
+    s = InstanceCheck{};
     s.module_name = options.module_name;
     return true;
 }
@@ -91,7 +91,7 @@ void stop() {
 HINSTANCE module_instance() { return kModuleInstance; }
 
 HINSTANCE previous_instance() {
-    RunState& s = run_state();
+    InstanceCheck& s = instance_check();
     if (!s.instance_checked) {
         s.previous = kernel::another_instance_running(s.module_name) ? kOtherInstance : 0;
         s.instance_checked = true;

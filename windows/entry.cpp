@@ -16,7 +16,9 @@ namespace {
 constexpr char kInstanceMutexName[] = "Local\\Tavelo.ScreenSaver.Instance";
 
 // The option letter as the module reads it: the first character of the command line, or the
-// second behind "/" or "-".
+// second behind "/" or "-". The module's OptionCharacter (module/shell/winmain.cpp) is the rule;
+// this copy must agree with it, since the entry answers the requests the module does not know
+// (the preview) and hands it every other command line unchanged.
 char OptionCharacter(LPCSTR lpCmdLine) {
     if (lpCmdLine[0] == '/' || lpCmdLine[0] == '-') return lpCmdLine[1];
     return lpCmdLine[0];

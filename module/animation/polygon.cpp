@@ -9,14 +9,14 @@ VERTEX vertexTable[NUM_VERTICES];
 POINT polygonPoints[NUM_VERTICES];
 
 // One draw from the generator: a uniform integer in 0..32767 whatever the C library's RAND_MAX.
-static int16_t Draw(void) { return (int16_t)(rand() & 0x7FFF); }
+static int16_t RandomNumber(void) { return (int16_t)(rand() & 0x7FFF); }
 
 // A start position 7 pixels clear of the low edge. A screen of fewer than 10 pixels leaves no
 // such room (the divisor would be 0 or negative), so there every corner starts in the middle.
 static int16_t StartPosition(int16_t dimension) {
-    int16_t draw = Draw();
+    int16_t random = RandomNumber();
     if (dimension < 10) return (int16_t)(dimension / 2);
-    return (int16_t)(7 + draw % (int16_t)(dimension - 9));
+    return (int16_t)(7 + random % (int16_t)(dimension - 9));
 }
 
 void InitVertices(void) {
@@ -24,8 +24,8 @@ void InitVertices(void) {
         VERTEX* v = &vertexTable[i];
         v->x = StartPosition(screenWidth);
         v->y = StartPosition(screenHeight);
-        v->dx = (int16_t)(2 + Draw() % 2);
-        v->dy = (int16_t)(2 - Draw() % 2);
+        v->dx = (int16_t)(2 + RandomNumber() % 2);
+        v->dy = (int16_t)(2 - RandomNumber() % 2);
     }
 }
 

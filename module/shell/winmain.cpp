@@ -1,6 +1,5 @@
 // The module's entry: refuses a second instance, reads the settings, and runs either the setup
 // dialog or the saver window with its message loop.
-#include "animation/polygon.h"
 #include "settings/settings.h"
 #include "shell/shell.h"
 
@@ -9,6 +8,7 @@ HINSTANCE hAppInstance;
 HWND hMainWindow;
 
 // The option letter: the first character of the command line, or the second behind "/" or "-".
+// This is the rule; the launcher and the Windows entry read the letter the same way.
 static char OptionCharacter(LPCSTR lpCmdLine) {
     if (lpCmdLine[0] == '/' || lpCmdLine[0] == '-') return lpCmdLine[1];
     return lpCmdLine[0];

@@ -80,7 +80,16 @@ bool read_geometry(HWND hwnd, bool whole, DeviceContext* dc) {
     return true;
 }
 
-HDC acquire(HWND hwnd, bool whole) {
+}  // namespace
+
+DeviceContext* find_dc(HDC hdc) {
+    const int slot = slot_of(hdc);
+    return slot >= 0 ? &pool().slots[slot].dc : nullptr;
+}
+
+void set_window_geometry(WindowGeometryFn fn) { pool().geometry = fn; }
+
+HDC get_dc(HWND hwnd, bool whole) {
     Pool& p = pool();
     for (int slot = 0; slot < kContextPoolSize; ++slot) {
         Slot& s = p.slots[slot];
@@ -95,16 +104,15 @@ HDC acquire(HWND hwnd, bool whole) {
     return 0;
 }
 
-}  // namespace
-
-DeviceContext* find_dc(HDC hdc) {
+bool release_dc(HWND hwnd, HDC hdc) {
     const int slot = slot_of(hdc);
-    return slot >= 0 ? &pool().slots[slot].dc : nullptr;
+    if (slot < 0) return false;
+    Slot& s = pool().slots[slot];
+    if (s.dc.hwnd != hwnd) return false;
+    s.used = false;
+    s.generation = static_cast<uint8_t>(s.generation + 1);
+    return true;
 }
-
-void set_window_geometry(WindowGeometryFn fn) { pool().geometry = fn; }
-
-HDC get_window_dc(HWND hwnd) { return acquire(hwnd, true); }
 
 bool object_selected_anywhere(HGDIOBJ handle) {
     for (const Slot& s : pool().slots) {
@@ -129,24 +137,6 @@ void reset() {
 
 using tav::gdi::DeviceContext;
 using tav::gdi::find_dc;
-
-HDC GetDC(HWND hWnd) {
-    tav::trace::Call t("GetDC");
-    t.num(hWnd);
-    return t.ret(tav::gdi::acquire(hWnd, false));
-}
-
-int ReleaseDC(HWND hWnd, HDC hDC) {
-    tav::trace::Call t("ReleaseDC");
-    t.num(hWnd).num(hDC);
-    const int slot = tav::gdi::slot_of(hDC);
-    if (slot < 0) return t.ret(0);
-    auto& s = tav::gdi::pool().slots[slot];
-    if (s.dc.hwnd != hWnd) return t.ret(0);
-    s.used = false;
-    s.generation = static_cast<uint8_t>(s.generation + 1);
-    return t.ret(1);
-}
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ hgdiobj) {
     tav::trace::Call t("SelectObject");

@@ -8,7 +8,8 @@
 #include "gdi/dc.h"
 #include "gdi/framebuffer.h"
 #include "gdi/objects.h"
-#include "gdi/raster.h"
+#include "gdi/canvas.h"
+#include "gdi/polyfill.h"
 
 namespace tav::gdi {
 namespace {

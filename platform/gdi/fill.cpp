@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "gdi/raster.h"
+#include "gdi/fill.h"
 
 #ifdef TAVELO_WIDE_FILL
 #include <immintrin.h>

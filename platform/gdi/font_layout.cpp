@@ -1,8 +1,9 @@
 // Control text: mnemonic prefixes and word wrap over the shared text primitive.
+#include "gdi/font_layout.h"
+
 #include <cstring>
 
 #include "gdi/dc.h"
-#include "gdi/font.h"
 #include "gdi/font_render.h"
 #include "gdi/framebuffer.h"
 #include "gdi/objects.h"

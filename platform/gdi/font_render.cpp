@@ -5,7 +5,7 @@
 
 #include "gdi/framebuffer.h"
 #include "gdi/objects.h"
-#include "gdi/raster.h"
+#include "gdi/canvas.h"
 
 namespace tav::gdi {
 namespace {

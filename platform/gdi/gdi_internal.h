@@ -16,8 +16,12 @@ namespace tav::gdi {
 using WindowGeometryFn = bool (*)(HWND hwnd, bool whole, Point* origin, ClipList* clip);
 void set_window_geometry(WindowGeometryFn fn);
 
-// A context on the whole window, frame included (for the platform's non-client painting).
-HDC get_window_dc(HWND hwnd);
+// A common context from the pool, for a window's client area or, with `whole`, the whole window
+// frame included (the platform's non-client painting); 0 when the pool is used up or the window
+// does not exist. The context comes with fresh attributes. USER's GetDC and ReleaseDC are these
+// calls with the trace; a context is given back only by the window it was got for.
+HDC get_dc(HWND hwnd, bool whole);
+bool release_dc(HWND hwnd, HDC hdc);
 
 // Resets every GDI object and context: the state of a fresh start (tests).
 void reset();

@@ -12,13 +12,15 @@
 // On a large screen this halves the time, as the outline would otherwise fetch, from memory,
 // row after row that the fill wrote a moment before. Every pixel still sees the fill before
 // the pen, so the picture is the same as drawing the whole fill first.
+#include "gdi/polyfill.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
-#include "gdi/raster.h"
+#include "gdi/canvas.h"
 
 namespace tav::gdi {
 namespace {

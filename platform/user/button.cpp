@@ -6,8 +6,9 @@
 #include "control_base.h"
 #include "draw.h"
 #include "focus.h"
-#include "gdi/font.h"
+#include "gdi/font_layout.h"
 #include "syscolors.h"
+#include "defwnd.h"
 
 namespace tav::user {
 namespace {

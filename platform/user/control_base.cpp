@@ -3,6 +3,9 @@
 #include "controls.h"
 #include "metrics.h"
 #include "syscolors.h"
+#include "defwnd.h"
+#include "paint.h"
+#include "message.h"
 
 namespace tav::user {
 

@@ -4,6 +4,8 @@
 #include "focus.h"
 #include "metrics.h"
 #include "syscolors.h"
+#include "defwnd.h"
+#include "message.h"
 
 namespace tav::user {
 namespace {

@@ -1,5 +1,7 @@
 // The default window procedure: what Windows 3.1 does with a message that a window procedure
 // hands on.
+#include "defwnd.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -8,6 +10,10 @@
 #include "focus.h"
 #include "params.h"
 #include "window.h"
+#include "window_api.h"
+#include "system.h"
+#include "paint.h"
+#include "message.h"
 
 namespace tav::user {
 namespace {
@@ -54,7 +60,7 @@ LRESULT default_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (!w) return 0;
     switch (msg) {
         case WM_NCCREATE: return TRUE;
-        case WM_CLOSE: destroy(hwnd); return 0;
+        case WM_CLOSE: destroy_window(hwnd); return 0;
         case WM_PAINT: {
             PAINTSTRUCT ps;
             BeginPaint(hwnd, &ps);

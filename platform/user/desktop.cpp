@@ -3,6 +3,7 @@
 #include "display/display.h"
 #include "focus.h"
 #include "introspect.h"
+#include "system.h"
 
 namespace tav::user {
 namespace {

@@ -5,10 +5,11 @@
 #include "base/trace.h"
 #include "focus.h"
 #include "input.h"
-#include "gdi/font.h"
-#include "message_queue.h"
+#include "gdi/font_layout.h"
+#include "message.h"
 #include "metrics.h"
 #include "paint.h"
+#include "window_api.h"
 
 namespace tav::user {
 namespace {
@@ -131,7 +132,7 @@ HWND create_dialog(const res::DialogTemplate& tmpl, HWND owner, DLGPROC proc, bo
                                        o ? o->handle : 0, proc, module_proc, font);
     if (!dialog) return 0;
     if (!create_controls(dialog, tmpl, units, font)) {
-        destroy(dialog);
+        destroy_window(dialog);
         return 0;
     }
     if (tmpl.style & DS_SYSMODAL) set_system_modal(dialog);
@@ -169,7 +170,7 @@ int run_modal(HWND dialog, HWND owner) {
     }
     int result = data ? data->result : -1;
     if (disabled_owner && find(top_owner)) EnableWindow(top_owner, TRUE);
-    destroy(dialog);
+    destroy_window(dialog);
     return result;
 }
 

@@ -2,6 +2,7 @@
 #include "base/trace.h"
 #include "dialog.h"
 #include "params.h"
+#include "message.h"
 
 namespace tav::user {
 namespace {

@@ -6,7 +6,7 @@
 #include "dialog.h"
 #include "focus.h"
 #include "input.h"
-#include "message_queue.h"
+#include "message.h"
 
 namespace tav::user {
 namespace {

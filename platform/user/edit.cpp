@@ -9,6 +9,7 @@
 #include "focus.h"
 #include "kernel/cp1252.h"
 #include "syscolors.h"
+#include "defwnd.h"
 
 namespace tav::user {
 namespace {

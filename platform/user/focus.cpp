@@ -3,6 +3,7 @@
 #include "desktop.h"
 #include "dialog.h"
 #include "window.h"
+#include "message.h"
 
 namespace tav::user {
 namespace {

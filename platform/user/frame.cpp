@@ -67,7 +67,7 @@ Rect system_menu_box(const Window* w) {
 
 void paint_frame(Window* w) {
     if (!really_visible(w) || w->rect == w->client) return;
-    HDC dc = gdi::get_window_dc(w->handle);
+    HDC dc = gdi::get_dc(w->handle, true);
     if (!dc) return;
     Rect origin = w->rect;
     Rect whole{0, 0, w->rect.width(), w->rect.height()};

@@ -8,7 +8,7 @@
 #include "desktop.h"
 #include "focus.h"
 #include "frame.h"
-#include "message_queue.h"
+#include "message.h"
 #include "metrics.h"
 #include "system.h"
 #include "window.h"

@@ -1,4 +1,6 @@
 // Posting, sending, getting, peeking, translating and dispatching messages.
+#include "message.h"
+
 #include <deque>
 #include <string>
 
@@ -7,7 +9,6 @@
 #include "focus.h"
 #include "gdi/framebuffer.h"
 #include "input.h"
-#include "message_queue.h"
 #include "paint.h"
 #include "timer.h"
 #include "window.h"

@@ -5,8 +5,10 @@
 #include "dialog.h"
 #include "draw.h"
 #include "focus.h"
-#include "gdi/font.h"
+#include "gdi/font_layout.h"
 #include "metrics.h"
+#include "window_api.h"
+#include "message.h"
 
 namespace tav::user {
 namespace {

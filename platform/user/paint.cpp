@@ -11,6 +11,7 @@
 #include "gdi/framebuffer.h"
 #include "gdi/gdi_internal.h"
 #include "syscolors.h"
+#include "message.h"
 
 namespace tav::user {
 namespace {

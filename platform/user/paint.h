@@ -6,6 +6,13 @@
 
 namespace tav::user {
 
+// Marks screen pixels for repainting in every visible window they touch below `above` (or in
+// all windows when `above` is 0): windows uncovered by a hide, a move or a destruction.
+void expose(const Rect& area, HWND above);
+void invalidate(Window* w, const Rect& screen_area, bool erase, bool frame);
+// Marks only the frame and caption for repainting (activation, a new caption).
+void invalidate_frame(Window* w);
+
 // The first window, topmost first and parents before children, that waits for WM_PAINT.
 HWND window_needing_paint(HWND filter);
 // Paints a window's frame and caption when they are out of date.

@@ -1,6 +1,7 @@
 #include "params.h"
 
 #include "window.h"
+#include "message.h"
 
 namespace tav::user {
 namespace {

@@ -9,6 +9,8 @@
 #include "draw.h"
 #include "focus.h"
 #include "syscolors.h"
+#include "defwnd.h"
+#include "message.h"
 
 namespace tav::user {
 namespace {

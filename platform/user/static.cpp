@@ -2,8 +2,9 @@
 // centred, right-aligned or on one line, with its mnemonic underlined unless SS_NOPREFIX.
 #include "control_base.h"
 #include "draw.h"
-#include "gdi/font.h"
+#include "gdi/font_layout.h"
 #include "syscolors.h"
+#include "defwnd.h"
 
 namespace tav::user {
 namespace {

@@ -12,7 +12,7 @@
 #include "gdi/gdi_internal.h"
 #include "input.h"
 #include "introspect.h"
-#include "message_queue.h"
+#include "message.h"
 #include "metrics.h"
 #include "paint.h"
 #include "timer.h"

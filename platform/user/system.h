@@ -2,6 +2,8 @@
 // that does not come from the module (the display went away, or the process was asked to stop).
 #pragma once
 
+#include "winapi.h"
+
 namespace tav::user {
 
 // What ends the process when the run must end from outside the module: the start-up code's,
@@ -12,6 +14,9 @@ using EndOfRun = void (*)(int status);
 // told how to find a window's place on the screen, and the display what it may ask of USER.
 void start(int screen_width, int screen_height, EndOfRun end_of_run = nullptr);
 void stop();
+
+// Posts WM_SYSCOMMAND with SC_CLOSE, as the system menu's Close does.
+void post_close_command(HWND hwnd);
 
 // Ends the process with `status` (128 + the signal when a signal asked for the end).
 void request_end_of_run(int status = 0);

@@ -4,7 +4,7 @@
 
 #include "base/trace.h"
 #include "display/display.h"
-#include "message_queue.h"
+#include "message.h"
 #include "window.h"
 
 namespace tav::user {

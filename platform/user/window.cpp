@@ -9,10 +9,11 @@
 
 #include "base/trace.h"
 #include "focus.h"
-#include "message_queue.h"
+#include "message.h"
 #include "metrics.h"
 #include "params.h"
 #include "timer.h"
+#include "paint.h"
 
 namespace tav::user {
 namespace {
@@ -203,6 +204,6 @@ bool add_class(const WindowClass& cls) {
     return true;
 }
 
-void destroy_window(Window* w) { destroy_tree(w); }
+void forget_window_tree(Window* w) { destroy_tree(w); }
 
 }  // namespace tav::user

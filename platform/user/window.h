@@ -74,41 +74,15 @@ int frame_thickness(DWORD style, bool dialog);
 int caption_height(DWORD style);
 void recompute_client(Window* w);
 
-// Marks screen pixels for repainting in every visible window they touch below `above` (or in
-// all windows when `above` is 0): windows uncovered by a hide, a move or a destruction.
-void expose(const Rect& area, HWND above);
-void invalidate(Window* w, const Rect& screen_area, bool erase, bool frame);
-// Marks only the frame and caption for repainting (activation, a new caption).
-void invalidate_frame(Window* w);
-
 // Calls a window procedure, marking the call as module code unless the class is the platform's.
 LRESULT call_proc(Window* w, UINT msg, WPARAM wp, LPARAM lp);
-LRESULT send(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
 // Creates a window's record and links it in; no message has been sent yet.
 Window* make_window(const WindowClass* cls, LPCSTR title, DWORD style, Rect r, HWND parent,
                     HMENU menu);
 // Sends WM_DESTROY and WM_NCDESTROY to a window and its children, then forgets them.
-void destroy_window(Window* w);
+void forget_window_tree(Window* w);
 bool add_class(const WindowClass& cls);
 void reset_windows();
-
-}  // namespace tav::user
-
-namespace tav::user {
-
-// The work of CreateWindow, DestroyWindow and ShowWindow, without the trace.
-HWND create_window(LPCSTR class_name, LPCSTR title, DWORD style, int x, int y, int cx, int cy,
-                   HWND parent, HMENU menu);
-BOOL destroy(HWND hwnd);
-BOOL show_window(Window* w, bool show, bool activate_it);
-
-}  // namespace tav::user
-
-namespace tav::user {
-
-LRESULT default_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-// Posts WM_SYSCOMMAND with SC_CLOSE, as the system menu's Close does.
-void post_close_command(HWND hwnd);
 
 }  // namespace tav::user

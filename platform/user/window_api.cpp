@@ -1,5 +1,7 @@
 // The window calls: registering classes, creating, destroying, showing, enabling, and asking a
 // window about itself.
+#include "window_api.h"
+
 #include <algorithm>
 
 #include "base/trace.h"
@@ -9,6 +11,7 @@
 #include "paint.h"
 #include "params.h"
 #include "window.h"
+#include "message.h"
 
 namespace tav::user {
 namespace {
@@ -81,7 +84,7 @@ HWND create_window(LPCSTR class_name, LPCSTR title, DWORD style, int x, int y, i
                             initial_rect((style & WS_CHILD) ? p : nullptr, x, y, cx, cy), parent, menu);
     HWND h = w->handle;
     if (!send(h, WM_NCCREATE, 0, 0) || !find(h) || send(h, WM_CREATE, 0, 0) == -1) {
-        if ((w = find(h))) destroy_window(w);
+        if ((w = find(h))) forget_window_tree(w);
         return 0;
     }
     if (!(w = find(h))) return 0;
@@ -91,19 +94,19 @@ HWND create_window(LPCSTR class_name, LPCSTR title, DWORD style, int x, int y, i
     return find(h) ? h : 0;
 }
 
-BOOL destroy(HWND h) {
+BOOL destroy_window(HWND h) {
     Window* w = find(h);
     if (!w || w->destroyed) return FALSE;
     // Owned popups go first, as they cannot outlive their owner.
     std::vector<HWND> owned;
     for (HWND t : top_levels())
         if (Window* o = find(t); o && o->owner == h) owned.push_back(t);
-    for (HWND o : owned) destroy(o);
+    for (HWND o : owned) destroy_window(o);
     if (!(w = find(h))) return TRUE;
     if (h == system_modal_window()) set_system_modal(0);
     if (w->visible()) take_off_screen(w);
     if (h == active_window()) activate_next(h);
-    if ((w = find(h))) destroy_window(w);
+    if ((w = find(h))) forget_window_tree(w);
     return TRUE;
 }
 
@@ -141,7 +144,7 @@ HWND CreateWindow(LPCSTR class_name, LPCSTR title, DWORD style, int x, int y, in
 BOOL DestroyWindow(HWND hwnd) {
     tav::trace::Call t("DestroyWindow");
     t.num(hwnd);
-    return t.ret(destroy(hwnd));
+    return t.ret(destroy_window(hwnd));
 }
 
 BOOL ShowWindow(HWND hwnd, int cmd) {

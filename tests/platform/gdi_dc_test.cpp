@@ -125,7 +125,7 @@ TEST_F(DcTest, WindowContextStartsAtTheFrameAndIsNotTraced) {
     place_window({12, 30}, {{12, 30, 100, 100}});
     fake_window().whole_origin = {8, 10};
     fake_window().whole_clip.set({8, 10, 104, 104});
-    const HDC dc = tav::gdi::get_window_dc(kWindow);
+    const HDC dc = tav::gdi::get_dc(kWindow, true);
     ASSERT_NE(dc, 0);
     tav::trace::close();
     EXPECT_TRUE(lines.empty());

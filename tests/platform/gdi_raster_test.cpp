@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "gdi/raster.h"
+#include "gdi/fill.h"
 
 namespace {
 

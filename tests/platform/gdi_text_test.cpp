@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/trace.h"
-#include "gdi/font.h"
+#include "gdi/font_layout.h"
 #include "gdi/font_face.h"
 #include "gdi_fixture.h"
 

@@ -17,12 +17,6 @@ public:
     uint64_t now() const { return now_ms_; }
     bool waiting() const { return waiting_; }
 
-    void reset() {
-        now_ms_ = 0;
-        waiting_ = false;
-        target_ms_ = 0;
-    }
-
     // Starts a wait of `ms` milliseconds from now.
     void begin_wait(uint64_t ms) {
         target_ms_ = now_ms_ + ms;

@@ -21,8 +21,6 @@ public:
         return true;
     }
 
-    bool empty() const { return head_ == events_.size(); }
-    size_t size() const { return events_.size() - head_; }
     void clear() {
         events_.clear();
         head_ = 0;

@@ -13,7 +13,6 @@ class DesktopWait {
 public:
     // Learns the X connection from one of our windows; nothing to learn on other desktops.
     void learn(SDL_Window* window);
-    void forget() { fd_ = -1; }
 
     // Takes an SDL event that is there already, without waiting.
     bool take(SDL_Event* out);

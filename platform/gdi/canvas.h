@@ -1,6 +1,7 @@
-// The rasteriser: writes pixels into the framebuffer through a context's clip list, with the
-// binary raster operations, and remembers what it wrote so that the framebuffer learns what is
-// dirty. Coordinates here are screen pixels; nothing here allocates.
+// The canvas that every primitive draws on: pixels written into the framebuffer through a
+// context's clip list, with the binary raster operations, remembering what was written so that
+// the framebuffer learns what is dirty. Coordinates here are screen pixels; nothing here
+// allocates. Spans and pixels are in canvas.cpp, lines in canvas_line.cpp.
 #pragma once
 
 #include <algorithm>
@@ -9,22 +10,11 @@
 #include <cstdint>
 
 #include "base/geometry.h"
+#include "gdi/fill.h"
 #include "gdi/framebuffer.h"
 #include "winapi.h"
 
 namespace tav::gdi {
-
-// Sets n pixels from p on to one value, with the widest stores the processor has.
-void fill_pixels(uint32_t* p, size_t n, uint32_t value);
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define TAVELO_WIDE_FILL 1
-// The vector fills that fill_pixels chooses between; the AVX2 one only where the processor
-// has AVX2 (have_avx2).
-void fill_pixels_sse2(uint32_t* p, size_t n, uint32_t value);
-void fill_pixels_avx2(uint32_t* p, size_t n, uint32_t value);
-bool have_avx2();
-#endif
 
 // One of the sixteen binary raster operations, fixed to one source colour. Every operation of
 // a pen or brush colour P on a destination D reduces, bit by bit, to
@@ -132,14 +122,5 @@ private:
     Rect bounds_;
     int min_x_, min_y_, max_x_, max_y_;
 };
-
-// Draws a polygon whose points are moved by `origin` onto the screen. With a `fill`, the pixels
-// whose centres lie inside under `fill_mode` (ALTERNATE or WINDING) are filled; with a `pen`,
-// the closed outline is drawn over the fill: every edge without its end point, which the next
-// edge starts from, so that each vertex is drawn once, and a single pixel when every point is
-// the same. Either may be null. Uses scratch storage that grows only when a polygon has more
-// points than any before it.
-void draw_polygon(Canvas& canvas, const POINT* pts, int n, Point origin, int fill_mode,
-                  const Rop* fill, const LinePaint* pen);
 
 }  // namespace tav::gdi

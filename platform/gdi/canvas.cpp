@@ -1,4 +1,4 @@
-#include "gdi/raster.h"
+#include "gdi/canvas.h"
 
 #include <algorithm>
 #include <climits>

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "gdi/raster.h"
+#include "gdi/canvas.h"
 
 namespace tav::gdi {
 namespace {

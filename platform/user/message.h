@@ -14,6 +14,8 @@ inline bool in_range(UINT msg, UINT min, UINT max) {
 }
 
 void post(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+// SendMessage's work without the trace: the window procedure called at once.
+LRESULT send(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 // Puts a message at the head of the queue (the characters that TranslateMessage makes).
 void post_first(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 void remove_window_messages(HWND hwnd);
