@@ -7,6 +7,8 @@
 #include <chrono>
 #include <ctime>
 
+#include "base/libc_replacement.h"
+
 namespace tav::runtime {
 namespace {
 
@@ -70,7 +72,7 @@ int64_t calendar_time_now() {
 
 // This definition takes the place of the C library's in every program that links the platform,
 // so that the module's time(NULL) reads the run's calendar time.
-extern "C" time_t time(time_t* out) noexcept {
+extern "C" time_t time(time_t* out) TAVELO_LIBC_NOEXCEPT {
     const auto now = static_cast<time_t>(tav::runtime::calendar_time_now());
     if (out) *out = now;
     return now;

@@ -1,5 +1,7 @@
-// The run's calendar time: time(NULL) counts on from the start time with the display's clock.
+// The platform's C library replacements: time(NULL) counts on from the start time with the
+// display's clock, and rand() follows the Windows run-time's sequence.
 
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -52,3 +54,16 @@ TEST(CalendarTime, TimeCountsWithTheDisplayClock) {
 }
 
 }  // namespace
+
+// The 16-bit Windows C run-time's generator, whose first results after srand(1) are public.
+TEST(CRuntimeRand, FollowsTheWindowsRunTimeSequence) {
+    srand(1);
+    const int expected[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358, 26962, 24464};
+    for (int value : expected) EXPECT_EQ(rand(), value);
+    // A new seed restarts the sequence; the same seed gives the same numbers again.
+    srand(0xFFFF);
+    const int first = rand();
+    srand(0xFFFF);
+    EXPECT_EQ(rand(), first);
+    EXPECT_NE(first, 41);
+}
