@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/int_pointer.h"
+
 namespace tav::trace {
 namespace {
 
@@ -165,8 +167,8 @@ Call& Call::raw(const std::string& text) {
 }
 
 Call& Call::resource(const char* name) {
-    auto id = reinterpret_cast<uintptr_t>(name);
-    if (id < 0x10000) return num(static_cast<long long>(id));
+    uint16_t number = 0;
+    if (base::resource_number(name, &number)) return num(number);
     return str(name);
 }
 

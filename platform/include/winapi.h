@@ -115,7 +115,10 @@ struct PAINTSTRUCT {
 #define LOBYTE(w) ((BYTE)((w)&0xFF))
 #define MAKELONG(lo, hi) ((LONG)(((DWORD)(WORD)(lo)) | (((DWORD)(WORD)(hi)) << 16)))
 #define MAKELPARAM(lo, hi) MAKELONG(lo, hi)
-#define MAKEINTRESOURCE(i) ((LPCSTR)(uintptr_t)(WORD)(i))
+// A resource number in a name's place. It points into a block of the platform's that holds no
+// text, so that the platform tells numbers from names by more than a pointer's value.
+extern "C" char tav_resource_numbers[];
+#define MAKEINTRESOURCE(i) ((LPCSTR)(tav_resource_numbers + (WORD)(i)))
 #define RGB(r, g, b) ((COLORREF)((BYTE)(r) | ((WORD)(BYTE)(g) << 8) | ((DWORD)(BYTE)(b) << 16)))
 
 // ---- Message crackers for the fields whose packing differs between 16- and 32-bit Windows ----

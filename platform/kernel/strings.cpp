@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/int_pointer.h"
 #include "base/trace.h"
 #include "kernel/cp1252.h"
 #include "winapi.h"
@@ -32,9 +33,10 @@ int compare_texts(const char* a, const char* b, bool ignore_case) {
 }
 
 // AnsiUpper and AnsiLower take either a text or, with the high word of the pointer zero, one
-// character in the low byte, whose converted form they return in the same way.
+// character in the low byte, whose converted form they return in the same way. A text can lie
+// below 64 KiB in the web build, so the character form is the one below every object.
 bool is_single_character(const char* argument) {
-    return reinterpret_cast<uintptr_t>(argument) <= 0xFFFF;
+    return base::below_every_object(argument);
 }
 
 template <unsigned char (*Convert)(unsigned char)>

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "base/int_pointer.h"
+
 namespace tav::res {
 
 namespace {
@@ -50,9 +52,8 @@ void install(const ResourceTable* table) {
 
 const DialogTemplate* find_dialog(const char* name_or_id) {
     if (installed_table == nullptr) return nullptr;
-    // MAKEINTRESOURCE puts a 16-bit number where a pointer goes; no text lives that low.
-    auto address = reinterpret_cast<uintptr_t>(name_or_id);
-    if (address < 0x10000) return find_by_number(static_cast<uint16_t>(address));
+    uint16_t number = 0;
+    if (base::resource_number(name_or_id, &number)) return find_by_number(number);
     if (uint16_t id = number_in_name(name_or_id)) return find_by_number(id);
     for (int i = 0; i < installed_table->dialog_count; ++i) {
         const DialogTemplate& dialog = installed_table->dialogs[i];

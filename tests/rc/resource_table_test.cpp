@@ -158,6 +158,9 @@ TEST(FindDialog, FindsByNumericId) {
     tav::res::install(&kTable);
     EXPECT_EQ(tav::res::find_dialog(MAKEINTRESOURCE(7)), &kDialogs[1]);
     EXPECT_EQ(tav::res::find_dialog("#7"), &kDialogs[1]);
+    // Windows programs also cast the number by hand; its low word stays the number either way.
+    EXPECT_EQ(tav::res::find_dialog(reinterpret_cast<LPCSTR>(uintptr_t{7})), &kDialogs[1]);
+    EXPECT_EQ(LOWORD(reinterpret_cast<uintptr_t>(MAKEINTRESOURCE(7))), 7);
 }
 
 TEST(FindDialog, GivesNullForWhatIsNotThere) {
