@@ -8,15 +8,21 @@
 #ifdef TAVELO_HAVE_SDL
 #include "display/sdl/sdl_driver.h"
 #endif
+#ifdef TAVELO_HAVE_WEB
+#include "display/web/web_driver.h"
+#endif
 
 namespace tav::display {
 namespace {
 
-// Every backend built into the program: the real screen's when the build has SDL, and the
-// headless driver always.
+// Every backend built into the program: the real screen's when the build has SDL, the page's in
+// the web build, and the headless driver always.
 const Driver* const kDrivers[] = {
 #ifdef TAVELO_HAVE_SDL
     &sdl::driver,
+#endif
+#ifdef TAVELO_HAVE_WEB
+    &web::driver,
 #endif
     &headless::driver,
 };
@@ -36,8 +42,10 @@ const Driver* find(const std::string& name) {
 const Driver* pick_default() {
     // The headless display never says it is available, so it is chosen only by name or as
     // this fallback.
-    const Driver* screen = find("sdl");
-    if (screen && screen->available()) return screen;
+    for (const char* name : {"sdl", "web"}) {
+        const Driver* screen = find(name);
+        if (screen && screen->available()) return screen;
+    }
     return &headless::driver;
 }
 

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "display/display_keys.h"
+
 namespace tav::display::sdl {
 
 // The virtual-key code of a key; 0 for a key that Windows 3.1 has no code for.
@@ -17,10 +19,6 @@ uint8_t vk_from_key(SDL_Keycode sym, SDL_Scancode scancode);
 
 // The display's Modifier bits from SDL's modifier state.
 uint8_t modifiers_from(Uint16 mod);
-
-// The control character that a key press types with these Modifier bits, 0 for none. Printable
-// characters are not made here: text input reports them.
-uint8_t control_char(uint8_t vk, uint8_t modifiers);
 
 // Converts text input to ANSI characters, at most `capacity`; returns how many were written.
 // Text with a character that the ANSI code page lacks gives none at all.

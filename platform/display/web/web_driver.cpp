@@ -1,0 +1,96 @@
+#include "display/web/web_driver.h"
+
+#include <emscripten/emscripten.h>
+
+
+#include "display/web/web_input.h"
+#include "user/input.h"
+
+// The page's side of the display, in web_library.js.
+extern "C" {
+bool tavelo_web_in_page();
+void tavelo_web_open(int* width, int* height);
+void tavelo_web_close();
+void tavelo_web_wait(double timeout_ms);
+void tavelo_web_present(const uint32_t* pixels, int width, int height, int left, int top,
+                        int right, int bottom);
+void tavelo_web_show_cursor(bool visible);
+bool tavelo_web_pointer(int* x, int* y);
+}
+
+namespace tav::display::web {
+namespace {
+
+struct State {
+    bool open = false;
+    bool pointer_placed = false;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+bool available() { return tavelo_web_in_page(); }
+
+bool open(const Options& /*options*/, int* width, int* height, std::string* error) {
+    if (!tavelo_web_in_page()) {
+        *error = "the web display runs only in a page";
+        return false;
+    }
+    reset_input();
+    tavelo_web_open(width, height);
+    state() = State{};
+    state().open = true;
+    return true;
+}
+
+void close() {
+    if (!state().open) return;
+    tavelo_web_close();
+    reset_input();
+    state() = State{};
+}
+
+// performance.now() counts milliseconds since the page began, with a fraction.
+uint64_t now_ms() { return static_cast<uint64_t>(emscripten_get_now()); }
+
+bool wait_event(uint64_t deadline, Event* out) {
+    for (;;) {
+        if (take_event(out)) return true;
+        const uint64_t now = now_ms();
+        if (now >= deadline) return false;
+        // The page's events and timers run meanwhile; an event ends the wait early.
+        const double timeout = deadline == UINT64_MAX ? -1.0 : static_cast<double>(deadline - now);
+        tavelo_web_wait(timeout);
+    }
+}
+
+bool poll_event(Event* out) { return take_event(out); }
+
+void present(const uint32_t* pixels, int width, int height, const Rect& dirty) {
+    tavelo_web_present(pixels, width, height, dirty.left, dirty.top, dirty.right, dirty.bottom);
+}
+
+void show_cursor(bool visible) { tavelo_web_show_cursor(visible); }
+
+// The platform starts with its cursor in the middle of the screen. When the page knows where
+// the pointer is, the first window that appears takes that place instead, so that the saver
+// measures movements from where the pointer really is.
+void window_shown(const WindowInfo& /*info*/) {
+    State& s = state();
+    if (s.pointer_placed) return;
+    s.pointer_placed = true;
+    int x = 0;
+    int y = 0;
+    if (tavelo_web_pointer(&x, &y)) user::set_cursor_position(x, y);
+}
+
+}  // namespace
+
+const Driver driver = {
+    "web",       available, open,    close,   now_ms,  wait_event, poll_event, present,
+    show_cursor, window_shown, nullptr, nullptr, nullptr,
+};
+
+}  // namespace tav::display::web

@@ -1,0 +1,178 @@
+// The page's side of the web display (web_driver.cpp): the canvas, the page's input events,
+// waiting for them, and the presents. The page gives the canvas as Module.canvas before the run.
+mergeInto(LibraryManager.library, {
+  $TaveloWeb: {
+    screen: null,      // {canvas, context, image, width, height} while the display is open
+    wake: null,        // ends the current wait early
+    dirty: null,       // what changed since the last frame: {left, top, right, bottom}
+    pixels: 0,         // where the framebuffer is, and its size
+    frameWidth: 0,
+    frameHeight: 0,
+    frameRequest: 0,
+    listeners: [],
+    // The pointer's place on the page as last seen, kept from run to run.
+    pointer: null,
+    stats: {frames: 0, deadlines: 0},
+
+    modifiers: function(e) {
+      return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0);
+    },
+    // The character that a key event types, as a code point; 0 for keys such as Enter or F1,
+    // whose names are longer than one character.
+    keyChar: function(e) {
+      var c = e.key.codePointAt(0);
+      return e.key.length === (c > 0xffff ? 2 : 1) ? c : 0;
+    },
+    post: function(kind, vk, keyChar, modifiers, button, x, y) {
+      _tavelo_web_event(kind, vk, keyChar, modifiers, button, x, y);
+      if (TaveloWeb.wake) TaveloWeb.wake();
+    },
+    // The browser keeps these keys: reload, full screen and its own tools.
+    browserKeys: ['F5', 'F11', 'F12'],
+    onKey: function(kind, e) {
+      if (TaveloWeb.browserKeys.indexOf(e.key) >= 0 || e.metaKey) return;
+      e.preventDefault();
+      // keyCode follows Windows' virtual-key codes, letters and digits by the layout.
+      TaveloWeb.post(kind, e.keyCode & 0xff, TaveloWeb.keyChar(e), TaveloWeb.modifiers(e), 0, 0, 0);
+    },
+    // Windows numbers the buttons left, right, middle; the page left, middle, right.
+    buttons: [0, 2, 1],
+    onMouse: function(kind, e) {
+      const s = TaveloWeb.screen;
+      const r = s.canvas.getBoundingClientRect();
+      const x = Math.min(s.width - 1, Math.max(0, Math.floor(e.clientX - r.left)));
+      const y = Math.min(s.height - 1, Math.max(0, Math.floor(e.clientY - r.top)));
+      TaveloWeb.pointer = {x: x, y: y};
+      if (kind !== 2 && e.button > 2) return;
+      if (kind !== 2) e.preventDefault();
+      TaveloWeb.post(kind, 0, 0, TaveloWeb.modifiers(e), TaveloWeb.buttons[e.button] || 0, x, y);
+    },
+    listen: function(target, type, handler) {
+      target.addEventListener(type, handler);
+      TaveloWeb.listeners.push([target, type, handler]);
+    },
+    draw: function() {
+      TaveloWeb.frameRequest = 0;
+      const s = TaveloWeb.screen, d = TaveloWeb.dirty;
+      if (!s || !d) return;
+      TaveloWeb.dirty = null;
+      const w = TaveloWeb.frameWidth, h = TaveloWeb.frameHeight;
+      if (!s.image || s.image.width !== w || s.image.height !== h) {
+        s.image = s.context.createImageData(w, h);
+        s.image32 = new Uint32Array(s.image.data.buffer);
+      }
+      const left = Math.max(0, d.left), top = Math.max(0, d.top);
+      const right = Math.min(w, d.right), bottom = Math.min(h, d.bottom);
+      if (right <= left || bottom <= top) return;
+      // 0x00RRGGBB words become the canvas's R, G, B, A bytes (little-endian words 0xAABBGGRR).
+      const src = HEAPU32, base = TaveloWeb.pixels >> 2, out = s.image32;
+      for (var y = top; y < bottom; ++y) {
+        for (var i = y * w + left, end = y * w + right; i < end; ++i) {
+          var p = src[base + i];
+          out[i] = 0xff000000 | ((p & 0xff) << 16) | (p & 0xff00) | ((p >>> 16) & 0xff);
+        }
+      }
+      s.context.putImageData(s.image, 0, 0, left, top, right - left, bottom - top);
+      TaveloWeb.stats.frames++;
+    },
+  },
+
+  tavelo_web_in_page__deps: ['$TaveloWeb'],
+  tavelo_web_in_page: function() {
+    return typeof document !== 'undefined' && !!Module.canvas;
+  },
+
+  tavelo_web_open__deps: ['$TaveloWeb'],
+  tavelo_web_open: function(widthOut, heightOut) {
+    const canvas = Module.canvas;
+    const width = Math.max(1, Math.floor(window.innerWidth));
+    const height = Math.max(1, Math.floor(window.innerHeight));
+    canvas.width = width;
+    canvas.height = height;
+    canvas.style.width = width + 'px';
+    canvas.style.height = height + 'px';
+    TaveloWeb.screen = {canvas: canvas, context: canvas.getContext('2d'), image: null,
+                        width: width, height: height};
+    TaveloWeb.stats = {frames: 0, deadlines: 0};
+    Module.taveloStats = TaveloWeb.stats;
+    const on = TaveloWeb.listen;
+    on(window, 'keydown', (e) => TaveloWeb.onKey(0, e));
+    on(window, 'keyup', (e) => TaveloWeb.onKey(1, e));
+    on(canvas, 'mousemove', (e) => TaveloWeb.onMouse(2, e));
+    on(canvas, 'mousedown', (e) => TaveloWeb.onMouse(3, e));
+    on(canvas, 'mouseup', (e) => TaveloWeb.onMouse(4, e));
+    on(canvas, 'contextmenu', (e) => e.preventDefault());
+    on(window, 'blur', () => TaveloWeb.post(5, 0, 0, 0, 0, 0, 0));
+    on(window, 'focus', () => TaveloWeb.post(6, 0, 0, 0, 0, 0, 0));
+    canvas.focus();
+    HEAP32[widthOut >> 2] = width;
+    HEAP32[heightOut >> 2] = height;
+  },
+
+  tavelo_web_close__deps: ['$TaveloWeb'],
+  tavelo_web_close: function() {
+    TaveloWeb.listeners.forEach(function(l) { l[0].removeEventListener(l[1], l[2]); });
+    TaveloWeb.listeners = [];
+    if (TaveloWeb.frameRequest) cancelAnimationFrame(TaveloWeb.frameRequest);
+    TaveloWeb.frameRequest = 0;
+    TaveloWeb.dirty = null;
+    TaveloWeb.screen = null;
+  },
+
+  // Hands control back to the page until an input event comes or `timeout` milliseconds have
+  // passed (negative: no limit). Only the page's program is built with Asyncify; the headless
+  // launcher for node never opens this display.
+#if ASYNCIFY
+  tavelo_web_wait__deps: ['$TaveloWeb', '$Asyncify'],
+  tavelo_web_wait: function(timeout) {
+    return Asyncify.handleSleep((wakeUp) => {
+      let timer = 0;
+      const done = () => {
+        if (!TaveloWeb.wake) return;
+        TaveloWeb.wake = null;
+        if (timer) clearTimeout(timer);
+        wakeUp();
+      };
+      TaveloWeb.wake = done;
+      if (timeout >= 0) {
+        timer = setTimeout(() => {
+          timer = 0;
+          TaveloWeb.stats.deadlines++;
+          done();
+        }, timeout);
+      }
+    });
+  },
+#else
+  tavelo_web_wait: function(timeout) {
+    abort('the web display needs a build with Asyncify');
+  },
+#endif
+
+  tavelo_web_present__deps: ['$TaveloWeb'],
+  tavelo_web_present: function(pixels, width, height, left, top, right, bottom) {
+    if (right <= left || bottom <= top) return;
+    TaveloWeb.pixels = pixels;
+    TaveloWeb.frameWidth = width;
+    TaveloWeb.frameHeight = height;
+    const d = TaveloWeb.dirty;
+    TaveloWeb.dirty = d ? {left: Math.min(d.left, left), top: Math.min(d.top, top),
+                           right: Math.max(d.right, right), bottom: Math.max(d.bottom, bottom)}
+                        : {left: left, top: top, right: right, bottom: bottom};
+    if (!TaveloWeb.frameRequest) TaveloWeb.frameRequest = requestAnimationFrame(TaveloWeb.draw);
+  },
+
+  tavelo_web_show_cursor__deps: ['$TaveloWeb'],
+  tavelo_web_show_cursor: function(visible) {
+    if (TaveloWeb.screen) TaveloWeb.screen.canvas.style.cursor = visible ? 'default' : 'none';
+  },
+
+  tavelo_web_pointer__deps: ['$TaveloWeb'],
+  tavelo_web_pointer: function(xOut, yOut) {
+    const p = TaveloWeb.pointer || Module.taveloPointer;
+    if (!p) return false;
+    HEAP32[xOut >> 2] = p.x;
+    HEAP32[yOut >> 2] = p.y;
+    return true;
+  },
+});
