@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the web page: the saver and its dialogs in a browser, from the same module and platform
+# with the web display. Installs what it needs (Debian's emscripten and node), builds zlib,
+# libpng and FreeType from Debian's source packages once (scripts/web-libs.sh), then the page
+# into build-web/site/: index.html, page.js, page.css, tavelo-web.js and .wasm, and the fonts.
+# The build also makes build-web/cmake/launcher/tavelo.js, the headless launcher for node.
+#
+#   scripts/web.sh           build, and say how to serve the page
+#   scripts/web.sh --serve   build, then serve build-web/site on 127.0.0.1 (TAVELO_WEB_PORT,
+#                            default 8016) until interrupted
+set -euo pipefail
+cd "$(dirname "$0")/.."
+serve=0
+case "${1:-}" in
+    "") ;;
+    --serve) serve=1 ;;
+    *) echo "usage: scripts/web.sh [--serve]" >&2; exit 2 ;;
+esac
+
+scripts/setup.sh
+scripts/setup.sh emscripten nodejs dpkg-dev fonts-liberation
+# Debian's emscripten needs its own node modules (acorn) on the path.
+export NODE_PATH=/usr/share/nodejs
+scripts/web-libs.sh
+prefix="$PWD/build-web/deps/prefix"
+
+jobs="$(nproc)"
+[ "$jobs" -gt 8 ] && jobs=8
+# Node 20 needs --no-experimental-fetch to run this emscripten's output, and refuses the flag that
+# emcmake passes by default.
+emcmake cmake -S . -B build-web/cmake -DCMAKE_BUILD_TYPE=Release -DTAVELO_TESTS=OFF \
+    -DTAVELO_SDL=OFF -DTAVELO_WERROR=ON -DCMAKE_FIND_ROOT_PATH="$prefix" \
+    "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node);--no-experimental-fetch" >/dev/null
+cmake --build build-web/cmake -j"$jobs" --target tavelo tavelo-web
+
+site=build-web/site
+rm -rf "$site"
+mkdir -p "$site/fonts"
+cp launcher/web/index.html launcher/web/page.js launcher/web/page.css "$site/"
+cp build-web/cmake/launcher/tavelo-web.js build-web/cmake/launcher/tavelo-web.wasm "$site/"
+cp /usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf \
+   /usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf "$site/fonts/"
+
+port="${TAVELO_WEB_PORT:-8016}"
+if [ "$serve" = 0 ]; then
+    echo "web: the page is in $site; serve it with: scripts/web.sh --serve"
+    exit 0
+fi
+echo "web: serving the page at http://127.0.0.1:$port/ (Ctrl+C ends it)"
+exec node launcher/web/serve.mjs "$site" "$port"
