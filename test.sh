@@ -4,7 +4,8 @@
 # Last, the same module built for Windows as tavelo.scr and run under Wine.
 # Between them, the fuzz targets run briefly (TAVELO_FUZZ_SECONDS each, default 30).
 # TAVELO_SKIP_SANITIZERS=1 skips the second run, TAVELO_SKIP_FUZZ=1 the fuzzing and
-# TAVELO_SKIP_WINDOWS=1 the Windows one.
+# TAVELO_SKIP_WINDOWS=1 the Windows one. Then the web build: the headless launcher under node
+# against the native one, and the page in headless Chromium (TAVELO_SKIP_WEB=1 skips it).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
@@ -28,4 +29,8 @@ fi
 
 if [ "${TAVELO_SKIP_WINDOWS:-0}" != 1 ]; then
     windows/check.sh
+fi
+
+if [ "${TAVELO_SKIP_WEB:-0}" != 1 ]; then
+    scripts/web-check.sh build
 fi

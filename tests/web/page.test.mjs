@@ -1,0 +1,225 @@
+// The page in headless Chromium: Debian's chromium driven by puppeteer-core, the page served on
+// 127.0.0.1 by launcher/web/serve.mjs from build-web/site (scripts/web.sh builds it).
+// Run by scripts/web-check.sh, which installs puppeteer-core into build-web/npm.
+// Prints the page's load time, its size and the tick rate reached.
+import {spawn} from 'node:child_process';
+import {mkdtempSync, readdirSync, readFileSync, rmSync} from 'node:fs';
+import {createRequire} from 'node:module';
+import {tmpdir} from 'node:os';
+import {dirname, join} from 'node:path';
+import {after, before, test} from 'node:test';
+import {fileURLToPath, pathToFileURL} from 'node:url';
+import {gzipSync} from 'node:zlib';
+import assert from 'node:assert/strict';
+
+const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+// puppeteer-core as scripts/web-check.sh installs it, from tests/web/package-lock.json.
+const npmDir = process.env.TAVELO_WEB_NPM || join(root, 'build-web', 'npm');
+const puppeteer = (await import(pathToFileURL(
+    createRequire(join(npmDir, 'package.json')).resolve('puppeteer-core')))).default;
+const site = process.env.TAVELO_WEB_SITE || join(root, 'build-web', 'site');
+const chromium = process.env.TAVELO_CHROMIUM || '/usr/bin/chromium';
+const viewport = {width: 800, height: 600};
+
+// Places in the setup dialog at this screen size, from its template: the speed bar's row, a
+// point of its trough right of the thumb, and the band the bar occupies.
+const speedBar = {left: 37, right: 205, top: 118, bottom: 133};
+const speedTroughClick = {x: 175, y: 125};
+
+let server;
+let browser;
+let profileDir;
+let address;
+
+function startServer() {
+  return new Promise((resolve, reject) => {
+    server = spawn(process.execPath, [join(root, 'launcher/web/serve.mjs'), site, '0'],
+                   {stdio: ['ignore', 'pipe', 'inherit']});
+    server.on('error', reject);
+    server.stdout.setEncoding('utf8');
+    server.stdout.on('data', (text) => {
+      const found = /serving (http:\/\/127\.0\.0\.1:\d+\/)/.exec(text);
+      if (found) resolve(found[1]);
+    });
+    server.on('exit', (code) => reject(new Error(`the server ended with ${code}`)));
+  });
+}
+
+before(async () => {
+  address = await startServer();
+  profileDir = mkdtempSync(join(tmpdir(), 'tavelo-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                `--user-data-dir=${profileDir}`];
+  // Chromium's sandbox refuses to run as root; anyone else keeps it.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  browser = await puppeteer.launch({executablePath: chromium, headless: false, args,
+                                    defaultViewport: viewport});
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server && server.exitCode === null) process.kill(server.pid);
+  if (profileDir) rmSync(profileDir, {recursive: true, force: true});
+});
+
+// A page of its own, with its own storage (a new browser context); the saver starts on load.
+async function openPage() {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport(viewport);
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(address, {waitUntil: 'load'});
+  await page.waitForFunction(() => window.tavelo && window.tavelo.state === 'running');
+  return {page, errors, close: () => context.close()};
+}
+
+const until = (page, state) =>
+  page.waitForFunction((s) => window.tavelo.state === s, {timeout: 10000}, state);
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Counts of the canvas's black, white and other pixels.
+function canvasColours(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const counts = {black: 0, white: 0, other: 0};
+    for (let i = 0; i < data.length; i += 4) {
+      const rgb = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
+      if (rgb === 0) counts.black++;
+      else if (rgb === 0xffffff) counts.white++;
+      else counts.other++;
+    }
+    return counts;
+  });
+}
+
+function canvasBand(page, band) {
+  return page.evaluate((b) => {
+    const context = document.getElementById('screen').getContext('2d');
+    const data = context.getImageData(b.left, b.top, b.right - b.left, b.bottom - b.top).data;
+    return Array.from(data).join(',');
+  }, band);
+}
+
+// Waits until the setup dialog has been drawn: its caption bar is no longer black.
+async function openSetup(page) {
+  await page.click('#run-setup');
+  await until(page, 'running');
+  await page.waitForFunction(() => {
+    const context = document.getElementById('screen').getContext('2d');
+    return context.getImageData(150, 45, 1, 1).data[2] > 0;
+  });
+}
+
+async function endSaver(page) {
+  await page.keyboard.press('a');
+  await until(page, 'menu');
+}
+
+test('the saver holds only black and white after a second, with some of each; a key ends it',
+     async () => {
+  const {page, errors, close} = await openPage();
+  await pause(1000);
+  const colours = await canvasColours(page);
+  assert.equal(colours.other, 0);
+  assert.ok(colours.black > 1000 && colours.white > 1000, JSON.stringify(colours));
+  await endSaver(page);
+  assert.equal(await page.evaluate(() => window.tavelo.lastStatus), 0);
+  assert.deepEqual(errors, []);
+  await close();
+});
+
+test('the speed bar moves with a click, OK stores the speed, and a reload shows it', async () => {
+  const {page, errors, close} = await openPage();
+  await endSaver(page);
+  await openSetup(page);
+  const before = await canvasBand(page, speedBar);
+  await page.mouse.click(speedTroughClick.x, speedTroughClick.y);
+  await page.waitForFunction(() => true);
+  await pause(100);
+  const moved = await canvasBand(page, speedBar);
+  assert.notEqual(moved, before, 'the click moved the thumb');
+  await page.keyboard.press('Enter');
+  await until(page, 'menu');
+  const profile = await page.evaluate(() => localStorage.getItem('tavelo:CONTROL.INI'));
+  const speed = Number(/^Speed=(\d+)\r?$/m.exec(profile)[1]);
+  assert.ok(speed > 100, `the stored speed ${speed} is above the default`);
+
+  await page.reload({waitUntil: 'load'});
+  await page.waitForFunction(() => window.tavelo && window.tavelo.state === 'running');
+  await endSaver(page);
+  await openSetup(page);
+  assert.equal(await canvasBand(page, speedBar), moved, 'the reloaded dialog shows the speed');
+  await page.keyboard.press('Escape');
+  await until(page, 'menu');
+  assert.deepEqual(errors, []);
+  await close();
+});
+
+test('a protected saver asks for the password, and the right one ends it', async () => {
+  const {page, errors, close} = await openPage();
+  await endSaver(page);
+  // Protection and a password, through the dialogs as a person sets them.
+  await openSetup(page);
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('p');
+  await page.keyboard.press('s');
+  await page.keyboard.up('Alt');
+  await pause(100);
+  await page.keyboard.type('secret');
+  await page.keyboard.press('Tab');
+  await page.keyboard.type('secret');
+  await page.keyboard.press('Enter');
+  await pause(100);
+  await page.keyboard.press('Enter');
+  await until(page, 'menu');
+  assert.match(await page.evaluate(() => localStorage.getItem('tavelo:CONTROL.INI')),
+               /^PWProtected=1\r?$/m);
+
+  await page.click('#run-saver');
+  await until(page, 'running');
+  await pause(300);
+  await page.keyboard.press('a');
+  await pause(300);
+  assert.equal(await page.evaluate(() => window.tavelo.state), 'running', 'the prompt is up');
+  await page.keyboard.type('secret');
+  await page.keyboard.press('Enter');
+  await until(page, 'menu');
+  assert.equal(await page.evaluate(() => window.tavelo.lastStatus), 0);
+  assert.deepEqual(errors, []);
+  await close();
+});
+
+test('measurements: load time, size and tick rate', async (t) => {
+  const files = readdirSync(site, {recursive: true, withFileTypes: true})
+      .filter((entry) => entry.isFile()).map((entry) => join(entry.parentPath || entry.path,
+                                                              entry.name));
+  let raw = 0;
+  let gzipped = 0;
+  for (const file of files) {
+    const bytes = readFileSync(file);
+    raw += bytes.length;
+    gzipped += gzipSync(bytes, {level: 9}).length;
+  }
+  const start = Date.now();
+  const {page, close} = await openPage();
+  const loadedMs = await page.evaluate(() => window.tavelo.loadedMs);
+  const wallMs = Date.now() - start;
+  // The saver's timer at the default speed (100) falls due every 10 ms.
+  const first = await page.evaluate(() => ({...window.tavelo.stats(), at: performance.now()}));
+  await pause(3000);
+  const last = await page.evaluate(() => ({...window.tavelo.stats(), at: performance.now()}));
+  const seconds = (last.at - first.at) / 1000;
+  const ticks = (last.deadlines - first.deadlines) / seconds;
+  const frames = (last.frames - first.frames) / seconds;
+  t.diagnostic(`page size: ${(raw / 1024).toFixed(0)} KiB, ${(gzipped / 1024).toFixed(0)} KiB ` +
+               `gzipped (${files.length} files)`);
+  t.diagnostic(`load: ${loadedMs.toFixed(0)} ms from navigation to the first run ` +
+               `(${wallMs} ms until it ran, as the test saw it)`);
+  t.diagnostic(`tick rate: ${ticks.toFixed(1)} ticks/s at speed 100; ` +
+               `${frames.toFixed(1)} frames/s presented`);
+  assert.ok(ticks > 50, `${ticks} ticks/s`);
+  await close();
+});
