@@ -92,9 +92,9 @@ struct Driver {
     void (*window_activated)(uint16_t id) = nullptr;
 };
 
-// Looks a backend up by name ("headless", "sdl"); nullptr when there is none of that name.
+// Looks a backend up by name ("headless", "sdl", "web"); nullptr when there is none of that name.
 const Driver* find(const std::string& name);
-// The real screen when one is available, the headless display otherwise.
+// The real screen (SDL) or the page (web) when one is available, the headless display otherwise.
 const Driver* pick_default();
 
 // The display that the platform runs on; set once by the start-up code.

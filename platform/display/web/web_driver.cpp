@@ -4,7 +4,6 @@
 
 
 #include "display/web/web_input.h"
-#include "user/input.h"
 
 // The page's side of the display, in web_library.js.
 extern "C" {
@@ -68,7 +67,7 @@ bool wait_event(uint64_t deadline, Event* out) {
 
 bool poll_event(Event* out) { return take_event(out); }
 
-void present(const uint32_t* pixels, int width, int height, const Rect& dirty) {
+void frame_changed(const uint32_t* pixels, int width, int height, const Rect& dirty) {
     tavelo_web_present(pixels, width, height, dirty.left, dirty.top, dirty.right, dirty.bottom);
 }
 
@@ -83,14 +82,23 @@ void window_shown(const WindowInfo& /*info*/) {
     s.pointer_placed = true;
     int x = 0;
     int y = 0;
-    if (tavelo_web_pointer(&x, &y)) user::set_cursor_position(x, y);
+    const auto place = user_queries().set_cursor_position;
+    if (place && tavelo_web_pointer(&x, &y)) place(x, y);
 }
 
 }  // namespace
 
 const Driver driver = {
-    "web",       available, open,    close,   now_ms,  wait_event, poll_event, present,
-    show_cursor, window_shown, nullptr, nullptr, nullptr,
+    .name = "web",
+    .available = available,
+    .open = open,
+    .close = close,
+    .now_ms = now_ms,
+    .wait_event = wait_event,
+    .poll_event = poll_event,
+    .frame_changed = frame_changed,
+    .show_cursor = show_cursor,
+    .window_shown = window_shown,
 };
 
 }  // namespace tav::display::web

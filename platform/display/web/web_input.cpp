@@ -3,7 +3,7 @@
 #include <emscripten/emscripten.h>
 
 #include "display/display_keys.h"
-#include "display/headless/headless_cp1252.h"
+#include "kernel/cp1252.h"
 #include "display/headless/headless_queue.h"
 
 namespace tav::display::web {
@@ -22,7 +22,7 @@ uint8_t char_for_key(uint8_t vk, uint32_t key_char, uint8_t modifiers) {
     const bool ctrl_only = (modifiers & kCtrl) && !(modifiers & kAlt);
     if (!ctrl_only && key_char >= 0x20) {
         uint8_t ansi = 0;
-        return headless::ansi_from_unicode(key_char, &ansi) ? ansi : 0;
+        return kernel::ansi_from_unicode(key_char, &ansi) ? ansi : 0;
     }
     return control_char(vk, modifiers);
 }
