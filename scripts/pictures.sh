@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Makes the README's pictures with the headless display: docs/pictures/*.png.
+# Makes the README's pictures with the headless display: docs/pictures/*.png; then the picture
+# of the page in headless Chromium, docs/pictures/web-*.png (scripts/web.sh builds the page).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -23,4 +24,7 @@ run saver saver.txt /s
 # The setup run stores protection and a password; the prompt run then finds them.
 run protected setup.txt
 run protected prompt.txt /s
+scripts/web.sh >/dev/null
+tests/web/install.sh
+node tests/web/page_picture.mjs "$out/web-page.png" "$out/web-menu.png"
 ls -1 "$out"

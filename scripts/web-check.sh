@@ -10,20 +10,11 @@ cd "$(dirname "$0")/.."
 native_build="${1:-build}"
 
 scripts/web.sh
-scripts/setup.sh chromium
 if [ ! -x "$native_build/launcher/tavelo" ]; then
     cmake -S . -B "$native_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build "$native_build" -j"$(nproc)" --target tavelo
 fi
 tests/web/headless_same.sh "$native_build/launcher/tavelo" build-web/cmake/launcher/tavelo.js
 
-# puppeteer-core from the lock file, once: it downloads no browser.
-npm_dir=build-web/npm
-if ! cmp -s tests/web/package-lock.json "$npm_dir/package-lock.json" ||
-   [ ! -d "$npm_dir/node_modules/puppeteer-core" ]; then
-    rm -rf "$npm_dir"
-    mkdir -p "$npm_dir"
-    cp tests/web/package.json tests/web/package-lock.json "$npm_dir/"
-    (cd "$npm_dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
-fi
+tests/web/install.sh
 node --test tests/web/page.test.mjs

@@ -1,80 +1,26 @@
-// The page in headless Chromium: Debian's chromium driven by puppeteer-core, the page served on
-// 127.0.0.1 by launcher/web/serve.mjs from build-web/site (scripts/web.sh builds it).
-// Run by scripts/web-check.sh, which installs puppeteer-core into build-web/npm.
-// Prints the page's load time, its size and the tick rate reached.
-import {spawn} from 'node:child_process';
-import {mkdtempSync, readdirSync, readFileSync, rmSync} from 'node:fs';
-import {createRequire} from 'node:module';
-import {tmpdir} from 'node:os';
-import {dirname, join} from 'node:path';
+// The page in headless Chromium (chromium.mjs), from build-web/site (scripts/web.sh builds it).
+// Run by scripts/web-check.sh, which installs puppeteer-core into build-web/npm. Prints the
+// page's load time, its size and the tick rate reached.
+import {readdirSync, readFileSync} from 'node:fs';
+import {join} from 'node:path';
 import {after, before, test} from 'node:test';
-import {fileURLToPath, pathToFileURL} from 'node:url';
 import {gzipSync} from 'node:zlib';
 import assert from 'node:assert/strict';
 
-const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
-// puppeteer-core as scripts/web-check.sh installs it, from tests/web/package-lock.json.
-const npmDir = process.env.TAVELO_WEB_NPM || join(root, 'build-web', 'npm');
-const puppeteer = (await import(pathToFileURL(
-    createRequire(join(npmDir, 'package.json')).resolve('puppeteer-core')))).default;
-const site = process.env.TAVELO_WEB_SITE || join(root, 'build-web', 'site');
-const chromium = process.env.TAVELO_CHROMIUM || '/usr/bin/chromium';
+import {openPage as openSitePage, site, startBrowser} from './chromium.mjs';
+
 const viewport = {width: 800, height: 600};
 
-// Places in the setup dialog at this screen size, from its template: the speed bar's row, a
-// point of its trough right of the thumb, and the band the bar occupies.
+// Places in the setup dialog at this screen size, from its template: the band that the speed
+// bar occupies, and a point of its trough right of the thumb.
 const speedBar = {left: 37, right: 205, top: 118, bottom: 133};
 const speedTroughClick = {x: 175, y: 125};
 
-let server;
-let browser;
-let profileDir;
-let address;
+let chromium;
+before(async () => { chromium = await startBrowser(viewport); });
+after(async () => { if (chromium) await chromium.stop(); });
 
-function startServer() {
-  return new Promise((resolve, reject) => {
-    server = spawn(process.execPath, [join(root, 'launcher/web/serve.mjs'), site, '0'],
-                   {stdio: ['ignore', 'pipe', 'inherit']});
-    server.on('error', reject);
-    server.stdout.setEncoding('utf8');
-    server.stdout.on('data', (text) => {
-      const found = /serving (http:\/\/127\.0\.0\.1:\d+\/)/.exec(text);
-      if (found) resolve(found[1]);
-    });
-    server.on('exit', (code) => reject(new Error(`the server ended with ${code}`)));
-  });
-}
-
-before(async () => {
-  address = await startServer();
-  profileDir = mkdtempSync(join(tmpdir(), 'tavelo-chromium-'));
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-                '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                `--user-data-dir=${profileDir}`];
-  // Chromium's sandbox refuses to run as root; anyone else keeps it.
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  browser = await puppeteer.launch({executablePath: chromium, headless: false, args,
-                                    defaultViewport: viewport});
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server && server.exitCode === null) process.kill(server.pid);
-  if (profileDir) rmSync(profileDir, {recursive: true, force: true});
-});
-
-// A page of its own, with its own storage (a new browser context); the saver starts on load.
-async function openPage() {
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  await page.setViewport(viewport);
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  await page.goto(address, {waitUntil: 'load'});
-  await page.waitForFunction(() => window.tavelo && window.tavelo.state === 'running');
-  return {page, errors, close: () => context.close()};
-}
-
+const openPage = () => openSitePage(chromium.browser, chromium.address, viewport);
 const until = (page, state) =>
   page.waitForFunction((s) => window.tavelo.state === s, {timeout: 10000}, state);
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -137,7 +83,6 @@ test('the speed bar moves with a click, OK stores the speed, and a reload shows 
   await openSetup(page);
   const before = await canvasBand(page, speedBar);
   await page.mouse.click(speedTroughClick.x, speedTroughClick.y);
-  await page.waitForFunction(() => true);
   await pause(100);
   const moved = await canvasBand(page, speedBar);
   assert.notEqual(moved, before, 'the click moved the thumb');
