@@ -12,7 +12,9 @@ native_build="${1:-build}"
 scripts/web.sh
 if [ ! -x "$native_build/launcher/tavelo" ]; then
     cmake -S . -B "$native_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$native_build" -j"$(nproc)" --target tavelo
+    jobs="$(nproc)"
+    [ "$jobs" -gt 8 ] && jobs=8
+    cmake --build "$native_build" -j"$jobs" --target tavelo
 fi
 tests/web/headless_same.sh "$native_build/launcher/tavelo" build-web/cmake/launcher/tavelo.js
 
