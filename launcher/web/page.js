@@ -20,7 +20,8 @@ const tavelo = window.tavelo = {
   state: 'loading',   // 'loading', 'running', 'menu' or 'failed'
   runs: 0,
   lastStatus: null,
-  loadedMs: null,     // from navigation start to the first run's first frame request
+  loadedMs: null,     // from navigation start until the first run starts
+  runStartedMs: null, // when the current run started, on the page's clock
   instance: null,
   stats: () => (tavelo.instance && tavelo.instance.taveloStats) || null,
 };
@@ -134,6 +135,7 @@ async function run(commandLine) {
   const time = new URLSearchParams(location.search).get('time');
   if (time && /^\d+$/.test(time)) args.push(`--time=${time}`);
   if (commandLine) args.push(commandLine);
+  tavelo.runStartedMs = performance.now();
   instance.callMain(args);
 }
 

@@ -137,6 +137,35 @@ test('a protected saver asks for the password, and the right one ends it', async
   await close();
 });
 
+// Resolves with the page's clock when the saver's wipe is first seen: between two animation
+// frames, most of what was white turns black. A tick only blackens outlines, so nothing else
+// looks like it.
+function firstWipe(page) {
+  return page.evaluate(() => new Promise((resolve) => {
+    const canvas = document.getElementById('screen');
+    const context = canvas.getContext('2d');
+    let before = null;
+    const look = () => {
+      const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
+      const white = new Uint8Array(data.length / 16);
+      let whites = 0;
+      let blackened = 0;
+      for (let i = 0; i < white.length; ++i) {
+        white[i] = data[i * 16] === 255 ? 1 : 0;
+        whites += white[i];
+        if (before && before.white[i] && !white[i]) blackened++;
+      }
+      if (before && before.whites > white.length / 10 && blackened > before.whites / 2) {
+        resolve(performance.now());
+        return;
+      }
+      before = {white, whites};
+      requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
+  }));
+}
+
 test('measurements: load time, size and tick rate', async (t) => {
   const files = readdirSync(site, {recursive: true, withFileTypes: true})
       .filter((entry) => entry.isFile()).map((entry) => join(entry.parentPath || entry.path,
@@ -148,22 +177,21 @@ test('measurements: load time, size and tick rate', async (t) => {
     raw += bytes.length;
     gzipped += gzipSync(bytes, {level: 9}).length;
   }
-  const start = Date.now();
   const {page, close} = await openPage();
-  const loadedMs = await page.evaluate(() => window.tavelo.loadedMs);
-  const wallMs = Date.now() - start;
-  // The saver's timer at the default speed (100) falls due every 10 ms.
+  const {loadedMs, runStartedMs} = await page.evaluate(
+      () => ({loadedMs: window.tavelo.loadedMs, runStartedMs: window.tavelo.runStartedMs}));
   const first = await page.evaluate(() => ({...window.tavelo.stats(), at: performance.now()}));
-  await pause(3000);
+  // The 1000th tick wipes the screen; at the default speed (100) the timer falls due every
+  // 10 ms, so the wipe comes after 10 s when every tick comes on time.
+  const wipedMs = await firstWipe(page);
   const last = await page.evaluate(() => ({...window.tavelo.stats(), at: performance.now()}));
-  const seconds = (last.at - first.at) / 1000;
-  const ticks = (last.deadlines - first.deadlines) / seconds;
-  const frames = (last.frames - first.frames) / seconds;
+  const ticks = 1000 / ((wipedMs - runStartedMs) / 1000);
+  const frames = (last.frames - first.frames) / ((last.at - first.at) / 1000);
   t.diagnostic(`page size: ${(raw / 1024).toFixed(0)} KiB, ${(gzipped / 1024).toFixed(0)} KiB ` +
                `gzipped (${files.length} files)`);
-  t.diagnostic(`load: ${loadedMs.toFixed(0)} ms from navigation to the first run ` +
-               `(${wallMs} ms until it ran, as the test saw it)`);
-  t.diagnostic(`tick rate: ${ticks.toFixed(1)} ticks/s at speed 100; ` +
+  t.diagnostic(`load: ${loadedMs.toFixed(0)} ms from navigation until the saver starts`);
+  t.diagnostic(`tick rate: ${ticks.toFixed(1)} ticks/s at speed 100 (the 1000th tick's wipe ` +
+               `after ${((wipedMs - runStartedMs) / 1000).toFixed(2)} s); ` +
                `${frames.toFixed(1)} frames/s presented`);
   assert.ok(ticks > 50, `${ticks} ticks/s`);
   await close();

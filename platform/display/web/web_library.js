@@ -12,7 +12,7 @@ mergeInto(LibraryManager.library, {
     listeners: [],
     // The pointer's place on the page as last seen, kept from run to run.
     pointer: null,
-    stats: {frames: 0, deadlines: 0},
+    stats: {frames: 0},  // frames drawn on the canvas in this run
 
     modifiers: function(e) {
       return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0);
@@ -93,7 +93,7 @@ mergeInto(LibraryManager.library, {
     canvas.style.height = height + 'px';
     TaveloWeb.screen = {canvas: canvas, context: canvas.getContext('2d'), image: null,
                         width: width, height: height};
-    TaveloWeb.stats = {frames: 0, deadlines: 0};
+    TaveloWeb.stats = {frames: 0};
     Module.taveloStats = TaveloWeb.stats;
     const on = TaveloWeb.listen;
     on(window, 'keydown', (e) => TaveloWeb.onKey(0, e));
@@ -137,7 +137,6 @@ mergeInto(LibraryManager.library, {
       if (timeout >= 0) {
         timer = setTimeout(() => {
           timer = 0;
-          TaveloWeb.stats.deadlines++;
           done();
         }, timeout);
       }
