@@ -9,6 +9,19 @@ namespace {
 
 constexpr char kProfileFolder[] = "Tavelo";
 
+LPCSTR onlyKey;
+
+bool IsKeyAllowed(LPCSTR lpKeyName) {
+    return onlyKey == nullptr || (lpKeyName != nullptr && lstrcmpiA(lpKeyName, onlyKey) == 0);
+}
+
+// What a read of a missing key gives: the default, cut to the buffer.
+DWORD CopyDefault(LPCSTR lpDefault, LPSTR lpReturnedString, DWORD nSize) {
+    if (nSize == 0) return 0;
+    lstrcpynA(lpReturnedString, lpDefault != nullptr ? lpDefault : "", static_cast<int>(nSize));
+    return static_cast<DWORD>(std::strlen(lpReturnedString));
+}
+
 bool IsBareFileName(LPCSTR lpFileName) { return std::strpbrk(lpFileName, ":\\/") == nullptr; }
 
 // Appends `text` to the path in `path`; false when the result would not fit.
@@ -43,8 +56,11 @@ LPCSTR ResolveProfileFile(LPCSTR lpFileName, char (&path)[MAX_PATH], bool forWri
 
 }  // namespace
 
+void LimitProfileToKey(LPCSTR lpKeyName) { onlyKey = lpKeyName; }
+
 WORD GetUserProfileInt(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR lpFileName) {
     char path[MAX_PATH];
+    if (!IsKeyAllowed(lpKeyName)) return LOWORD(nDefault);
     UINT value = GetPrivateProfileIntA(lpAppName, lpKeyName, nDefault,
                                        ResolveProfileFile(lpFileName, path, false));
     return LOWORD(value);
@@ -53,6 +69,7 @@ WORD GetUserProfileInt(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR 
 DWORD GetUserProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault,
                            LPSTR lpReturnedString, DWORD nSize, LPCSTR lpFileName) {
     char path[MAX_PATH];
+    if (!IsKeyAllowed(lpKeyName)) return CopyDefault(lpDefault, lpReturnedString, nSize);
     return GetPrivateProfileStringA(lpAppName, lpKeyName, lpDefault, lpReturnedString, nSize,
                                     ResolveProfileFile(lpFileName, path, false));
 }
@@ -60,6 +77,7 @@ DWORD GetUserProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault,
 BOOL WriteUserProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString,
                             LPCSTR lpFileName) {
     char path[MAX_PATH];
+    if (onlyKey != nullptr) return FALSE;
     return WritePrivateProfileStringA(lpAppName, lpKeyName, lpString,
                                       ResolveProfileFile(lpFileName, path, true));
 }

@@ -15,6 +15,10 @@ DWORD GetUserProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault,
 BOOL WriteUserProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString,
                             LPCSTR lpFileName);
 
+// From now on only `lpKeyName` is read: a read of any other key gives its default without
+// opening a file, and every write fails. A preview uses this to touch nothing but the speed.
+void LimitProfileToKey(LPCSTR lpKeyName);
+
 }  // namespace tav::native
 
 #endif

@@ -12,6 +12,8 @@
 #endif
 #include <windows.h>
 
+#include "module_dialog.h"
+#include "saver_window.h"
 #include "user_profile.h"
 
 // ---- Message crackers with the packing of 32- and 64-bit Windows ----
@@ -37,11 +39,18 @@
 #undef FreeProcInstance
 #define FreeProcInstance(lpProc) ((void)(lpProc))
 
-// ---- Dialog results ----
-// The module keeps a dialog's end value in an int, as 16-bit Windows returned it.
+// ---- Dialogs ----
+// The module keeps a dialog's end value in an int, as 16-bit Windows returned it; its setup
+// dialog is owned by the window that the Screen Saver settings name.
 #undef DialogBox
-#define DialogBox(hInstance, lpTemplateName, hWndParent, lpDialogFunc) \
-    ((int)DialogBoxParamA(hInstance, lpTemplateName, hWndParent, lpDialogFunc, 0))
+#define DialogBox tav::native::RunModuleDialog
+
+// ---- The saver window ----
+// A preview puts it inside the settings' window at the preview's size; on the full screen it
+// is made as the module asks, and the other monitors are blanked beside it.
+#undef CreateWindow
+#define CreateWindow tav::native::CreateSaverWindow
+#define GetSystemMetrics tav::native::GetSaverSystemMetrics
 
 // ---- Private profile files ----
 // A bare file name such as "CONTROL.INI" would land in the Windows directory, which a normal user

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Runs the native tavelo.scr under Wine on a virtual X display and drives it with real keyboard
-# and mouse input: the preview request ends at once, the saver ends after a key, a second start is
-# refused, the setup dialog stores its settings in the user's folder, and a protected saver asks
-# for the password. Every wait is bounded, so a hung saver fails its check instead of hanging the
-# run, and the whole run takes well under a minute.
+# and mouse input: the saver ends after a key, a second start is refused, the setup dialog stores
+# its settings in the user's folder, and a protected saver asks for the password. The test
+# programs beside tavelo.scr play the Screen Saver settings: a preview in their window, the setup
+# dialog owned by it. Last, on a display of two monitors, the saver blanks both. Every wait is
+# bounded, so a hung saver fails its check instead of hanging the run, and the whole run takes
+# about a minute.
 #
 # Usage: windows/test/wine_test.sh path/to/tavelo.scr
-# Needs 64-bit Wine, Xvfb, xdotool and the MinGW windres; windows/setup.sh installs them.
+#   (settings-host.exe, preview-picture.exe and command-line-test.exe of the same build beside it)
+# Needs 64-bit Wine, Xvfb, Xephyr, xdotool and the MinGW binutils; windows/setup.sh installs them.
 set -euo pipefail
 
 if [ $# -ne 1 ] || [ ! -f "$1" ]; then
@@ -14,6 +17,9 @@ if [ $# -ne 1 ] || [ ! -f "$1" ]; then
     exit 2
 fi
 scr="$(realpath "$1")"
+settings_host="$(dirname "$scr")/settings-host.exe"
+preview_picture="$(dirname "$scr")/preview-picture.exe"
+command_line_test="$(dirname "$scr")/command-line-test.exe"
 here="$(cd "$(dirname "$0")" && pwd)"
 
 readonly RUN_LIMIT=30     # seconds that one run of the saver may take at most
@@ -31,6 +37,7 @@ export WINEPREFIX="$work/prefix" WINEDEBUG=-all
 # No Mono or Gecko: without this, booting the prefix asks whether to download them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 xvfb_pid=""
+xephyr_pid=""
 runs=()
 passed=0
 failed=0
@@ -38,6 +45,7 @@ failed=0
 # Wine's processes end with their server; each run's own time limit bounds the wait for them.
 cleanup() {
     timeout 10 wineserver -k >/dev/null 2>&1 || true
+    if [ -n "$xephyr_pid" ]; then kill "$xephyr_pid" 2>/dev/null || true; fi
     if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
     wait || true
     rm -rf "$work"
@@ -58,17 +66,23 @@ check() {  # check DESCRIPTION COMMAND...: one named result
 
 # ---- The display and the prefix ----
 
-start_display() {
+# wait_display FILE LOG: the display number that an X server wrote to FILE through -displayfd.
+wait_display() {
     local i
+    for i in $(seq 100); do
+        [ -s "$1" ] && break
+        sleep 0.1
+    done
+    [ -s "$1" ] || { say "the X server did not start"; cat "$2" >&2; exit 1; }
+    echo ":$(head -n1 "$1")"
+}
+
+start_display() {
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
         >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    for i in $(seq 100); do
-        [ -s "$work/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$work/display" ] || { say "Xvfb did not start"; cat "$work/xvfb.log" >&2; exit 1; }
-    export DISPLAY=":$(head -n1 "$work/display")"
+    DISPLAY="$(wait_display "$work/display" "$work/xvfb.log")"
+    export DISPLAY
 }
 
 boot_prefix() {
@@ -79,22 +93,36 @@ boot_prefix() {
     # One server for every run saves its start-up each time.
     timeout 10 wineserver -p
     # Unmanaged windows close without waiting for a window manager that is not there.
-    timeout 30 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    wine_setting Managed N
+    scr_windows="$(timeout 30 winepath -w "$scr")"
+}
+
+wine_setting() {  # wine_setting NAME VALUE: one setting of Wine's X11 driver
+    timeout 30 wine reg add 'HKCU\Software\Wine\X11 Driver' /v "$1" /d "$2" /f >/dev/null 2>&1
+}
+
+# The Wine server and its desktop read the display when they start.
+restart_wine() {
+    timeout 10 wineserver -k >/dev/null 2>&1 || true
+    timeout 10 wineserver -w || true
+    timeout 10 wineserver -p
 }
 
 # ---- Runs of the saver ----
 
-start_run() {  # start_run NAME ARGS...: the run's exit status lands in $work/NAME.rc
+start_program() {  # start_program NAME PROGRAM ARGS...: its exit status lands in $work/NAME.rc
     local name="$1"
     shift
     rm -f "$work/$name.rc"
     runs+=("$name")
     (
         status=0
-        timeout "$RUN_LIMIT" wine "$scr" "$@" >"$work/$name.log" 2>&1 || status=$?
+        timeout "$RUN_LIMIT" wine "$@" >"$work/$name.log" 2>&1 || status=$?
         echo "$status" >"$work/$name.rc.tmp" && mv "$work/$name.rc.tmp" "$work/$name.rc"
     ) &
 }
+
+start_run() { start_program "$1" "$scr" "${@:2}"; }  # start_run NAME ARGS...: a run of the saver
 
 running() { [ ! -e "$work/$1.rc" ]; }
 
@@ -124,6 +152,47 @@ end_test() {
         break
     done
     runs=()
+}
+
+# ---- The test programs that play the Screen Saver settings ----
+# Each prints one line a check, "ok   WHAT" or "FAIL WHAT"; those count as this script's own.
+
+host_results() {  # host_results NAME: waits for the test program's end and counts its checks
+    local i line status fails=0
+    for i in $(seq $((RUN_LIMIT * 10 + 50))); do
+        running "$1" || break
+        sleep 0.1
+    done
+    while IFS= read -r line; do
+        case "$line" in
+            "ok   "*) passed=$((passed + 1)); echo "$line" ;;
+            "FAIL "*) failed=$((failed + 1)); fails=$((fails + 1)); echo "$line" ;;
+        esac
+    done < <(tr -d '\r' <"$work/$1.log")
+    status="$(cat "$work/$1.rc" 2>/dev/null || echo running)"
+    if [ "$status" != 0 ] && [ "$fails" -eq 0 ]; then
+        failed=$((failed + 1)); echo "FAIL $1 ended with $status"
+        sed 's/^/     /' "$work/$1.log" >&2
+    fi
+}
+
+run_host() { start_program "$@" && host_results "$1"; }  # run_host NAME PROGRAM ARGS...
+
+wait_holding() {  # wait_holding NAME: the test program says that it holds its preview
+    local i
+    for i in $(seq $((WINDOW_LIMIT * 10))); do
+        grep -q '^holding' "$work/$1.log" 2>/dev/null && return 0
+        running "$1" || break
+        sleep 0.1
+    done
+    say "     $1 does not hold its preview"
+    return 1
+}
+
+# Puts the pointer at a point of the virtual screen, and clicks with "click": through Wine, since
+# the second display's server moves its pointer for no test tool.
+pointer() {  # pointer X Y [click]
+    timeout 30 wine "$settings_host" pointer "$@" >/dev/null 2>&1 || say "     pointer $* failed"
 }
 
 find_window() {  # find_window TITLE: the first visible window whose title matches, or nothing
@@ -201,6 +270,27 @@ drag_thumb_to_fast_end() {  # drag_thumb_to_fast_end SPEED
     done
 }
 
+has_geometry() {  # has_geometry ID WxH+X+Y
+    local geometry
+    geometry="$(timeout 5 xdotool getwindowgeometry --shell "$1")" || return 1
+    geometry="$(eval "$geometry"; echo "${WIDTH}x${HEIGHT}+${X}+${Y}")"
+    [ "$geometry" = "$2" ] || { say "     window $1 is at $geometry, not $2"; return 1; }
+}
+
+window_at_pointer() {
+    local location
+    location="$(timeout 5 xdotool getmouselocation --shell)" && (eval "$location"; echo "$WINDOW")
+}
+
+is_black() {  # is_black ID: every pixel of the window is black
+    local picture="$work/window.xwd" header colours
+    timeout 10 xwd -silent -id "$1" >"$picture" || return 1
+    header="$(od -An -tu4 --endian=big -N4 "$picture" | tr -d ' ')"
+    colours="$(od -An -tu4 --endian=big -j76 -N4 "$picture" | tr -d ' ')"
+    [ "$(tail -c +$((header + colours * 12 + 1)) "$picture" | tr -d '\000' | wc -c)" -eq 0 ] ||
+        { say "     window $1 is not all black"; return 1; }
+}
+
 covers_screen() {  # covers_screen ID: the window has the size of the whole display
     local geometry
     geometry="$(timeout 5 xdotool getwindowgeometry "$1" | awk '/Geometry:/ {print $2}')"
@@ -224,6 +314,12 @@ has_value() {  # has_value KEY VALUE
     local value
     value="$(profile_value "$1")"
     [ "$value" = "$2" ] || { say "     $1 is '$value', not '$2'"; return 1; }
+}
+
+unprotect() {  # the password tests leave protection on; these runs end without a prompt
+    local file
+    file="$(user_profile)"
+    [ -n "$file" ] && sed -i 's/^PWProtected=1/PWProtected=0/' "$file"
 }
 
 no_profile_in_windows_directory() {
@@ -278,12 +374,47 @@ test_resources() {
     check "the manifest asks for no elevation" has_resource 'requestedExecutionLevel level=""asInvoker""'
     check "the manifest declares the program DPI-aware" has_resource '<dpiAware[^>]*>true'
     check "version information is there" has_resource '"FileVersion", "[0-9]'
+    check "tavelo.scr is a GUI program, so no console opens" is_gui_program
+}
+
+is_gui_program() {
+    local headers
+    headers="$(timeout 30 x86_64-w64-mingw32-objdump -p "$scr")" || return 1
+    grep -Eq '^Subsystem[[:space:]]+0+2[[:space:]]' <<<"$headers"
 }
 
 test_preview() {
-    start_run preview /p 1234
-    check "/p 1234 ends at once with 0" exits_with 0 preview
-    check "/p 1234 shows no setup dialog" test -z "$(find_window "$SETUP_TITLE")"
+    run_host command_line "$command_line_test"
+    start_run no_window /p 1234
+    check "/p without a window to draw in ends at once with 1" exits_with 1 no_window
+    check "/p without a window shows no setup dialog" test -z "$(find_window "$SETUP_TITLE")"
+    run_host preview_picture "$preview_picture"
+    run_host preview "$settings_host" preview "$scr_windows"
+    end_test
+}
+
+# A preview and the saver on the full screen run side by side, whichever starts first.
+test_preview_beside_saver() {
+    local go="$work/go"
+    start_program held_preview "$settings_host" preview "$scr_windows" "$(winepath -w "$go")"
+    wait_holding held_preview || true
+    start_run beside_preview /s
+    check "/s starts while a preview runs" show_and_settle "$SAVER_TITLE"
+    keys a
+    check "/s beside a preview ends with 0 after a key" exits_with 0 beside_preview
+    touch "$go"
+    host_results held_preview
+    start_run under_preview /s
+    show_and_settle "$SAVER_TITLE" || true
+    run_host preview_beside_saver "$settings_host" preview "$scr_windows"
+    check "the saver runs on while a preview starts and ends" running under_preview
+    keys a
+    check "/s ends with 0 after a key after the preview" exits_with 0 under_preview
+    end_test
+}
+
+test_setup_owned_by_settings() {
+    run_host owned_setup "$settings_host" setup "$scr_windows"
     end_test
 }
 
@@ -370,16 +501,63 @@ test_protected_saver_prompts() {
     end_test
 }
 
+# No input reaches a preview, so a protected saver's preview asks for no password either.
+test_protected_preview() {
+    run_host protected_preview "$settings_host" preview "$scr_windows"
+    end_test
+}
+
+# Xephyr, on the first display, shows two monitors side by side through Xinerama. Its RandR knows
+# a single output for both, so Wine is told to read the monitors from Xinerama.
+start_two_monitors() {
+    Xephyr -displayfd 3 +xinerama -screen 1024x768 -screen 640x480 -nolisten tcp \
+        3>"$work/display2" >"$work/xephyr.log" 2>&1 &
+    xephyr_pid=$!
+    DISPLAY="$(wait_display "$work/display2" "$work/xephyr.log")"
+    export DISPLAY
+    wine_setting UseXRandR N
+    restart_wine
+}
+
+test_two_monitors() {
+    local id blank
+    start_two_monitors
+    echo "two monitors on display $DISPLAY"
+    unprotect
+    pointer 1300 200
+    start_run monitors /s
+    id="$(wait_window "$SAVER_TITLE" || true)"
+    check "/s on two monitors shows the saver window" test -n "$id"
+    check "the saver window covers the primary monitor" has_geometry "${id:-0}" 1024x768+0+0
+    blank="$(window_at_pointer)"
+    check "a window covers the second monitor" has_geometry "${blank:-0}" 640x480+1024+0
+    check "the second monitor's window is black" is_black "${blank:-0}"
+    sleep 1
+    check "the saver on two monitors runs on without input" running monitors
+    pointer 1400 300
+    check "a movement on the second monitor ends the saver with 0" exits_with 0 monitors
+    end_test
+    start_run monitors_click /s
+    show_and_settle "$SAVER_TITLE" || true
+    pointer 1300 200 click
+    check "a click on the second monitor ends the saver with 0" exits_with 0 monitors_click
+    end_test
+}
+
 started=$SECONDS
 test_resources
 start_display
 boot_prefix
 echo "prefix ready after $((SECONDS - started)) s on display $DISPLAY"
 test_preview
+test_preview_beside_saver
+test_setup_owned_by_settings
 test_saver_and_second_instance
 test_setup_writes_settings
 test_setup_sets_password
 test_protected_saver_prompts
+test_protected_preview
+test_two_monitors
 echo "the Windows tests took $((SECONDS - started)) s"
 echo "wine: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
