@@ -6,6 +6,10 @@ namespace {
 
 constexpr char kBlankClassName[] = "Tavelo.Blank";
 
+HINSTANCE InstanceOf(HWND hWnd) {
+    return reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(hWnd, GWLP_HINSTANCE));
+}
+
 bool IsClientMouseMessage(UINT msg) { return msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONDBLCLK; }
 bool IsKeyMessage(UINT msg) { return msg >= WM_KEYFIRST && msg <= WM_KEYLAST; }
 
@@ -57,7 +61,7 @@ BOOL CALLBACK BlankMonitor(HMONITOR, HDC, LPRECT lprcMonitor, LPARAM lParam) {
     HWND hBlank = CreateWindowExA(
         WS_EX_NOACTIVATE, kBlankClassName, "", WS_POPUP, lprcMonitor->left, lprcMonitor->top,
         lprcMonitor->right - lprcMonitor->left, lprcMonitor->bottom - lprcMonitor->top, hSaver,
-        nullptr, reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(hSaver, GWLP_HINSTANCE)), nullptr);
+        nullptr, InstanceOf(hSaver), nullptr);
     if (hBlank != nullptr) ShowWindow(hBlank, SW_SHOWNOACTIVATE);
     return TRUE;
 }
@@ -66,8 +70,7 @@ BOOL CALLBACK BlankMonitor(HMONITOR, HDC, LPRECT lprcMonitor, LPARAM lParam) {
 
 void BlankOtherMonitors(HWND hSaverWindow) {
     if (GetSystemMetrics(SM_CMONITORS) < 2) return;
-    auto hInstance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(hSaverWindow, GWLP_HINSTANCE));
-    if (!RegisterBlankClass(hInstance)) return;
+    if (!RegisterBlankClass(InstanceOf(hSaverWindow))) return;
     EnumDisplayMonitors(nullptr, nullptr, BlankMonitor, reinterpret_cast<LPARAM>(hSaverWindow));
 }
 
