@@ -4,6 +4,9 @@
 #include <charconv>
 #include <string_view>
 
+#include "display_mode.h"
+#include "run.h"
+
 namespace tav::launcher {
 namespace {
 
@@ -95,10 +98,39 @@ bool apply_option(const std::string& arg, LaunchOptions* out, std::string* error
     return true;
 }
 
+LaunchOptions error_result(LaunchOptions out, const std::string& error) {
+    out.action = LaunchOptions::Action::Error;
+    out.error = error;
+    return out;
+}
+
+// The display mode is the saver on the real screen; the speed is the saver's.
+bool check_saver_options(LaunchOptions* out, std::string* error) {
+    if (out->display_mode) {
+        if (!out->display.empty() && out->display != "sdl") {
+            *error = "--root and --window-id draw on the real screen, not on --display=" +
+                     out->display;
+            return false;
+        }
+        if (out->command_line.empty()) out->command_line = "/s";
+    }
+    if ((out->display_mode || out->speed) && !is_saver_command_line(out->command_line)) {
+        *error = std::string(out->display_mode ? "--root and --window-id" : "--speed") +
+                 " run the saver, but the command line '" + out->command_line +
+                 "' asks for the setup dialog";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-LaunchOptions parse_options(const std::vector<std::string>& args) {
+LaunchOptions parse_options(const std::vector<std::string>& all_args) {
     LaunchOptions out;
+    out.display_mode = names_display_mode(all_args);
+    std::vector<std::string> args = all_args;
+    std::string mode_error;
+    if (!take_display_mode_options(&args, &out, &mode_error)) return error_result(out, mode_error);
     size_t i = 0;
     for (; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -108,16 +140,13 @@ LaunchOptions parse_options(const std::vector<std::string>& args) {
         }
         if (!is_platform_argument(arg)) break;
         std::string error;
-        if (!apply_option(arg, &out, &error)) {
-            out.action = LaunchOptions::Action::Error;
-            out.error = error;
-            return out;
-        }
+        if (!apply_option(arg, &out, &error)) return error_result(out, error);
     }
     for (size_t first = i; i < args.size(); ++i) {
         if (i > first) out.command_line += ' ';
         out.command_line += args[i];
     }
+    if (std::string error; !check_saver_options(&out, &error)) return error_result(out, error);
     return out;
 }
 
@@ -148,11 +177,17 @@ runs the saver; anything else, an empty command line included, shows its setup d
   --time=SECONDS      the calendar time at start, in seconds since 1970 (default: now)
   --trace=FILE        write every platform call that the module makes, one a line, as
                       Name(arg, arg, ...) = result
+  --root, -root       the screen saver daemon's display mode: draw the saver into the
+                      window in $XSCREENSAVER_WINDOW (the root window when it is unset),
+                      taking no input; SIGTERM ends it
+  --window-id ID      the display mode in window ID (decimal or 0x hex), a preview pane
+  --speed N           the saver's speed for this run only, 10 to 200; nothing is written
   --help              show this help and exit
   --version           show the version and exit
 
 Arguments from the first one that does not begin with "--", and all after a bare "--",
-are the module's; they are joined by single blanks.
+are the module's; they are joined by single blanks. --root, -root, --window-id and
+--speed are taken from anywhere on the line; --root and --window-id imply "/s".
 
 The headless display keeps the screen in memory and runs on virtual time, which moves
 only when the script waits. Script commands, one a line ('#' starts a comment line):

@@ -4,7 +4,8 @@
 //
 // Arguments that begin with "--" and a letter are the platform's. A bare "--" ends them, and so
 // does the first argument that does not begin with "--"; everything from there on belongs to
-// the module and is joined by single blanks into WinMain's command line.
+// the module and is joined by single blanks into WinMain's command line. The display mode's
+// options (display_mode.h) are the exception: they are taken from anywhere on the line.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,12 @@ struct LaunchOptions {
     std::optional<int64_t> start_time;       // empty: now
     std::string trace_path;                  // empty: no trace
     std::string command_line;                // the module's
+
+    // The screen saver daemon's display mode (--root, -root, --window-id): the saver drawn into
+    // a window that another program made, on the real screen, without input.
+    bool display_mode = false;
+    std::optional<uint64_t> window_id;       // --window-id; empty: $XSCREENSAVER_WINDOW or root
+    std::optional<int> speed;                // --speed: the saver's speed for this run only
 };
 
 // The largest headless screen, in either direction.

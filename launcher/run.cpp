@@ -11,6 +11,8 @@
 
 #include "startup.h"
 #include "display/display.h"
+#include "display_mode.h"
+#include "kernel/profile_override.h"
 #include "options.h"
 
 namespace tav::launcher {
@@ -36,7 +38,7 @@ std::string snapshot_path_from_environment() {
 platform::StartOptions start_options(const LaunchOptions& options, const std::string& windows_dir,
                                      std::string* demo) {
     platform::StartOptions start;
-    start.display = options.display;
+    start.display = options.display_mode ? "sdl" : options.display;
     if (start.display.empty()) {
         const display::Driver* fallback = display::pick_default();
         start.display = fallback->name;
@@ -53,6 +55,36 @@ platform::StartOptions start_options(const LaunchOptions& options, const std::st
     start.start_time = options.start_time;
     start.trace_path = options.trace_path;
     return start;
+}
+
+// Where the module reads its speed: its section of CONTROL.INI.
+constexpr char kSettingsFile[] = "CONTROL.INI";
+constexpr char kSettingsSection[] = "Screen Saver.Tavelo";
+constexpr char kSpeedKey[] = "Speed";
+
+// The display mode's part of the start-up: the given window on the real screen, and no
+// single-instance lock, as the daemon runs one process a screen and a preview beside them.
+bool start_display_mode(const LaunchOptions& options, platform::StartOptions* start,
+                        std::string* error) {
+    uint64_t window = 0;
+    if (!display_mode_window(options, std::getenv("XSCREENSAVER_WINDOW"), &window, error))
+        return false;
+    start->display_options.given_window = window;
+    start->single_instance = false;
+    return true;
+}
+
+// Runs WinMain, and again at a new screen size each time the screen changed size under it.
+int run_win_main(WinMainFn win_main, const std::string& module_command_line) {
+    std::vector<char> command_line(module_command_line.begin(), module_command_line.end());
+    command_line.push_back('\0');
+    const HINSTANCE previous = platform::previous_instance();
+    int result = win_main(platform::module_instance(), previous, command_line.data(), SW_SHOWNORMAL);
+    for (int width = 0, height = 0; platform::take_screen_size(&width, &height);) {
+        platform::resize_screen(width, height);
+        result = win_main(platform::module_instance(), previous, command_line.data(), SW_SHOWNORMAL);
+    }
+    return result;
 }
 
 void report_demo(bool saver, const std::string& snapshot) {
@@ -104,8 +136,13 @@ std::string demo_script(bool saver, const std::string& snapshot_path) {
 
 int run_main(int argc, char** argv, WinMainFn win_main, const res::ResourceTable* resources) {
     const LaunchOptions options = parse_options(std::vector<std::string>(argv + 1, argv + argc));
+    // A display mode that ends is started again at once by the daemon, so its errors wait.
+    const auto give_up = [&](const std::string& message) {
+        if (options.display_mode) report_and_wait_to_be_stopped(message);
+        return fail(message);
+    };
     switch (options.action) {
-        case LaunchOptions::Action::Error: return fail(options.error);
+        case LaunchOptions::Action::Error: return give_up(options.error);
         case LaunchOptions::Action::Help: std::fputs(usage_text(), stdout); return 0;
         case LaunchOptions::Action::Version: std::puts("tavelo " TAVELO_VERSION); return 0;
         case LaunchOptions::Action::Run: break;
@@ -113,20 +150,22 @@ int run_main(int argc, char** argv, WinMainFn win_main, const res::ResourceTable
 
     const std::string windows_dir =
         options.windows_dir ? *options.windows_dir : default_windows_dir(std::getenv);
-    if (windows_dir.empty()) return fail("no Windows directory: give --windows-dir=DIR");
+    if (windows_dir.empty()) return give_up("no Windows directory: give --windows-dir=DIR");
     std::string error;
-    if (!make_directories(windows_dir, &error)) return fail(error);
+    // The display mode writes nothing, so it needs no directory: a missing one reads as empty.
+    if (!options.display_mode && !make_directories(windows_dir, &error)) return give_up(error);
 
     std::string demo;
     platform::StartOptions start = start_options(options, windows_dir, &demo);
     start.resources = resources;
-    if (!platform::start(start, &error)) return fail(error);
+    if (options.display_mode && !start_display_mode(options, &start, &error)) return give_up(error);
+    if (!platform::start(start, &error)) return give_up(error);
+    if (options.speed) {
+        kernel::override_profile_value(kSettingsFile, kSettingsSection, kSpeedKey,
+                                       std::to_string(*options.speed));
+    }
 
-    std::vector<char> command_line(options.command_line.begin(), options.command_line.end());
-    command_line.push_back('\0');
-    const HINSTANCE previous = platform::previous_instance();
-    const int result =
-        win_main(platform::module_instance(), previous, command_line.data(), SW_SHOWNORMAL);
+    const int result = run_win_main(win_main, options.command_line);
     platform::stop();
     if (!demo.empty()) report_demo(is_saver_command_line(options.command_line), demo);
     return result;

@@ -9,6 +9,8 @@
 #include "base/trace.h"
 #include "gdi/framebuffer.h"
 #include "kernel/instance_lock.h"
+#include "kernel/profile_override.h"
+#include "user/message_queue.h"
 #include "user/system.h"
 
 namespace tav::platform {
@@ -19,6 +21,7 @@ constexpr HINSTANCE kOtherInstance = 0x0200;
 
 struct InstanceCheck {
     std::string module_name = "tavelo";
+    bool single_instance = true;
     bool instance_checked = false;
     HINSTANCE previous = 0;
 };
@@ -80,18 +83,31 @@ bool start(const StartOptions& options, std::string* error) {
     InstanceCheck& s = instance_check();
     s = InstanceCheck{};
     s.module_name = options.module_name;
+    s.single_instance = options.single_instance;
     return true;
 }
 
 void stop() {
     if (display::active()) close_display();
+    kernel::clear_profile_overrides();
     trace::close();
 }
+
+void resize_screen(int width, int height) {
+    user::stop();
+    gdi::screen().resize(width, height);
+    user::start(width, height, end_of_run);
+    // The display still holds the old framebuffer's pixels; it gets the new ones at once.
+    user::present_if_dirty();
+}
+
+bool take_screen_size(int* width, int* height) { return user::take_screen_size(width, height); }
 
 HINSTANCE module_instance() { return kModuleInstance; }
 
 HINSTANCE previous_instance() {
     InstanceCheck& s = instance_check();
+    if (!s.single_instance) return 0;
     if (!s.instance_checked) {
         s.previous = kernel::another_instance_running(s.module_name) ? kOtherInstance : 0;
         s.instance_checked = true;

@@ -20,6 +20,7 @@ struct StartOptions {
     std::string trace_path;              // empty for no trace
     const res::ResourceTable* resources = nullptr;
     std::string module_name = "tavelo";  // names the single-instance lock
+    bool single_instance = true;         // false: previous_instance() is always 0
 };
 
 // Opens the display and readies every subsystem. On failure returns false with a one-line
@@ -27,6 +28,12 @@ struct StartOptions {
 bool start(const StartOptions& options, std::string* error);
 // Closes the display and flushes the trace.
 void stop();
+
+// A new size for the screen, between two runs of the module's WinMain: USER starts afresh on a
+// framebuffer of that size. The display asks for it with EventKind::ScreenSized; USER then
+// closes the module's windows, and take_screen_size() hands the size over once WinMain is back.
+void resize_screen(int width, int height);
+bool take_screen_size(int* width, int* height);
 
 // The handle that the module's WinMain receives as its instance.
 HINSTANCE module_instance();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <vector>
@@ -23,6 +24,7 @@ enum class EventKind : uint8_t {
     FocusBack,  // it gave the activation back
     Quit,       // the display went away or the user asked the process to end
     CloseWindow,  // the desktop's close control of one top-level window (`window`)
+    ScreenSized,  // the screen took a new size (`x` by `y`): a given window was resized
 };
 
 enum Modifier : uint8_t { kShift = 1, kCtrl = 2, kAlt = 4 };
@@ -60,6 +62,10 @@ struct Options {
     int height = 480;
     std::string script_path;   // headless: the input script; "-" for standard input
     std::string script_text;   // headless: the script itself (tests), used when no path is given
+    // sdl: draw the screen-covering window into this window of another program (0: the
+    // screen's root window) instead of a window of our own, and take no input; see
+    // sdl_foreign_window.h. The screen is that window's size.
+    std::optional<uint64_t> given_window;
 };
 
 struct Driver {

@@ -11,6 +11,7 @@
 #include "base/trace.h"
 #include "kernel/cp1252.h"
 #include "kernel/profile_file.h"
+#include "kernel/profile_override.h"
 #include "kernel/profile_parse.h"
 #include "winapi.h"
 
@@ -107,6 +108,7 @@ std::string quote_name_list(const char* list, int count) {
 int read_string(const char* section, const char* key, const char* fallback, char* out,
                 int size, const char* file_name) {
     if (!out || size <= 0) return 0;
+    if (const auto given = profile_override(file_name, section, key)) return copy_cut(*given, out, size);
     const std::string bytes = load(file_name);
     if (!section) return copy_name_list(profile::section_names(bytes), out, size);
     if (!key) return copy_name_list(profile::key_names(bytes, section), out, size);
@@ -147,7 +149,9 @@ UINT GetPrivateProfileInt(LPCSTR lpAppName, LPCSTR lpKeyName, int nDefault, LPCS
     trace::Call t("GetPrivateProfileInt");
     t.str(lpAppName).str(lpKeyName).num(nDefault).str(lpFileName);
     UINT result = static_cast<UINT>(nDefault);
-    if (lpAppName && lpKeyName) {
+    if (const auto given = kernel::profile_override(lpFileName, lpAppName, lpKeyName)) {
+        result = kernel::parse_profile_int(*given);
+    } else if (lpAppName && lpKeyName) {
         const std::string bytes = kernel::load(lpFileName);
         if (const auto value = kernel::profile::find_value(bytes, lpAppName, lpKeyName)) {
             result = kernel::parse_profile_int(*value);

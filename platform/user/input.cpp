@@ -142,6 +142,7 @@ void deliver_input(const display::Event& ev) {
         case EventKind::FocusBack: app_reactivated(); break;
         case EventKind::Quit: request_end_of_run(ev.status); break;
         case EventKind::CloseWindow: desktop_close_request(ev.window); break;
+        case EventKind::ScreenSized: request_screen_size(ev.x, ev.y); break;
     }
 }
 

@@ -91,6 +91,27 @@ void request_end_of_run(int status) {
     std::exit(status);
 }
 
+namespace {
+struct ScreenSize {
+    bool asked = false;
+    int width = 0;
+    int height = 0;
+} g_new_size;
+}  // namespace
+
+void request_screen_size(int width, int height) {
+    g_new_size = {true, width, height};
+    for (HWND h : top_levels()) post(h, WM_CLOSE, 0, 0);
+}
+
+bool take_screen_size(int* width, int* height) {
+    if (!g_new_size.asked) return false;
+    *width = g_new_size.width;
+    *height = g_new_size.height;
+    g_new_size = {};
+    return true;
+}
+
 void post_close_command(HWND hwnd) { post(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0); }
 
 }  // namespace tav::user

@@ -21,4 +21,10 @@ void post_close_command(HWND hwnd);
 // Ends the process with `status` (128 + the signal when a signal asked for the end).
 void request_end_of_run(int status = 0);
 
+// The screen took a new size: every top-level window is asked to close, as when the system
+// closes them, so that the module's WinMain returns and can be run afresh at that size.
+void request_screen_size(int width, int height);
+// The size asked for since the last call, if any.
+bool take_screen_size(int* width, int* height);
+
 }  // namespace tav::user

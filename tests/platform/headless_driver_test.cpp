@@ -68,6 +68,7 @@ protected:
             case EventKind::FocusBack: return "focus-back";
             case EventKind::Quit: return "quit";
             case EventKind::CloseWindow: return "close " + std::to_string(e.window);
+            case EventKind::ScreenSized: return "sized " + position(e);
         }
         return "?";
     }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "display/sdl/sdl_clock.h"
+#include "display/sdl/sdl_foreign_window.h"
 #include "display/sdl/sdl_input.h"
 #include "display/sdl/sdl_present.h"
 #include "display/sdl/sdl_schedule.h"
@@ -26,6 +27,7 @@ struct State {
     DesktopWait wait;
     PresentSchedule schedule;
     InputState input;
+    ForeignWindow given;  // a window of another program that we draw into, if any
     // The framebuffer as last presented, and what changed in it since the last upload.
     const uint32_t* pixels = nullptr;
     int fb_width = 0;
@@ -70,8 +72,10 @@ bool available() {
     return true;
 }
 
-bool open(const Options& /*options*/, int* width, int* height, std::string* error) {
+bool open(const Options& options, int* width, int* height, std::string* error) {
     set_hints();
+    // Only X lets a program draw into another program's window.
+    if (options.given_window) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         *error = std::string("cannot open the screen: ") + SDL_GetError();
         return false;
@@ -96,7 +100,19 @@ bool open(const Options& /*options*/, int* width, int* height, std::string* erro
     s.schedule = PresentSchedule(PresentSchedule::period_for_rate(mode.refresh_rate));
     s.input.windows = &s.windows;
     s.input.schedule = &s.schedule;
-    watch_signals();
+    if (options.given_window) {
+        if (!s.given.adopt(*options.given_window, &s.width, &s.height, error)) {
+            SDL_Quit();
+            s = State{};
+            return false;
+        }
+        s.origin = {0, 0};
+        s.windows.set_screen(s.origin, s.width, s.height);
+        s.windows.use_given_window(s.given.window());
+        s.input.given = &s.given;
+    } else {
+        watch_signals();
+    }
     *width = s.width;
     *height = s.height;
     return true;
@@ -105,6 +121,12 @@ bool open(const Options& /*options*/, int* width, int* height, std::string* erro
 void close() {
     State& s = state();
     if (!s.open) return;
+    if (s.given.adopted()) {
+        // Nothing of ours is on the screen to give back, and the window may be gone already:
+        // no X request is made, and the connection ends with the process.
+        s = State{};
+        return;
+    }
     s.windows.destroy_all();
     SDL_ShowCursor(SDL_ENABLE);
     unwatch_signals();
@@ -143,10 +165,12 @@ void present_when_due(uint64_t now, uint64_t deadline_us) {
 void service(uint64_t now, uint64_t deadline_us) {
     present_when_due(now, deadline_us);
     check_focus(now, state().input);
+    if (state().given.adopted()) state().given.check(now, state().input.ready);
 }
 
 uint64_t wake_time(uint64_t deadline_us) {
-    return std::min({deadline_us, present_moment(deadline_us), state().input.focus.check_due()});
+    return std::min({deadline_us, present_moment(deadline_us), state().input.focus.check_due(),
+                     state().given.check_due()});
 }
 
 bool wait_event(uint64_t deadline, Event* out) {
@@ -183,7 +207,11 @@ void frame_changed(const uint32_t* pixels, int width, int height, const Rect& di
     s.schedule.request(now_us());
 }
 
-void show_cursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+void show_cursor(bool visible) {
+    // The pointer over another program's window is that program's.
+    if (state().given.adopted()) return;
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
 
 // The platform starts with its cursor in the middle of the screen; the first window that
 // appears takes the real pointer's place instead, so that the saver measures movements from

@@ -111,9 +111,23 @@ void window_event(const SDL_WindowEvent& e, uint64_t now, InputState& state) {
     }
 }
 
+// What a window of another program still tells: a new size and its destruction (to the foreign
+// window), exposures and size changes (to what is to be presented again).
+void translate_for_given_window(const SDL_Event& event, uint64_t now, InputState& state) {
+    state.given->note(event, now);
+    if (event.type != SDL_WINDOWEVENT) return;
+    const Uint8 kind = event.window.event;
+    if (kind == SDL_WINDOWEVENT_EXPOSED || kind == SDL_WINDOWEVENT_SIZE_CHANGED)
+        window_event(event.window, now, state);
+}
+
 }  // namespace
 
 void translate(const SDL_Event& event, uint64_t now, InputState& state) {
+    if (state.given) {
+        translate_for_given_window(event, now, state);
+        return;
+    }
     switch (event.type) {
         case SDL_KEYDOWN: key_down(event.key, state.ready); break;
         case SDL_KEYUP: key_up(event.key, state.ready); break;

@@ -10,6 +10,7 @@
 
 #include "display/sdl/sdl_event_ring.h"
 #include "display/sdl/sdl_focus.h"
+#include "display/sdl/sdl_foreign_window.h"
 #include "display/sdl/sdl_schedule.h"
 #include "display/sdl/sdl_windows.h"
 
@@ -20,6 +21,8 @@ struct InputState {
     PresentSchedule* schedule = nullptr;
     FocusTracker focus;
     EventRing ready;  // display events made and not yet taken
+    ForeignWindow* given = nullptr;  // the window of another program, when we draw into one:
+                                     // then keys, the pointer and the focus are not taken
 };
 
 // Handles one SDL event at `now` (microseconds), adding what it means to `state.ready`.

@@ -40,6 +40,11 @@ bool DesktopWindows::show(const WindowInfo& info) {
         change(info);
         return true;
     }
+    if (given_) {
+        if (!info.covers_screen) return false;
+        windows_.push_back({info.id, given_, info.rect, true, true});
+        return true;
+    }
     const std::string title = kernel::utf8_from_ansi(info.caption);
     SDL_Window* window =
         info.covers_screen
@@ -83,6 +88,11 @@ void DesktopWindows::hide(uint16_t id) {
 void DesktopWindows::change(const WindowInfo& info) {
     DesktopWindow* w = find(info.id);
     if (!w) return;
+    if (w->window == given_) {
+        w->rect = info.rect;
+        w->upload_all = true;
+        return;
+    }
     SDL_SetWindowTitle(w->window, kernel::utf8_from_ansi(info.caption).c_str());
     if (!w->covers_screen && !(info.rect == w->rect)) {
         SDL_SetWindowPosition(w->window, origin_.x + info.rect.left, origin_.y + info.rect.top);
@@ -97,7 +107,7 @@ void DesktopWindows::change(const WindowInfo& info) {
 
 void DesktopWindows::activate(uint16_t id) {
     DesktopWindow* w = find(id);
-    if (!w) return;
+    if (!w || w->window == given_) return;
     // Raising asks a window manager for the focus; without one, only taking it directly works.
     SDL_RaiseWindow(w->window);
     SDL_SetWindowInputFocus(w->window);
@@ -109,7 +119,7 @@ void DesktopWindows::destroy_all() {
 }
 
 void DesktopWindows::destroy(DesktopWindow& w) {
-    if (w.window) SDL_DestroyWindow(w.window);
+    if (w.window && w.window != given_) SDL_DestroyWindow(w.window);
     w.window = nullptr;
 }
 

@@ -7,6 +7,9 @@
 // other window becomes an ordinary desktop window with the desktop's own frame and caption, of
 // the module window's size, asked to stand at the module window's place, and kept above the
 // window that owns it.
+//
+// Given a window of another program (sdl_foreign_window.h), the saver is shown in that window
+// instead, and no window of our own is made for anything.
 #pragma once
 
 #include <SDL.h>
@@ -31,6 +34,9 @@ class DesktopWindows {
 public:
     // The desktop position of the module screen's top left corner, and the screen's size.
     void set_screen(Point origin, int width, int height);
+    // From now on the screen-covering window is shown in `window`, which is never destroyed,
+    // raised or focused here, and no other window is made.
+    void use_given_window(SDL_Window* window) { given_ = window; }
 
     // Makes the desktop window of a module window that has been shown (and the black windows
     // over the other monitors for the saver); false when SDL cannot make it.
@@ -57,6 +63,7 @@ private:
     Point origin_;
     int width_ = 0;
     int height_ = 0;
+    SDL_Window* given_ = nullptr;
     std::vector<DesktopWindow> windows_;
 };
 

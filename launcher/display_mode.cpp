@@ -1,0 +1,140 @@
+#include "display_mode.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+
+#include "options.h"
+
+namespace tav::launcher {
+namespace {
+
+bool is_root_flag(const std::string& arg) { return arg == "--root" || arg == "-root"; }
+
+// The value of `name` in `args[*i]`: behind "=", or the next argument (which is then used up).
+// False when `args[*i]` is not this option; `value` stays empty when none follows.
+bool option_value(const std::vector<std::string>& args, size_t* i, const std::string& name,
+                  std::optional<std::string>* value) {
+    const std::string& arg = args[*i];
+    if (arg == name) {
+        if (*i + 1 < args.size()) *value = args[++*i];
+        return true;
+    }
+    if (arg.rfind(name + "=", 0) == 0) {
+        *value = arg.substr(name.size() + 1);
+        return true;
+    }
+    return false;
+}
+
+bool parse_speed(std::string_view text, int* out) {
+    int speed = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), speed);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty() ||
+        text[0] == '-' || speed < kMinSpeed || speed > kMaxSpeed)
+        return false;
+    *out = speed;
+    return true;
+}
+
+// Applies a value of --window-id or --speed; false with `error` set when it is faulty.
+bool apply_value(const std::string& name, const std::optional<std::string>& value,
+                 LaunchOptions* out, std::string* error) {
+    const bool window = name == "--window-id";
+    if (!value || value->empty()) {
+        *error = "option '" + name + "' needs a value: " + name + (window ? " ID" : " N");
+        return false;
+    }
+    if (window) {
+        out->window_id = parse_window_id(*value);
+        if (!out->window_id) *error = "bad window id '" + *value + "': want a number or 0x hex";
+        return out->window_id.has_value();
+    }
+    int speed = 0;
+    if (!parse_speed(*value, &speed)) {
+        *error = "bad speed '" + *value + "': want " + std::to_string(kMinSpeed) + " to " +
+                 std::to_string(kMaxSpeed);
+        return false;
+    }
+    out->speed = speed;
+    return true;
+}
+
+}  // namespace
+
+bool names_display_mode(const std::vector<std::string>& args) {
+    for (const std::string& arg : args)
+        if (is_root_flag(arg) || arg == "--window-id" || arg.rfind("--window-id=", 0) == 0)
+            return true;
+    return false;
+}
+
+bool take_display_mode_options(std::vector<std::string>* args, LaunchOptions* out,
+                               std::string* error) {
+    std::vector<std::string> rest;
+    for (size_t i = 0; i < args->size(); ++i) {
+        const std::string& arg = (*args)[i];
+        if (is_root_flag(arg)) {
+            out->display_mode = true;
+            continue;
+        }
+        bool taken = false;
+        for (const char* name : {"--window-id", "--speed"}) {
+            std::optional<std::string> value;
+            if (!option_value(*args, &i, name, &value)) continue;
+            if (!apply_value(name, value, out, error)) return false;
+            if (out->window_id) out->display_mode = true;
+            taken = true;
+            break;
+        }
+        if (!taken) rest.push_back(arg);
+    }
+    *args = std::move(rest);
+    return true;
+}
+
+std::optional<uint64_t> parse_window_id(std::string_view text) {
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2);
+        base = 16;
+    }
+    uint64_t id = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id, base);
+    if (text.empty() || text[0] == '+' || text[0] == '-' || ec != std::errc() ||
+        end != text.data() + text.size() || id == 0 || id > 0xFFFFFFFFu)
+        return std::nullopt;
+    return id;
+}
+
+bool display_mode_window(const LaunchOptions& options, const char* xscreensaver_window,
+                         uint64_t* window, std::string* error) {
+    if (options.window_id) {
+        *window = *options.window_id;
+        return true;
+    }
+    if (!xscreensaver_window || !*xscreensaver_window) {
+        *window = 0;
+        return true;
+    }
+    const std::optional<uint64_t> id = parse_window_id(xscreensaver_window);
+    if (!id) {
+        *error = std::string("XSCREENSAVER_WINDOW holds no window id: '") + xscreensaver_window +
+                 "'";
+        return false;
+    }
+    *window = *id;
+    return true;
+}
+
+void report_and_wait_to_be_stopped(const std::string& message) {
+    std::fprintf(stderr, "tavelo: %s; waiting to be stopped\n", message.c_str());
+    std::fflush(stderr);
+    // The ending signals take their default action, which ends the process at once.
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) signal(signal_number, SIG_DFL);
+    for (;;) pause();
+}
+
+}  // namespace tav::launcher
