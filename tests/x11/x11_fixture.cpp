@@ -16,17 +16,25 @@ void RealScreenTest::SetUp() {
 }
 
 std::unique_ptr<Process> RealScreenTest::start(const std::vector<std::string>& module_args) {
-    std::vector<std::string> argv = {tavelo_binary(), "--display=sdl",
+    std::vector<std::string> args = {"--display=sdl", "--"};
+    args.insert(args.end(), module_args.begin(), module_args.end());
+    return start_with(args);
+}
+
+std::unique_ptr<Process> RealScreenTest::start_with(const std::vector<std::string>& args,
+                                                    const std::vector<std::string>& env) {
+    std::vector<std::string> argv = {tavelo_binary(),
                                      "--windows-dir=" + box_.windows_dir().string(),
-                                     "--trace=" + box_.dir().file("trace.txt").string(), "--"};
-    argv.insert(argv.end(), module_args.begin(), module_args.end());
+                                     "--trace=" + box_.dir().file("trace.txt").string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> environment = {"DISPLAY=" + x().display(), "WAYLAND_DISPLAY",
+                                            "SDL_VIDEODRIVER=x11", "TAVELO_WINDOWS_DIR",
+                                            "XSCREENSAVER_WINDOW",
+                                            "TAVELO_RUNTIME_DIR=" + box_.runtime_dir().string()};
+    environment.insert(environment.end(), env.begin(), env.end());
     ++starts_;
-    return std::make_unique<Process>(
-        argv,
-        std::vector<std::string>{"DISPLAY=" + x().display(), "WAYLAND_DISPLAY",
-                                 "SDL_VIDEODRIVER=x11", "TAVELO_WINDOWS_DIR",
-                                 "TAVELO_RUNTIME_DIR=" + box_.runtime_dir().string()},
-        box_.dir().file("run-" + std::to_string(starts_) + ".log"));
+    return std::make_unique<Process>(argv, environment,
+                                     box_.dir().file("run-" + std::to_string(starts_) + ".log"));
 }
 
 std::optional<int> RealScreenTest::finish(Process& program, milliseconds timeout) {

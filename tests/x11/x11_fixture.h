@@ -30,6 +30,10 @@ protected:
 
     // Starts the program on the X screen with the module's command line `module_args`.
     std::unique_ptr<Process> start(const std::vector<std::string>& module_args);
+    // Starts it with the sandbox's directories and a trace, then `args` as they stand, with
+    // the further environment `env` ("NAME=value").
+    std::unique_ptr<Process> start_with(const std::vector<std::string>& args,
+                                        const std::vector<std::string>& env = {});
     // Waits for the program's end; a failure, and the program killed, when it runs on.
     std::optional<int> finish(Process& program, milliseconds timeout = kWindowTimeout);
     // Everything that the last program started here printed, for failure messages.

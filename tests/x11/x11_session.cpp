@@ -141,7 +141,12 @@ void Process::kill_now() {
     wait(milliseconds(5000));
 }
 
-XServer::XServer(int width, int height, const std::filesystem::path& dir) : dir_(dir) {
+XServer::XServer(int width, int height, const std::filesystem::path& dir)
+    : XServer({std::to_string(width) + "x" + std::to_string(height) + "x24"}, dir) {}
+
+XServer::XServer(const std::vector<std::string>& screens, const std::filesystem::path& dir,
+                 const std::vector<std::string>& arguments)
+    : dir_(dir) {
     // Xvfb picks a free display number itself and writes it to the pipe once it accepts
     // connections, so that tests running side by side never race for one.
     int fds[2];
@@ -150,11 +155,12 @@ XServer::XServer(int width, int height, const std::filesystem::path& dir) : dir_
         return;
     }
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-    const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    server_ = std::make_unique<Process>(
-        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                 size, "-nolisten", "tcp", "-noreset"},
-        std::vector<std::string>{}, dir_ / "xvfb.log");
+    std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(fds[1])};
+    for (size_t i = 0; i < screens.size(); ++i)
+        argv.insert(argv.end(), {"-screen", std::to_string(i), screens[i]});
+    argv.insert(argv.end(), {"-nolisten", "tcp", "-noreset"});
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    server_ = std::make_unique<Process>(argv, std::vector<std::string>{}, dir_ / "xvfb.log");
     close(fds[1]);
     std::string number;
     pollfd ready{fds[0], POLLIN, 0};
@@ -218,8 +224,17 @@ bool XServer::wait_for_no_window(const std::string& name, milliseconds timeout) 
 }
 
 std::optional<Screenshot> XServer::screenshot(std::string* error) const {
+    return screenshot_of(0, error);
+}
+
+std::optional<Screenshot> XServer::screenshot_of(unsigned long window, std::string* error,
+                                                int screen) const {
     int status = 0;
-    const std::string data = run({"xwd", "-root", "-silent"}, &status);
+    const std::string on_screen = display_ + "." + std::to_string(screen);
+    const std::string data =
+        window ? run({"xwd", "-display", on_screen, "-id", std::to_string(window), "-silent"},
+                     &status)
+               : run({"xwd", "-root", "-silent"}, &status);
     Screenshot shot;
     if (status != 0) {
         *error = "xwd failed with status " + std::to_string(status);
@@ -299,6 +314,59 @@ bool XServer::pointer_visible() const {
     for (size_t i = 0; i < count && !visible; ++i) visible = (image->pixels[i] >> 24) != 0;
     XFree(image);
     return visible;
+}
+
+}  // namespace tav::testing
+
+namespace tav::testing {
+
+unsigned long XServer::make_window(int width, int height, unsigned long background) const {
+    Display* d = as_display(xlib());
+    if (!d) return 0;
+    const Window window = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0,
+                                              static_cast<unsigned>(width),
+                                              static_cast<unsigned>(height), 0, 0, background);
+    XSelectInput(d, window, StructureNotifyMask);
+    XMapWindow(d, window);
+    const auto deadline = Clock::now() + kWindowTimeout;
+    XEvent event;
+    while (!XCheckTypedWindowEvent(d, window, MapNotify, &event)) {
+        if (Clock::now() >= deadline) return 0;
+        std::this_thread::sleep_for(milliseconds(5));
+    }
+    return window;
+}
+
+void XServer::resize_window(unsigned long window, int width, int height) const {
+    Display* d = as_display(xlib());
+    if (!d) return;
+    XResizeWindow(d, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(d, False);
+}
+
+void XServer::destroy_window(unsigned long window) const {
+    Display* d = as_display(xlib());
+    if (!d) return;
+    XDestroyWindow(d, window);
+    XSync(d, False);
+}
+
+std::vector<unsigned long> XServer::viewable_top_levels(int screen) const {
+    std::vector<unsigned long> viewable;
+    Display* d = as_display(xlib());
+    if (!d || screen >= ScreenCount(d)) return viewable;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, RootWindow(d, screen), &root, &parent, &children, &count)) return viewable;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(d, children[i], &attributes) && attributes.map_state == IsViewable)
+            viewable.push_back(children[i]);
+    }
+    if (children) XFree(children);
+    return viewable;
 }
 
 }  // namespace tav::testing

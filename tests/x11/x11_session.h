@@ -63,6 +63,9 @@ private:
 class XServer {
 public:
     XServer(int width, int height, const std::filesystem::path& dir);
+    // A server with several screens, each given as "WxHxDEPTH", and further Xvfb arguments.
+    XServer(const std::vector<std::string>& screens, const std::filesystem::path& dir,
+            const std::vector<std::string>& arguments = {});
     ~XServer();
 
     bool ok() const { return !display_.empty(); }
@@ -79,6 +82,17 @@ public:
     // True when the window of this name is gone (or never came) within the time.
     bool wait_for_no_window(const std::string& name, milliseconds timeout = kWindowTimeout) const;
     std::optional<Screenshot> screenshot(std::string* error) const;
+    // A screenshot of one window alone (xwd -id), which is on `screen`.
+    std::optional<Screenshot> screenshot_of(unsigned long window, std::string* error,
+                                            int screen = 0) const;
+
+    // A plain window of the test's own on screen 0 at (0, 0), mapped, of this background
+    // colour (0xRRGGBB); 0 when it could not be made.
+    unsigned long make_window(int width, int height, unsigned long background) const;
+    void resize_window(unsigned long window, int width, int height) const;
+    void destroy_window(unsigned long window) const;
+    // The top-level windows on `screen` that are on the screen (viewable).
+    std::vector<unsigned long> viewable_top_levels(int screen) const;
 
     // What a window manager does: its close control sends WM_DELETE_WINDOW.
     void close_window(unsigned long window) const;
