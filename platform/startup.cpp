@@ -10,7 +10,7 @@
 #include "gdi/framebuffer.h"
 #include "kernel/instance_lock.h"
 #include "kernel/profile_override.h"
-#include "user/message_queue.h"
+#include "user/message.h"
 #include "user/system.h"
 
 namespace tav::platform {
