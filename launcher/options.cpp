@@ -115,9 +115,9 @@ bool check_saver_options(LaunchOptions* out, std::string* error) {
         if (out->command_line.empty()) out->command_line = "/s";
     }
     if ((out->display_mode || out->speed) && !is_saver_command_line(out->command_line)) {
-        *error = std::string(out->display_mode ? "--root and --window-id" : "--speed") +
-                 " run the saver, but the command line '" + out->command_line +
-                 "' asks for the setup dialog";
+        *error = std::string(out->display_mode ? "--root and --window-id run the saver"
+                                               : "--speed sets the saver's speed") +
+                 ", but the command line '" + out->command_line + "' asks for the setup dialog";
         return false;
     }
     return true;

@@ -13,12 +13,14 @@
 #include "base/runtime.h"
 #include "display/display.h"
 #include "kernel/instance_lock.h"
+#include "display_mode.h"
 #include "options.h"
 #include "run.h"
 #include "gdi/framebuffer.h"
 #include "support/headless_platform.h"
 #include "support/tavelo_run.h"
 #include "support/temp_dir.h"
+#include "support/trace_lines.h"
 
 namespace tav::launcher {
 namespace {
@@ -107,6 +109,106 @@ TEST(LauncherOptions, NamesTheFaultyArgument) {
         }
         EXPECT_EQ(o.action, Action::Error) << expected;
         EXPECT_EQ(o.error, expected);
+    }
+}
+
+// The display mode's options are taken from anywhere on the line, since a preview appends
+// --window-id to the daemon's line; the rest of the line stays as it was.
+TEST(LauncherOptions, TakesTheDisplayModesOptionsFromAnywhere) {
+    const struct {
+        std::vector<std::string> args;
+        bool mode;
+        std::optional<uint64_t> window;
+        std::optional<int> speed;
+        const char* command_line;
+    } cases[] = {
+        {{"--root"}, true, {}, {}, "/s"},
+        {{"-root"}, true, {}, {}, "/s"},
+        {{"--root", "--window-id", "0x4000a"}, true, 0x4000a, {}, "/s"},
+        {{"--window-id=123"}, true, 123, {}, "/s"},
+        {{"/s", "--window-id", "0X1F"}, true, 31, {}, "/s"},
+        {{"--trace=t", "--root", "--", "-s", "--window-id", "7"}, true, 7, {}, "-s"},
+        {{"--root", "--speed", "200"}, true, {}, 200, "/s"},
+        {{"--speed", "150", "/s", "x"}, false, {}, 150, "/s x"},
+        {{"/s", "--speed=10"}, false, {}, 10, "/s"},
+        {{"/s", "-rooted"}, false, {}, {}, "/s -rooted"},
+    };
+    for (const auto& c : cases) {
+        const LaunchOptions o = parse_options(c.args);
+        EXPECT_EQ(o.action, Action::Run) << o.error;
+        EXPECT_EQ(o.display_mode, c.mode) << c.command_line;
+        EXPECT_EQ(o.window_id, c.window) << c.command_line;
+        EXPECT_EQ(o.speed, c.speed) << c.command_line;
+        EXPECT_EQ(o.command_line, c.command_line);
+    }
+}
+
+// A faulty line that names the display mode anywhere is still the display mode's, so that its
+// error waits instead of ending the run.
+TEST(LauncherOptions, NamesTheFaultyDisplayModeArgument) {
+    const char* const kBadId = "bad window id '%': want a number or 0x hex";
+    const char* const kBadSpeed = "bad speed '%': want 10 to 200";
+    const struct {
+        std::vector<std::string> args;
+        const char* value;  // stands for "%" in the error
+        const char* error;
+        bool mode;
+    } cases[] = {
+        {{"--window-id"}, "", "option '--window-id' needs a value: --window-id ID", true},
+        {{"--window-id", "0"}, "0", kBadId, true},
+        {{"--window-id=0x"}, "0x", kBadId, true},
+        {{"--window-id", "-5"}, "-5", kBadId, true},
+        {{"--window-id", "12abc"}, "12abc", kBadId, true},
+        {{"--window-id", "0x100000000"}, "0x100000000", kBadId, true},
+        {{"--speed"}, "", "option '--speed' needs a value: --speed N", false},
+        {{"--speed", "9", "/s"}, "9", kBadSpeed, false},
+        {{"--root", "--speed=201"}, "201", kBadSpeed, true},
+        {{"--speed", "+50", "/s"}, "+50", kBadSpeed, false},
+        {{"--bogus", "--window-id", "0x400001"}, "", "unknown option '--bogus'", true},
+        {{"--root", "--display=headless"}, "",
+         "--root and --window-id draw on the real screen, not on --display=headless", true},
+        {{"--root", "/c"}, "",
+         "--root and --window-id run the saver, but the command line '/c' asks for the setup "
+         "dialog", true},
+        {{"--speed=100"}, "",
+         "--speed sets the saver's speed, but the command line '' asks for the setup dialog",
+         false},
+    };
+    for (const auto& c : cases) {
+        const LaunchOptions o = parse_options(c.args);
+        std::string expected = c.error;
+        if (const size_t mark = expected.find('%'); mark != std::string::npos)
+            expected.replace(mark, 1, c.value);
+        EXPECT_EQ(o.action, Action::Error) << expected;
+        EXPECT_EQ(o.error, expected);
+        EXPECT_EQ(o.display_mode, c.mode) << expected;
+    }
+}
+
+TEST(LauncherOptions, FindsTheDisplayModesWindow) {
+    LaunchOptions given;
+    given.window_id = 0x1234;
+    const struct {
+        LaunchOptions options;
+        const char* variable;
+        uint64_t window;  // 0: the root window
+        const char* error;
+    } cases[] = {
+        {given, "0x99", 0x1234, ""},
+        {{}, "0x600011", 0x600011, ""},
+        {{}, "6291473", 6291473, ""},
+        {{}, nullptr, 0, ""},
+        {{}, "", 0, ""},
+        {{}, "root", 0, "XSCREENSAVER_WINDOW holds no window id: 'root'"},
+    };
+    for (const auto& c : cases) {
+        uint64_t window = 99;
+        std::string error;
+        EXPECT_EQ(display_mode_window(c.options, c.variable, &window, &error), !*c.error);
+        EXPECT_EQ(error, c.error);
+        if (!*c.error) {
+            EXPECT_EQ(window, c.window);
+        }
     }
 }
 
@@ -381,6 +483,26 @@ TEST(LauncherProgram, RefusesFaultyOptionsWithStatus2AndOneLine) {
         EXPECT_EQ(r.out, "");
         EXPECT_TRUE(r.trace.empty());
     }
+}
+
+// --speed is the speed of one run: the saver ticks at it, and CONTROL.INI keeps its own.
+TEST(LauncherProgram, SpeedSetsThisRunsSpeedAndWritesNothing) {
+    testing::Sandbox box;
+    box.write_control_ini("[Screen Saver.Tavelo]\nSpeed=20\n");
+    testing::RunOptions options;
+    options.script = "wait 50\nkey Escape\n";
+    options.options = {"--speed=150"};
+    options.module_args = {"/s"};
+    const testing::RunResult r = box.run(options);
+    EXPECT_EQ(r.status, 0) << r.describe();
+    const auto line = [&](const std::string& prefix) {
+        const int at = testing::first_line(r.trace, prefix);
+        return at < 0 ? std::string() : r.trace[static_cast<size_t>(at)];
+    };
+    EXPECT_EQ(line("GetPrivateProfileInt(\"Screen Saver.Tavelo\", \"Speed\""),
+              "GetPrivateProfileInt(\"Screen Saver.Tavelo\", \"Speed\", 100, \"CONTROL.INI\") = 150");
+    EXPECT_EQ(line("SetTimer("), "SetTimer(16, 1, 6, NULL) = 1");
+    EXPECT_EQ(box.control_ini(), "[Screen Saver.Tavelo]\nSpeed=20\n");
 }
 
 TEST(LauncherProgram, RunsTheSaverOnAScriptFromAFileOrStandardInput) {

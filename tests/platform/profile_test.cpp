@@ -26,6 +26,7 @@
 #include "base/runtime.h"
 #include "base/trace.h"
 #include "kernel/profile_file.h"
+#include "kernel/profile_override.h"
 #include "kernel/profile_parse.h"
 #include "winapi.h"
 
@@ -69,6 +70,24 @@ protected:
 };
 
 // ---- Reading ----
+
+// A value given for one run answers both reads of that key in that file alone, whatever the
+// letter case of the names, and a write still goes to the file.
+TEST_F(ProfileFiles, AnOverriddenValueIsReadInPlaceOfTheFilesAndNeverWritten) {
+    write_bytes(ini(), "[Screen Saver.Tavelo]\r\nSpeed=20\r\n");
+    tav::kernel::override_profile_value("CONTROL.INI", "Screen Saver.Tavelo", "Speed", "150");
+    EXPECT_EQ(GetPrivateProfileInt("screen saver.TAVELO", " speed ", 100, "control.ini"), 150u);
+    char text[8];
+    EXPECT_EQ(GetPrivateProfileString("Screen Saver.Tavelo", "SPEED", "", text, 3, "CONTROL.INI"), 2);
+    EXPECT_STREQ(text, "15");
+    EXPECT_EQ(GetPrivateProfileInt("Screen Saver.Tavelo", "Speed", 100, "OTHER.INI"), 100u);
+    EXPECT_EQ(GetPrivateProfileInt("Other", "Speed", 7, "CONTROL.INI"), 7u);
+    EXPECT_TRUE(WritePrivateProfileString("Screen Saver.Tavelo", "Speed", "30", "CONTROL.INI"));
+    EXPECT_EQ(read_bytes(ini()), "[Screen Saver.Tavelo]\r\nSpeed=30\r\n");
+    EXPECT_EQ(GetPrivateProfileInt("Screen Saver.Tavelo", "Speed", 100, "CONTROL.INI"), 150u);
+    tav::kernel::clear_profile_overrides();
+    EXPECT_EQ(GetPrivateProfileInt("Screen Saver.Tavelo", "Speed", 100, "CONTROL.INI"), 30u);
+}
 
 const std::string kReadFixture =
     "; settings\r\n"
