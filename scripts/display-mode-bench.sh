@@ -8,6 +8,7 @@
 # Environment: SCREEN (default 1280x800), RUNS (default 20), SECONDS_TO_MEASURE (default 10).
 # Exits 1 when the median misses the target.
 set -euo pipefail
+. "$(dirname "$0")/xvfb-session.sh"
 
 build="${1:-build}"
 binary="$(cd "$(dirname "$build/launcher/tavelo")" && pwd)/tavelo"
@@ -23,11 +24,7 @@ server=""
 mode=""
 trap '[ -n "$mode" ] && kill -KILL "$mode" 2>/dev/null; [ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
 
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
-server=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "display-mode-bench: Xvfb did not start" >&2; exit 2; }
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb "$screen" "$work" display-mode-bench
 unset XSCREENSAVER_WINDOW
 mkdir -p "$work/home"
 
@@ -68,7 +65,6 @@ if [ -x "$stock" ]; then
     echo "SIGTERM to exit, a stock display mode (deco --root): median $(sigterm_median "$stock" --root) ms"
 fi
 
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 start_mode "$binary" --root --speed 100
 sleep 1
 s0="$(cpu_ticks "$mode")"; x0="$(cpu_ticks "$server")"; t0="$(date +%s.%N)"

@@ -8,6 +8,7 @@
 # xdotool. CPU comes from /proc/PID/stat over the measured seconds, after one second of warm-up;
 # the tick rate from a second run with a trace, as Polygon calls per second.
 set -euo pipefail
+. "$(dirname "$0")/xvfb-session.sh"
 
 build="${1:-build}"
 [ $# -gt 0 ] && shift
@@ -22,13 +23,8 @@ work="$(mktemp -d)"
 server=""
 trap '[ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
 
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
-server=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "sdl-cpu: Xvfb did not start" >&2; exit 2; }
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb "$screen" "$work" sdl-cpu
 
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
 # Starts the saver at a speed, optionally with a trace; sets $saver.
 start_saver() {
