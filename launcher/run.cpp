@@ -12,7 +12,6 @@
 #include "startup.h"
 #include "display/display.h"
 #include "display_mode.h"
-#include "kernel/profile_override.h"
 #include "options.h"
 
 namespace tav::launcher {
@@ -159,11 +158,11 @@ int run_main(int argc, char** argv, WinMainFn win_main, const res::ResourceTable
     platform::StartOptions start = start_options(options, windows_dir, &demo);
     start.resources = resources;
     if (options.display_mode && !start_display_mode(options, &start, &error)) return give_up(error);
-    if (!platform::start(start, &error)) return give_up(error);
     if (options.speed) {
-        kernel::override_profile_value(kSettingsFile, kSettingsSection, kSpeedKey,
-                                       std::to_string(*options.speed));
+        start.profile_values.push_back(
+            {kSettingsFile, kSettingsSection, kSpeedKey, std::to_string(*options.speed)});
     }
+    if (!platform::start(start, &error)) return give_up(error);
 
     const int result = run_win_main(win_main, options.command_line);
     platform::stop();

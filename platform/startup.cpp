@@ -79,6 +79,8 @@ bool start(const StartOptions& options, std::string* error) {
         return false;
     }
     if (options.resources) res::install(options.resources);
+    for (const StartOptions::ProfileValue& v : options.profile_values)
+        kernel::override_profile_value(v.file, v.section, v.key, v.value);
 
     InstanceCheck& s = instance_check();
     s = InstanceCheck{};

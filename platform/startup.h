@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "display/display.h"
 #include "resources/resource_table.h"
@@ -21,6 +22,11 @@ struct StartOptions {
     const res::ResourceTable* resources = nullptr;
     std::string module_name = "tavelo";  // names the single-instance lock
     bool single_instance = true;         // false: previous_instance() is always 0
+    // Profile values that this run reads in place of the files' (kernel/profile_override.h).
+    struct ProfileValue {
+        std::string file, section, key, value;
+    };
+    std::vector<ProfileValue> profile_values;
 };
 
 // Opens the display and readies every subsystem. On failure returns false with a one-line
