@@ -48,8 +48,10 @@ LRESULT set_text(Window* w, LPARAM lp) {
 }
 
 LRESULT sys_key(Window* w, WPARAM vk) {
-    // Alt+F4 closes a window that has a system menu; windows without one (the saver) ignore it.
-    if (vk == VK_F4 && (w->style & WS_SYSMENU)) post_close_command(w->handle);
+    // Alt+F4 in any window, a focused control among them, closes the top-level window that it
+    // belongs to, when that window has a system menu; windows without one (the saver) ignore it.
+    Window* top = top_level_of(w);
+    if (vk == VK_F4 && top && (top->style & WS_SYSMENU)) post_close_command(top->handle);
     return 0;
 }
 

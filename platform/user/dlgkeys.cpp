@@ -165,6 +165,9 @@ bool key_down(HWND dialog, const MSG& m) {
 void dialog_focus_moved(HWND dialog, HWND control) {
     DialogData* d = dialog_data(dialog);
     if (!d) return;
+    // Remembered at once, however the focus came: disabling the dialog (as the owner of a modal
+    // child) drops the focus before the dialog is deactivated, and the focus must come back here.
+    d->saved_focus = control;
     LRESULT code = dlg_code(control, nullptr);
     bool on_push_button = (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
     // The push button with the focus looks like the default one; with the focus anywhere else,

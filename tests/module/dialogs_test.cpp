@@ -32,7 +32,7 @@ const Json& control(const Json& dump, const std::string& caption, int id) {
 // Sets protection on and the password `password` through the setup dialog.
 void set_password(const Sandbox& box, const std::string& password) {
     RunResult r = box.run_script("click #202\nclick #201\ntype " + password + "\nkey Tab\ntype " +
-                                 password + "\nkey Enter\nkey Enter\n");
+                                 password + "\nkey Enter\nclick #1\n");
     ASSERT_EQ(r.status, 0) << r.describe();
 }
 
@@ -206,7 +206,7 @@ TEST(ChangePassword, EmptyEntriesStoreNoPasswordAndHelpIsAskedFor) {
     set_password(box, "ab");
     // Old password right, both new entries left empty, Help first: an empty value is stored,
     // help is asked for topic 9000 and not told to quit on OK.
-    RunResult r = box.run_script("click #201\ntype AB\nclick #204\nclick #1\nkey Enter\n");
+    RunResult r = box.run_script("click #201\ntype AB\nclick #204\nclick #1\nclick #1\n");
     ASSERT_EQ(r.status, 0) << r.describe();
     EXPECT_GE(first(r, "WinHelp(") , 0);
     bool context = false, quit = false;

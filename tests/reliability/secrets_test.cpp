@@ -110,7 +110,7 @@ TEST(Secrets, NoPasswordOrStoredValueInAnyOutput) {
     const RunResult set = run_dumping(
         box, "set",
         {"click #202", "click #201", std::string("type ") + kFirst, "key Tab",
-         std::string("type ") + kFirst, "key Enter", "key Enter"});
+         std::string("type ") + kFirst, "key Enter", "click #1"});
     ASSERT_EQ(set.status, 0) << set.describe();
     const std::string first_stored = stored_password(box);
     ASSERT_EQ(first_stored.size(), std::string(kFirst).size()) << box.control_ini();
@@ -131,7 +131,7 @@ TEST(Secrets, NoPasswordOrStoredValueInAnyOutput) {
          std::string("type ") + upper(kFirst), "click #202", std::string("type ") + kSecond,
          "click #203", std::string("type ") + kWrong, "key Enter", "key Enter", "click #202",
          std::string("type ") + kSecond, "click #203", std::string("type ") + kSecond,
-         "key Enter", "key Enter"});
+         "key Enter", "click #1"});
     ASSERT_EQ(change.status, 0) << change.describe();
     const std::string second_stored = stored_password(box);
     ASSERT_EQ(second_stored.size(), std::string(kSecond).size()) << box.control_ini();
@@ -158,7 +158,7 @@ TEST(Secrets, ControlIniIsPrivateWhenCreatedAndKeepsItsModeWhenRewritten) {
     const Umask open_umask(0);
     Sandbox fresh;
     const RunResult set = fresh.run_script(std::string("click #202\nclick #201\ntype ") + kFirst +
-                                           "\nkey Tab\ntype " + kFirst + "\nkey Enter\nkey Enter\n");
+                                           "\nkey Tab\ntype " + kFirst + "\nkey Enter\nclick #1\n");
     ASSERT_EQ(set.status, 0) << set.describe();
     EXPECT_EQ(mode_of(fresh.windows_dir() / "CONTROL.INI"), 0600u) << "even under umask 000";
     EXPECT_EQ(mode_of(fresh.windows_dir()), 0700u) << "the Windows directory the program made";
@@ -170,7 +170,7 @@ TEST(Secrets, ControlIniIsPrivateWhenCreatedAndKeepsItsModeWhenRewritten) {
         ASSERT_EQ(::chmod((box.windows_dir() / "CONTROL.INI").c_str(), mode), 0);
         const RunResult rewritten = box.run_script(
             std::string("click #202\nclick #201\ntype ") + kSecond + "\nkey Tab\ntype " + kSecond +
-            "\nkey Enter\nkey Enter\n");
+            "\nkey Enter\nclick #1\n");
         ASSERT_EQ(rewritten.status, 0) << rewritten.describe();
         ASSERT_NE(stored_password(box), "") << "both writes happened";
         EXPECT_EQ(mode_of(box.windows_dir() / "CONTROL.INI"), mode) << "neither wider nor narrower";

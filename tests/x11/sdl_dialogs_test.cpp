@@ -109,7 +109,7 @@ TEST_F(SdlSetup, ChangePasswordIsAnOwnedModalWindowWithTheKeyboard) {
     EXPECT_TRUE(x().wait_for_no_window(kChangePassword)) << output();
     EXPECT_NE(box().control_ini().find("Password="), std::string::npos) << box().control_ini();
     EXPECT_TRUE(setup->running());
-    xdotool({"key", "Return"});
+    xdotool({"key", "alt+o"});  // the focus is back on Set Password
     EXPECT_EQ(finish(*setup), 0) << output();
     EXPECT_NE(box().control_ini().find("PWProtected=1"), std::string::npos) << box().control_ini();
 }

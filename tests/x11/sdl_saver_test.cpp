@@ -135,7 +135,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         // Protection on and the password "secret", set through the setup dialog headless.
         RunResult r = box().run_script(
-            "click #202\nclick #201\ntype secret\nkey Tab\ntype secret\nkey Enter\nkey Enter\n");
+            "click #202\nclick #201\ntype secret\nkey Tab\ntype secret\nkey Enter\nclick #1\n");
         ASSERT_EQ(r.status, 0) << r.describe();
         ASSERT_NE(box().control_ini().find("PWProtected=1"), std::string::npos);
     }
