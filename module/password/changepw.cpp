@@ -31,6 +31,15 @@ static BOOL OldPasswordMatches(HWND hDlg, LPSTR lpBuffer) {
     return lstrcmpi(StoredPassword, lpBuffer) == 0;
 }
 
+// The profile trims blanks around a value, so an encoded password that began or ended with one
+// would be read back as another value, or as none at all, and the saver would run unprotected.
+// The encoding leaves every password of two or more characters without a blank at either end;
+// a single space is the one password that it keeps blank.
+static BOOL ReadsBackUnchanged(LPCSTR lpEncoded) {
+    int n = lstrlen(lpEncoded);
+    return n == 0 || (lpEncoded[0] != ' ' && lpEncoded[n - 1] != ' ');
+}
+
 // OK: checks the old password, compares the two new entries, and stores the new password.
 // A password that cannot be written is reported, and the dialog stays open.
 static void OnOK(HWND hDlg) {
@@ -53,6 +62,13 @@ static void OnOK(HWND hDlg) {
         return;
     }
     EncodePassword(szFirst);
+    if (!ReadsBackUnchanged(szFirst)) {
+        MessageBox(hDlg, "A single space cannot be used as a password.", "Password Not Accepted",
+                   MB_OK | MB_ICONEXCLAMATION);
+        ClearEntry(hDlg, ID_NEWPASSWORD);
+        ClearEntry(hDlg, ID_RETYPEPASSWORD);
+        return;
+    }
     if (!WritePrivateProfileString(AppName, KEY_PASSWORD, szFirst, PROFILE_FILE)) {
         MessageBox(hDlg, "The password could not be saved to CONTROL.INI.", "Password Not Saved",
                    MB_OK | MB_ICONEXCLAMATION);

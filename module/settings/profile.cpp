@@ -6,7 +6,10 @@ SAVERSETTINGS SaverSettings;
 HWND hSpeedScrollBar;
 
 void ReadSettings(void) {
-    SaverSettings.passwordProtected = GetPrivateProfileInt(AppName, KEY_PWPROTECTED, 0, PROFILE_FILE);
+    // Any non-zero value means protection on. It is kept as 1, so that the setup dialog's check
+    // box, which flips the flag between 0 and 1, turns a hand-edited 2 or -1 off at one click.
+    SaverSettings.passwordProtected =
+        GetPrivateProfileInt(AppName, KEY_PWPROTECTED, 0, PROFILE_FILE) != 0 ? 1 : 0;
     SaverSettings.speed =
         (int16_t)GetPrivateProfileInt(AppName, KEY_SPEED, DEFAULT_SPEED, PROFILE_FILE);
 }

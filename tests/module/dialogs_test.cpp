@@ -225,3 +225,24 @@ TEST(ChangePassword, EmptyEntriesStoreNoPasswordAndHelpIsAskedFor) {
     EXPECT_FALSE(control(again.json("d.json"), "Change Password", 200)["enabled"].boolean());
     EXPECT_TRUE(control(again.json("d.json"), "Change Password", 202)["focus"].boolean());
 }
+
+TEST(ChangePassword, ASingleSpaceIsRefusedAndBlanksThatReadBackProtect) {
+    // A single space is the one password whose stored form the profile would trim to nothing.
+    Sandbox box;
+    RunResult r = box.run_script(
+        "click #202\nclick #201\ntype  \nkey Tab\ntype  \nkey Enter\ndump a.json\nkey Enter\n"
+        "dump b.json\nkey Escape\nkey Escape\n");
+    ASSERT_EQ(r.status, 0) << r.describe();
+    EXPECT_NE(find_window(r.json("a.json"), "Password Not Accepted"), nullptr) << r.describe();
+    const Json b = r.json("b.json");
+    EXPECT_EQ(control(b, "Change Password", 202)["text"].str(), "") << "the entries are emptied";
+    EXPECT_EQ(control(b, "Change Password", 203)["text"].str(), "");
+    EXPECT_EQ(box.control_ini().find("Password="), std::string::npos) << box.control_ini();
+
+    // Two spaces are stored in a form that reads back, and the saver asks for them.
+    set_password(box, "  ");
+    RunResult saver = box.run_script("wait 100\nkey a\nwait 50\ndump p.json\ntype  \ntype  \nkey Enter\n",
+                                     {"/s"});
+    EXPECT_EQ(saver.status, 0) << saver.describe();
+    EXPECT_NE(find_window(saver.json("p.json"), "Screen Saver Password"), nullptr) << saver.describe();
+}

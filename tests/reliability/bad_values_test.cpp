@@ -164,5 +164,14 @@ TEST(BadValues, EveryShapeOfPWProtectedSwitchesProtectionOnOrOff) {
         EXPECT_EQ(setup.status, 0) << setup.describe();
         EXPECT_EQ(control(dump, 202)["checked"].boolean(), c.on) << setup.describe();
         EXPECT_EQ(control(dump, 201)["enabled"].boolean(), c.on) << "Set Password follows";
+
+        // One click on the check box turns whatever was read the other way, and OK stores it.
+        RunOptions toggle;
+        toggle.script = "click #202\nkey Enter\n";
+        toggle.timeout_seconds = 30;
+        const RunResult toggled = box.run(toggle);
+        EXPECT_EQ(toggled.status, 0) << toggled.describe();
+        const std::string stored = c.on ? "PWProtected=0\r\n" : "PWProtected=1\r\n";
+        EXPECT_NE(box.control_ini().find(stored), std::string::npos) << box.control_ini();
     }
 }
