@@ -4,14 +4,22 @@
 #include <cstdlib>
 
 #include "base/int_pointer.h"
+#include "message_names.h"
 
 namespace tav::trace {
 namespace {
 
+// A line of a call, written into as the call records its arguments and its result.
+struct PendingLine {
+    std::string text;
+    bool finished = false;  // the call has returned
+};
+
 struct State {
     FILE* file = nullptr;
     std::vector<std::string>* captured = nullptr;
-    std::vector<std::string> pending;  // lines in call order; some still waiting for a result
+    std::vector<PendingLine> pending;  // lines in call order; some still waiting for a result
+    uint64_t generation = 0;           // counts the times that pending lines were written out
     int open_calls = 0;
     int platform_depth = 0;            // > 0 while platform code runs on the module's behalf
     Observer observer = nullptr;
@@ -33,10 +41,14 @@ void emit(const std::string& line) {
     }
 }
 
+// A call that had not returned when its line was written out (the run ended inside it) shows
+// the arguments it was given and, in place of a result, that it was still running.
 void emit_pending() {
     State& s = state();
-    for (const std::string& line : s.pending) emit(line);
+    for (const PendingLine& line : s.pending)
+        emit(line.finished ? line.text : line.text + ") = <running>");
     s.pending.clear();
+    ++s.generation;
     if (s.file) std::fflush(s.file);
 }
 
@@ -89,30 +101,39 @@ Call::Call(const char* name) {
     if (s.observer) s.observer(name);
     if (!enabled()) return;
     slot_ = static_cast<int>(s.pending.size());
-    s.pending.emplace_back(name);
+    generation_ = s.generation;
+    s.pending.push_back({std::string(name) + '(', false});
     ++s.open_calls;
-    text_ = name;
-    text_ += '(';
 }
 
 Call::~Call() {
     State& s = state();
     s.platform_depth = depth_on_entry_;
     if (!active()) return;
-    text_ += ')';
-    if (has_result_) text_ += " = " + result_;
-    if (slot_ < static_cast<int>(s.pending.size())) s.pending[slot_] = text_;
+    // A line written out early (the run ending inside this call) is not written again.
+    if (generation_ == s.generation) {
+        PendingLine& own = s.pending[static_cast<size_t>(slot_)];
+        own.text += ')';
+        if (has_result_) own.text += " = " + result_;
+        own.finished = true;
+    }
     if (--s.open_calls == 0) emit_pending();
 }
 
+std::string& Call::line() {
+    static std::string discarded;  // a line that was written out early takes nothing more
+    State& s = state();
+    return generation_ == s.generation ? s.pending[static_cast<size_t>(slot_)].text : discarded;
+}
+
 void Call::sep() {
-    if (args_++ > 0) text_ += ", ";
+    if (args_++ > 0) line() += ", ";
 }
 
 Call& Call::num(long long value) {
     if (active()) {
         sep();
-        text_ += std::to_string(value);
+        line() += std::to_string(value);
     }
     return *this;
 }
@@ -120,7 +141,7 @@ Call& Call::num(long long value) {
 Call& Call::str(const char* text) {
     if (active()) {
         sep();
-        text_ += quote(text);
+        line() += quote(text);
     }
     return *this;
 }
@@ -128,7 +149,7 @@ Call& Call::str(const char* text) {
 Call& Call::secret(const char* text) {
     if (active()) {
         sep();
-        text_ += text ? "\"" + mask(text) + "\"" : "NULL";
+        line() += text ? "\"" + mask(text) + "\"" : "NULL";
     }
     return *this;
 }
@@ -137,23 +158,23 @@ Call& Call::points(const void* pts, int n) {
     if (!active()) return *this;
     sep();
     if (!pts) {
-        text_ += "NULL";
+        line() += "NULL";
         return *this;
     }
     const int16_t* p = static_cast<const int16_t*>(pts);
-    text_ += '[';
+    line() += '[';
     for (int i = 0; i < n; ++i) {
-        if (i) text_ += ", ";
-        text_ += '(' + std::to_string(p[2 * i]) + ',' + std::to_string(p[2 * i + 1]) + ')';
+        if (i) line() += ", ";
+        line() += '(' + std::to_string(p[2 * i]) + ',' + std::to_string(p[2 * i + 1]) + ')';
     }
-    text_ += ']';
+    line() += ']';
     return *this;
 }
 
 Call& Call::point(int x, int y) {
     if (active()) {
         sep();
-        text_ += '(' + std::to_string(x) + ',' + std::to_string(y) + ')';
+        line() += '(' + std::to_string(x) + ',' + std::to_string(y) + ')';
     }
     return *this;
 }
@@ -161,7 +182,23 @@ Call& Call::point(int x, int y) {
 Call& Call::raw(const std::string& text) {
     if (active()) {
         sep();
-        text_ += text;
+        line() += text;
+    }
+    return *this;
+}
+
+Call& Call::message(unsigned msg) {
+    if (active()) {
+        sep();
+        line() += message_name(msg);
+    }
+    return *this;
+}
+
+Call& Call::message_filter(unsigned bound) {
+    if (active()) {
+        sep();
+        line() += message_filter_name(bound);
     }
     return *this;
 }

@@ -46,6 +46,8 @@ public:
     Call& point(int x, int y);              // (x,y)
     Call& raw(const std::string& text);     // already formatted
     Call& resource(const char* name);       // a resource name, or the number MAKEINTRESOURCE made
+    Call& message(unsigned msg);            // a message by name: WM_CLOSE, WM_USER+200, or 49152
+    Call& message_filter(unsigned bound);   // a bound of a message filter: 0 or a message
 
     // Records the result and hands it back, so that an API function can end `return t.ret(v);`.
     template <class T>
@@ -60,10 +62,12 @@ public:
 private:
     void sep();
     void set_result(const std::string& text);
+    // The call's line so far: its name and the arguments recorded.
+    std::string& line();
 
     int slot_ = -1;
+    uint64_t generation_ = 0;
     int depth_on_entry_ = 0;
-    std::string text_;
     std::string result_;
     bool has_result_ = false;
     int args_ = 0;

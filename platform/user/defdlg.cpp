@@ -103,6 +103,6 @@ void register_dialog_class() {
 
 LRESULT DefDlgProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     tav::trace::Call t("DefDlgProc");
-    t.num(hwnd).num(msg).num(wp).num(lp);
+    t.num(hwnd).message(msg).num(wp).num(lp);
     return t.ret(tav::user::default_dialog_proc(hwnd, msg, wp, lp));
 }

@@ -89,6 +89,6 @@ LRESULT default_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     tav::trace::Call t("DefWindowProc");
-    t.num(hwnd).num(msg).num(wp).num(lp);
+    t.num(hwnd).message(msg).num(wp).num(lp);
     return t.ret(tav::user::default_window_proc(hwnd, msg, wp, lp));
 }

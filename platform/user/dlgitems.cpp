@@ -26,7 +26,7 @@ using namespace tav::user;
 
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT msg, WPARAM wp, LPARAM lp) {
     tav::trace::Call t("SendDlgItemMessage");
-    t.num(dialog).num(id).num(msg).num(wp).num(lp);
+    t.num(dialog).num(id).message(msg).num(wp).num(lp);
     Window* w = item(dialog, id);
     return t.ret(w ? send(w->handle, msg, wp, lp) : 0);
 }

@@ -4,6 +4,7 @@
 #include <deque>
 #include <string>
 
+#include "base/message_names.h"
 #include "base/trace.h"
 #include "display/display.h"
 #include "focus.h"
@@ -127,7 +128,7 @@ LRESULT dispatch(const MSG& m) {
 }
 
 std::string msg_text(const MSG& m) {
-    return "{" + std::to_string(m.hwnd) + ", " + std::to_string(m.message) + ", " +
+    return "{" + std::to_string(m.hwnd) + ", " + trace::message_name(m.message) + ", " +
            std::to_string(m.wParam) + ", " + std::to_string(m.lParam) + "}";
 }
 
@@ -150,13 +151,13 @@ using namespace tav::user;
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     tav::trace::Call t("SendMessage");
-    t.num(hwnd).num(msg).num(wp).num(lp);
+    t.num(hwnd).message(msg).num(wp).num(lp);
     return t.ret(send(hwnd, msg, wp, lp));
 }
 
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     tav::trace::Call t("PostMessage");
-    t.num(hwnd).num(msg).num(wp).num(lp);
+    t.num(hwnd).message(msg).num(wp).num(lp);
     if (hwnd && !find(hwnd)) return t.ret<BOOL>(FALSE);
     post(hwnd, msg, wp, lp);
     return t.ret<BOOL>(TRUE);
@@ -174,7 +175,7 @@ BOOL GetMessage(LPMSG msg, HWND hwnd, UINT min, UINT max) {
     MSG m{};
     next_message(&m, hwnd, min, max, true, true);
     if (msg) *msg = m;
-    if (t.active()) t.raw(msg_text(m)).num(hwnd).num(min).num(max);
+    if (t.active()) t.raw(msg_text(m)).num(hwnd).message_filter(min).message_filter(max);
     return t.ret<BOOL>(m.message != WM_QUIT);
 }
 
@@ -183,7 +184,10 @@ BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT min, UINT max, UINT flags) {
     MSG m{};
     bool got = next_message(&m, hwnd, min, max, (flags & PM_REMOVE) != 0, false);
     if (got && msg) *msg = m;
-    if (t.active()) t.raw(got ? msg_text(m) : "{}").num(hwnd).num(min).num(max).num(flags);
+    if (t.active()) {
+        t.raw(got ? msg_text(m) : "{}").num(hwnd).message_filter(min).message_filter(max);
+        t.num(flags);
+    }
     return t.ret<BOOL>(got ? TRUE : FALSE);
 }
 

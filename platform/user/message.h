@@ -26,7 +26,7 @@ bool next_message(MSG* out, HWND filter, UINT min, UINT max, bool remove, bool w
 // Hands a message to its window's procedure (or its timer's procedure), as DispatchMessage does
 // but without tracing it: the dialog loops' own dispatching is not a module call.
 LRESULT dispatch(const MSG& msg);
-// A message as the trace shows it: {hwnd, message, wParam, lParam}.
+// A message as the trace shows it: {hwnd, message, wParam, lParam}, the message by name.
 std::string msg_text(const MSG& msg);
 // Shows what was drawn on the display, when anything changed.
 void present_if_dirty();

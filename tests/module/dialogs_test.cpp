@@ -195,7 +195,7 @@ TEST(PasswordPrompt, InputWhileThePromptIsOpenMakesNoSecondRequest) {
     ASSERT_GE(prompt, 0) << r.describe();
     ASSERT_GT(ended, prompt);
     for (int i = prompt; i < ended; ++i)
-        EXPECT_NE(r.trace[static_cast<size_t>(i)].rfind("PostMessage(16, 1224", 0), 0u)
+        EXPECT_NE(r.trace[static_cast<size_t>(i)].rfind("PostMessage(16, WM_USER+200", 0), 0u)
             << "line " << i << ": a close request while the prompt is open";
     EXPECT_GE(first(r, "Polygon(", prompt), 0) << "the saver ticks on under the prompt";
     EXPECT_LT(first(r, "Polygon(", prompt), ended);

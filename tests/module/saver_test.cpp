@@ -13,8 +13,8 @@ using tav::testing::Sandbox;
 
 namespace {
 
-constexpr const char* kCloseRequest = "PostMessage(16, 1224, 0, 0)";
-constexpr const char* kClose = "PostMessage(16, 16, 0, 0)";
+constexpr const char* kCloseRequest = "PostMessage(16, WM_USER+200, 0, 0)";
+constexpr const char* kClose = "PostMessage(16, WM_CLOSE, 0, 0)";
 
 int count(const RunResult& r, const std::string& prefix) {
     return tav::testing::count_lines(r.trace, prefix);
@@ -70,7 +70,7 @@ TEST(Saver, SmallMovementsDoNotEndItButAddUpFromTheRecordedPoint) {
         Sandbox box;
         RunResult r = box.run_script(std::string("wait 20\n") + c.moves + "wait 20\nkey a\n", {"/s"});
         ASSERT_EQ(r.status, 0) << c.moves << r.describe();
-        int key = first(r, "GetMessage({16, 256,");
+        int key = first(r, "GetMessage({16, WM_KEYDOWN,");
         if (key < 0) key = static_cast<int>(r.trace.size());
         if (int close = first(r, kClose); close >= 0 && close < key) key = close + 1;
         int requests = 0;

@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "base/message_names.h"
+
 namespace tavtest {
 namespace {
 
@@ -9,14 +11,14 @@ int g_defwinproc_depth = 0;
 
 std::string describe(const Logged& m) {
     std::ostringstream s;
-    s << message_name(m.message) << (m.was_sent ? " sent" : " posted") << " wp=" << m.wp
+    s << tav::trace::message_name(m.message) << (m.was_sent ? " sent" : " posted") << " wp=" << m.wp
       << " lp=" << m.lp << (m.in_defwinproc ? " defwinproc" : "");
     return s.str();
 }
 
 std::string describe(const Expected& e) {
     std::ostringstream s;
-    s << message_name(e.message);
+    s << tav::trace::message_name(e.message);
     if (e.flags & sent) s << " sent";
     if (e.flags & posted) s << " posted";
     if (e.flags & wparam) s << " wp=" << e.wp;
@@ -65,28 +67,6 @@ const char* register_logging_class(const char* name, HBRUSH background) {
     wc.lpszClassName = name;
     RegisterClass(&wc);
     return name;
-}
-
-std::string message_name(UINT msg) {
-    switch (msg) {
-#define NAME(m) \
-    case m: return #m;
-        NAME(WM_CREATE) NAME(WM_DESTROY) NAME(WM_MOVE) NAME(WM_SIZE) NAME(WM_ACTIVATE)
-        NAME(WM_SETFOCUS) NAME(WM_KILLFOCUS) NAME(WM_ENABLE) NAME(WM_SETTEXT) NAME(WM_GETTEXT)
-        NAME(WM_PAINT) NAME(WM_CLOSE) NAME(WM_QUIT) NAME(WM_ERASEBKGND) NAME(WM_SHOWWINDOW)
-        NAME(WM_ACTIVATEAPP) NAME(WM_NCCREATE) NAME(WM_NCDESTROY) NAME(WM_NCACTIVATE)
-        NAME(WM_KEYDOWN) NAME(WM_KEYUP) NAME(WM_CHAR) NAME(WM_SYSKEYDOWN) NAME(WM_SYSKEYUP)
-        NAME(WM_SYSCHAR) NAME(WM_COMMAND) NAME(WM_SYSCOMMAND) NAME(WM_TIMER) NAME(WM_HSCROLL)
-        NAME(WM_MOUSEMOVE) NAME(WM_LBUTTONDOWN) NAME(WM_LBUTTONUP) NAME(WM_RBUTTONDOWN)
-        NAME(WM_RBUTTONUP) NAME(WM_MBUTTONDOWN) NAME(WM_MBUTTONUP) NAME(WM_INITDIALOG)
-        NAME(WM_GETDLGCODE) NAME(WM_SETFONT)
-#undef NAME
-        default: {
-            std::ostringstream s;
-            s << "0x" << std::hex << msg;
-            return s.str();
-        }
-    }
 }
 
 testing::AssertionResult sequence_matches(const std::vector<Logged>& got,

@@ -57,8 +57,6 @@ LRESULT CALLBACK logging_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 // Registers a class with logging_window_proc; its name is returned.
 const char* register_logging_class(const char* name = "TavTestLog", HBRUSH background = 0);
 
-std::string message_name(UINT msg);
-
 testing::AssertionResult sequence_matches(const std::vector<Logged>& got,
                                           const std::vector<Expected>& expected);
 
