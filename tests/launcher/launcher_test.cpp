@@ -19,6 +19,7 @@
 #include "gdi/framebuffer.h"
 #include "support/headless_platform.h"
 #include "support/tavelo_run.h"
+#include "support/trace_lines.h"
 #include "support/temp_dir.h"
 #include "support/trace_lines.h"
 
@@ -526,6 +527,40 @@ TEST(LauncherProgram, RunsTheSaverOnAScriptFromAFileOrStandardInput) {
         std::filesystem::remove(box.dir().file("shots/s.png"));
         std::filesystem::remove(box.dir().file("d.json"));
     }
+}
+
+// Another program drives the run over a pipe: it reads each dump before it writes the next
+// line, which works only when the run reads its standard input as it needs each line. When the
+// pipe closes while a dialog is open, the trace shows the call that the run ended inside.
+TEST(LauncherProgram, IsDrivenOverAPipeOneLineAtATime) {
+    testing::Sandbox box;
+    testing::RunOptions options;
+    options.options = {"--script=-"};
+    testing::PipedRun run(box, options);
+    const auto dump_now = [&run]() -> std::optional<testing::Json> {
+        if (!run.send("dump -\n")) return std::nullopt;
+        const std::optional<std::string> line = run.read_line();
+        return line ? testing::Json::parse(*line) : std::nullopt;
+    };
+    const auto checked = [](const testing::Json& dump) {
+        const testing::Json* setup = testing::find_window(dump, "Bremik Screen Saver Setup");
+        const testing::Json* box202 = setup ? testing::find_control(*setup, 202) : nullptr;
+        return box202 && (*box202)["checked"].boolean();
+    };
+    const std::optional<testing::Json> before = dump_now();
+    ASSERT_TRUE(before) << run.finish().describe();
+    EXPECT_FALSE(checked(*before));
+    ASSERT_TRUE(run.send("click #202\n"));
+    const std::optional<testing::Json> after = dump_now();
+    ASSERT_TRUE(after) << run.finish().describe();
+    EXPECT_TRUE(checked(*after)) << "the click was carried out before the second dump";
+
+    const testing::RunResult r = run.finish();
+    EXPECT_EQ(r.status, 3) << r.describe();
+    const int dialog = testing::first_line(r.trace, "DialogBox(");
+    ASSERT_GE(dialog, 0) << r.describe();
+    EXPECT_EQ(r.trace[static_cast<size_t>(dialog)],
+              "DialogBox(256, \"DLG_SCRNSAVECONFIGURE\", 0, <proc>) = <running>");
 }
 
 }  // namespace

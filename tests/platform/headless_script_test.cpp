@@ -119,26 +119,51 @@ TEST(HeadlessScript, NeverRepeatsTypedText) {
     EXPECT_EQ(reason.find("secret"), std::string::npos);
 }
 
+// The same script loaded whole (a file) and read from a stream a line at a time (a pipe).
 TEST(HeadlessScript, SkipsCommentsAndBlankLinesAndCountsLines) {
+    const std::string text =
+        "# a comment\n\n   \t\n  # indented comment\r\nwait 5\r\nkey Enter\n\nbad line\nwait 1";
+    for (const bool streamed : {false, true}) {
+        SCOPED_TRACE(streamed ? "streamed" : "loaded");
+        Script script;
+        std::string copy = text;
+        FILE* stream = streamed ? fmemopen(copy.data(), copy.size(), "r") : nullptr;
+        if (streamed) script.stream(stream, "standard input");
+        else script.load(text);
+        Command command;
+        std::string error;
+        ASSERT_EQ(script.next(&command, &error), Script::Next::Command);
+        EXPECT_EQ(command.kind, Kind::Wait);
+        EXPECT_EQ(script.line_number(), 5);
+        ASSERT_EQ(script.next(&command, &error), Script::Next::Command);
+        EXPECT_EQ(command.key.vk, VK_RETURN);
+        EXPECT_EQ(script.line_number(), 6);
+        if (streamed) {
+            EXPECT_EQ(std::ftell(stream), 58) << "nothing read beyond the line";
+        }
+        ASSERT_EQ(script.next(&command, &error), Script::Next::Error);
+        EXPECT_EQ(script.line_number(), 8);
+        EXPECT_EQ(error, "unknown command 'bad'");
+        // A last line without its newline is read too.
+        ASSERT_EQ(script.next(&command, &error), Script::Next::Command);
+        EXPECT_EQ(script.line_number(), 9);
+        EXPECT_EQ(script.next(&command, &error), Script::Next::End);
+        EXPECT_EQ(script.next(&command, &error), Script::Next::End);
+        if (stream) std::fclose(stream);
+    }
+}
+
+TEST(HeadlessScript, NamesAStreamThatCannotBeRead) {
+    testing::TempDir dir;
+    FILE* directory = std::fopen(dir.path().c_str(), "r");
+    ASSERT_NE(directory, nullptr);
     Script script;
-    script.load(
-        "# a comment\n\n   \t\n  # indented comment\r\nwait 5\r\nkey Enter\n\nbad line\nwait 1");
+    script.stream(directory, "standard input");
     Command command;
     std::string error;
-    ASSERT_EQ(script.next(&command, &error), Script::Next::Command);
-    EXPECT_EQ(command.kind, Kind::Wait);
-    EXPECT_EQ(script.line_number(), 5);
-    ASSERT_EQ(script.next(&command, &error), Script::Next::Command);
-    EXPECT_EQ(command.key.vk, VK_RETURN);
-    EXPECT_EQ(script.line_number(), 6);
-    ASSERT_EQ(script.next(&command, &error), Script::Next::Error);
-    EXPECT_EQ(script.line_number(), 8);
-    EXPECT_EQ(error, "unknown command 'bad'");
-    // A last line without its newline is read too.
-    ASSERT_EQ(script.next(&command, &error), Script::Next::Command);
-    EXPECT_EQ(script.line_number(), 9);
-    EXPECT_EQ(script.next(&command, &error), Script::Next::End);
-    EXPECT_EQ(script.next(&command, &error), Script::Next::End);
+    EXPECT_EQ(script.next(&command, &error), Script::Next::Error);
+    EXPECT_EQ(error, "cannot read script standard input: Is a directory");
+    std::fclose(directory);
 }
 
 TEST(HeadlessScript, ReadsFilesAndNamesOnesThatCannotBeRead) {

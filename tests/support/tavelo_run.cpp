@@ -2,12 +2,14 @@
 #include "support/exec_args.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -17,11 +19,12 @@
 extern char** environ;
 
 namespace tav::testing {
-namespace {
 
 struct RunFiles {
     std::filesystem::path script, stdin_file, out, err, trace;
 };
+
+namespace {
 
 std::vector<std::string> arguments(const RunOptions& options, const RunFiles& files,
                                    const std::filesystem::path& windows_dir) {
@@ -73,8 +76,14 @@ void wait_for(pid_t pid, int timeout_seconds, RunResult* result) {
     result->status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Pipes that stand in for a run's standard input and output: -1 where the run's file is used.
+struct StdPipes {
+    int in = -1;   // the end that the run reads as its standard input
+    int out = -1;  // the end that the run writes as its standard output
+};
+
 pid_t spawn(const std::vector<std::string>& args, std::vector<std::string> env,
-            const RunFiles& files, const std::filesystem::path& cwd) {
+            const RunFiles& files, const std::filesystem::path& cwd, StdPipes pipes = {}) {
     std::vector<std::string> argv_strings = {tavelo_binary()};
     argv_strings.insert(argv_strings.end(), args.begin(), args.end());
     std::vector<char*> argv = tav::testing::exec_pointers(argv_strings);
@@ -82,9 +91,11 @@ pid_t spawn(const std::vector<std::string>& args, std::vector<std::string> env,
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, files.stdin_file.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, files.out.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (pipes.in >= 0) posix_spawn_file_actions_adddup2(&actions, pipes.in, 0);
+    else posix_spawn_file_actions_addopen(&actions, 0, files.stdin_file.c_str(), O_RDONLY, 0);
+    if (pipes.out >= 0) posix_spawn_file_actions_adddup2(&actions, pipes.out, 1);
+    else posix_spawn_file_actions_addopen(&actions, 1, files.out.c_str(),
+                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, files.err.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
@@ -144,22 +155,95 @@ void Sandbox::write_control_ini(const std::string& text) const {
     dir_.write("windows/CONTROL.INI", text);
 }
 
-RunResult Sandbox::run(const RunOptions& options) const {
+RunFiles Sandbox::prepare(const RunOptions& options) const {
     const std::string n = std::to_string(++runs_);
     RunFiles files{dir_.file("script-" + n + ".txt"), dir_.file("stdin-" + n + ".txt"),
                    dir_.file("stdout-" + n + ".txt"), dir_.file("stderr-" + n + ".txt"),
                    dir_.file("trace-" + n + ".txt")};
     if (options.script) dir_.write(files.script.filename(), *options.script);
     dir_.write(files.stdin_file.filename(), options.stdin_text);
+    return files;
+}
 
-    const pid_t pid = spawn(arguments(options, files, windows_dir()),
-                            environment(options, runtime_dir()), files, dir_.path());
+RunResult Sandbox::collect(pid_t pid, const RunOptions& options, const RunFiles& files) const {
     RunResult result;
     wait_for(pid, options.timeout_seconds, &result);
     result.dir = dir_.path();
     result.out = read_file(files.out);
     result.err = read_file(files.err);
     result.trace = lines_of(read_file(files.trace));
+    return result;
+}
+
+RunResult Sandbox::run(const RunOptions& options) const {
+    const RunFiles files = prepare(options);
+    const pid_t pid = spawn(arguments(options, files, windows_dir()),
+                            environment(options, runtime_dir()), files, dir_.path());
+    return collect(pid, options, files);
+}
+
+PipedRun::PipedRun(const Sandbox& box, const RunOptions& options)
+    : box_(box), options_(options), files_(std::make_unique<RunFiles>(box.prepare(options))) {
+    // A run that ends early closes its end of the pipe: a write then fails instead of killing
+    // the test.
+    std::signal(SIGPIPE, SIG_IGN);
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
+        throw std::runtime_error("cannot make pipes");
+    pid_ = spawn(arguments(options_, *files_, box.windows_dir()),
+                 environment(options_, box.runtime_dir()), *files_, box.dir().path(),
+                 {in[0], out[1]});
+    ::close(in[0]);
+    ::close(out[1]);
+    to_run_ = in[1];
+    from_run_ = out[0];
+}
+
+PipedRun::~PipedRun() {
+    if (pid_ > 0) finish();
+    if (from_run_ >= 0) ::close(from_run_);
+}
+
+bool PipedRun::send(const std::string& text) {
+    size_t done = 0;
+    while (to_run_ >= 0 && done < text.size()) {
+        const ssize_t n = ::write(to_run_, text.data() + done, text.size() - done);
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return done == text.size();
+}
+
+std::optional<std::string> PipedRun::read_line(int timeout_ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        if (const size_t nl = buffer_.find('\n'); nl != std::string::npos) {
+            std::string line = buffer_.substr(0, nl);
+            buffer_.erase(0, nl + 1);
+            return line;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd p{from_run_, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            return std::nullopt;
+        char chunk[4096];
+        const ssize_t n = ::read(from_run_, chunk, sizeof chunk);
+        if (n <= 0) return std::nullopt;
+        buffer_.append(chunk, static_cast<size_t>(n));
+    }
+}
+
+void PipedRun::close_input() {
+    if (to_run_ >= 0) ::close(to_run_);
+    to_run_ = -1;
+}
+
+RunResult PipedRun::finish() {
+    close_input();
+    RunResult result = box_.collect(pid_, options_, *files_);
+    pid_ = -1;
+    result.out = buffer_;
     return result;
 }
 

@@ -9,7 +9,10 @@
 //   Json dump = r.json("dump.json");
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -53,6 +56,8 @@ struct RunResult {
     std::string describe() const;
 };
 
+struct RunFiles;
+
 class Sandbox {
 public:
     Sandbox();
@@ -70,8 +75,49 @@ public:
                          const std::vector<std::string>& module_args = {}) const;
 
 private:
+    friend class PipedRun;
+    // The files of the next run, its script and standard input written.
+    RunFiles prepare(const RunOptions& options) const;
+    // Waits for a started run and gathers what it left.
+    RunResult collect(pid_t pid, const RunOptions& options, const RunFiles& files) const;
+
     TempDir dir_;
     mutable int runs_ = 0;
+};
+
+// A run driven over pipes, as another program drives it with --script=-: lines go to its
+// standard input as the test writes them, and its standard output is read a line at a time.
+//
+//   RunOptions options;
+//   options.options = {"--script=-"};
+//   PipedRun run(box, options);
+//   run.send("dump -\n");
+//   std::optional<std::string> line = run.read_line();
+class PipedRun {
+public:
+    PipedRun(const Sandbox& box, const RunOptions& options);
+    ~PipedRun();
+    PipedRun(const PipedRun&) = delete;
+    PipedRun& operator=(const PipedRun&) = delete;
+
+    bool send(const std::string& text);
+    // The next line of standard output, without its line break; nothing when none came in time
+    // or the output ended.
+    std::optional<std::string> read_line(int timeout_ms = 20000);
+    // Ends the run's standard input: the script runs out.
+    void close_input();
+    // Closes the input, waits for the run to end and gathers it; `out` holds what standard
+    // output had left unread.
+    RunResult finish();
+
+private:
+    const Sandbox& box_;
+    RunOptions options_;
+    std::unique_ptr<RunFiles> files_;
+    pid_t pid_ = -1;
+    int to_run_ = -1;
+    int from_run_ = -1;
+    std::string buffer_;
 };
 
 // The path of the program under test.

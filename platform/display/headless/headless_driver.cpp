@@ -77,6 +77,8 @@ void click_control(int id) {
     state().mouse.click(center.x, center.y, kLeft, &state().queue);
 }
 
+// "dump -" writes the dump to standard output as one line, flushed at once, so that a program
+// driving the run over a pipe reads one line for each dump it asked for.
 void write_dump(const std::string& path) {
     const State& s = state();
     const UserQueries& user = user_queries();
@@ -85,7 +87,15 @@ void write_dump(const std::string& path) {
         user.describe_windows ? user.describe_windows() : std::vector<WindowInfo>{};
     const std::string text = format_dump(s.width, s.height, cursor, windows);
     std::string error;
-    if (!write_text_file(path, text, &error)) fail_line(error);
+    if (path == "-") {
+        const std::string line = one_line(text);
+        if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() ||
+            std::fflush(stdout) != 0) {
+            fail_line("cannot write the dump to standard output");
+        }
+    } else if (!write_text_file(path, text, &error)) {
+        fail_line(error);
+    }
 }
 
 void run(const Command& command) {
@@ -137,15 +147,20 @@ bool open(const Options& options, int* width, int* height, std::string* error) {
         *error = "the headless screen needs a positive size";
         return false;
     }
+    // Standard input is read a line at a time as the run goes; a file is read whole at once,
+    // so that a file that cannot be read is reported before the module starts.
+    const bool from_stdin = options.script_path == "-";
     std::string text = options.script_text;
-    if (!options.script_path.empty() && !read_script_file(options.script_path, &text, error)) {
+    if (!options.script_path.empty() && !from_stdin &&
+        !read_script_file(options.script_path, &text, error)) {
         return false;
     }
     State& s = state();
     s = State{};
     s.width = options.width;
     s.height = options.height;
-    s.script.load(std::move(text));
+    if (from_stdin) s.script.stream(stdin, "standard input");
+    else s.script.load(std::move(text));
     s.mouse.place({s.width / 2, s.height / 2});
     *width = s.width;
     *height = s.height;

@@ -91,6 +91,21 @@ std::string format_dump(int screen_width, int screen_height, Point cursor,
     return out + "]}\n";
 }
 
+std::string one_line(std::string_view dump) {
+    std::string out;
+    out.reserve(dump.size());
+    for (size_t i = 0; i < dump.size(); ++i) {
+        if (dump[i] != '\n') {
+            out += dump[i];
+            continue;
+        }
+        // The indentation after a break goes with it.
+        while (i + 1 < dump.size() && dump[i + 1] == ' ') ++i;
+        if (i + 1 < dump.size()) out += ' ';
+    }
+    return out + '\n';
+}
+
 bool write_text_file(const std::string& path, const std::string& text, std::string* error) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {

@@ -20,6 +20,10 @@ std::string json_string(std::string_view ansi);
 std::string format_dump(int screen_width, int screen_height, Point cursor,
                         const std::vector<WindowInfo>& windows);
 
+// A description on a single line, ended by a line break: the breaks between windows and
+// controls become blanks (strings hold no raw line break; json_string escapes them).
+std::string one_line(std::string_view dump);
+
 // Writes `text` to `path`; on failure `error` says why in one line that names the file.
 bool write_text_file(const std::string& path, const std::string& text, std::string* error);
 

@@ -219,27 +219,56 @@ void Script::load(std::string text) {
     text_ = std::move(text);
     pos_ = 0;
     line_ = 0;
+    stream_ = nullptr;
+}
+
+void Script::stream(FILE* file, std::string name) {
+    load({});
+    stream_ = file;
+    stream_name_ = std::move(name);
+}
+
+bool Script::next_line(std::string_view* line, std::string* error) {
+    if (stream_) {
+        // One line is read at a time, and nothing beyond it, so that the line after it may be
+        // written only once this one has been carried out.
+        text_.clear();
+        pos_ = 0;
+        int c = 0;
+        while ((c = std::fgetc(stream_)) != EOF && c != '\n') text_ += static_cast<char>(c);
+        if (c == EOF && std::ferror(stream_)) {
+            *error = "cannot read script " + stream_name_ + ": " + std::strerror(errno);
+            return false;
+        }
+        if (c == EOF && text_.empty()) return false;
+        *line = text_;
+        pos_ = text_.size();
+        return true;
+    }
+    if (pos_ >= text_.size()) return false;
+    size_t end = text_.find('\n', pos_);
+    if (end == std::string::npos) end = text_.size();
+    *line = std::string_view(text_.data() + pos_, end - pos_);
+    pos_ = end + 1;
+    return true;
 }
 
 Script::Next Script::next(Command* out, std::string* error) {
-    while (pos_ < text_.size()) {
-        size_t end = text_.find('\n', pos_);
-        if (end == std::string::npos) end = text_.size();
-        std::string_view line(text_.data() + pos_, end - pos_);
-        pos_ = end + 1;
+    std::string_view line;
+    error->clear();
+    while (next_line(&line, error)) {
         ++line_;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         const std::string_view content = trim(line);
         if (content.empty() || content.front() == '#') continue;
         return parse_command(line, out, error) ? Next::Command : Next::Error;
     }
-    return Next::End;
+    return error->empty() ? Next::End : Next::Error;
 }
 
 bool read_script_file(const std::string& path, std::string* text, std::string* error) {
-    const bool from_stdin = path == "-";
-    FILE* file = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
-    const std::string shown = from_stdin ? "standard input" : "'" + path + "'";
+    FILE* file = std::fopen(path.c_str(), "rb");
+    const std::string shown = "'" + path + "'";
     if (!file) {
         *error = "cannot read script " + shown + ": " + std::strerror(errno);
         return false;
@@ -250,7 +279,7 @@ bool read_script_file(const std::string& path, std::string* text, std::string* e
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text->append(buffer, got);
     const bool failed = std::ferror(file) != 0;
     const int saved_errno = errno;
-    if (!from_stdin) std::fclose(file);
+    std::fclose(file);
     if (failed) {
         *error = "cannot read script " + shown + ": " + std::strerror(saved_errno);
         return false;
