@@ -543,9 +543,7 @@ TEST(LauncherProgram, IsDrivenOverAPipeOneLineAtATime) {
         return line ? testing::Json::parse(*line) : std::nullopt;
     };
     const auto checked = [](const testing::Json& dump) {
-        const testing::Json* setup = testing::find_window(dump, "Bremik Screen Saver Setup");
-        const testing::Json* box202 = setup ? testing::find_control(*setup, 202) : nullptr;
-        return box202 && (*box202)["checked"].boolean();
+        return testing::control_in(dump, "Bremik Screen Saver Setup", 202)["checked"].boolean();
     };
     const std::optional<testing::Json> before = dump_now();
     ASSERT_TRUE(before) << run.finish().describe();

@@ -6,9 +6,7 @@
 #include <string>
 
 #include "support/tavelo_run.h"
-#include "support/trace_lines.h"
 
-using tav::testing::find_control;
 using tav::testing::find_window;
 using tav::testing::Json;
 using tav::testing::RunResult;
@@ -20,9 +18,7 @@ constexpr const char* kSetup = "Bremik Screen Saver Setup";
 constexpr const char* kChange = "Change Password";
 
 bool focused(const Json& dump, const std::string& caption, int id) {
-    const Json* w = find_window(dump, caption);
-    const Json* c = w ? find_control(*w, id) : nullptr;
-    return c && (*c)["focus"].boolean();
+    return tav::testing::control_in(dump, caption, id)["focus"].boolean();
 }
 
 void store_protection(const Sandbox& box) {

@@ -8,7 +8,6 @@
 #include "support/tavelo_run.h"
 #include "support/trace_lines.h"
 
-using tav::testing::find_control;
 using tav::testing::find_window;
 using tav::testing::Json;
 using tav::testing::RunResult;
@@ -23,10 +22,7 @@ int first(const RunResult& r, const std::string& prefix, int from = 0) {
 }
 
 const Json& control(const Json& dump, const std::string& caption, int id) {
-    static const Json null;
-    const Json* w = find_window(dump, caption);
-    const Json* c = w ? find_control(*w, id) : nullptr;
-    return c ? *c : null;
+    return tav::testing::control_in(dump, caption, id);
 }
 
 // Sets protection on and the password `password` through the setup dialog.

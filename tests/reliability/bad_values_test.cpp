@@ -8,8 +8,6 @@
 #include "support/tavelo_run.h"
 #include "support/trace_lines.h"
 
-using tav::testing::find_control;
-using tav::testing::find_window;
 using tav::testing::Json;
 using tav::testing::RunOptions;
 using tav::testing::RunResult;
@@ -114,10 +112,7 @@ Json setup_dialog_dump(const Sandbox& box, RunResult* run) {
 }
 
 const Json& control(const Json& dump, int id) {
-    static const Json null;
-    const Json* dialog = find_window(dump, "Bremik Screen Saver Setup");
-    const Json* found = dialog ? find_control(*dialog, id) : nullptr;
-    return found ? *found : null;
+    return tav::testing::control_in(dump, "Bremik Screen Saver Setup", id);
 }
 
 }  // namespace

@@ -250,4 +250,11 @@ const Json* find_control(const Json& window, int id) {
     return nullptr;
 }
 
+const Json& control_in(const Json& dump, const std::string& caption, int id) {
+    static const Json null;
+    const Json* window = find_window(dump, caption);
+    const Json* control = window ? find_control(*window, id) : nullptr;
+    return control ? *control : null;
+}
+
 }  // namespace tav::testing

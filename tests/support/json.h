@@ -51,5 +51,8 @@ private:
 // Dump helpers: the first window with this caption, and the control with this id in a window.
 const Json* find_window(const Json& dump, const std::string& caption);
 const Json* find_control(const Json& window, int id);
+// The control with this id in the first window with this caption; a null value when either is
+// missing, so that a test reads its fields without checking first.
+const Json& control_in(const Json& dump, const std::string& caption, int id);
 
 }  // namespace tav::testing
