@@ -70,6 +70,28 @@ int text_width(HDC dc, const char* text, int length) {
     return LOWORD(GetTextExtent(dc, text, length));
 }
 
+void Blink::start(Window* w) {
+    running_ = shown_ = true;
+    SetTimer(w->handle, kBlinkTimer, kCaretBlinkMs, nullptr);
+    repaint(w);
+}
+
+void Blink::stop(Window* w) {
+    if (!running_) return;
+    running_ = false;
+    KillTimer(w->handle, kBlinkTimer);
+    repaint(w);
+}
+
+bool Blink::tick(Window* w, WPARAM timer) {
+    if (timer != kBlinkTimer) return false;
+    if (running_) {
+        shown_ = !shown_;
+        repaint(w);
+    }
+    return true;
+}
+
 PaintScope::PaintScope(Window* w) : hwnd_(w->handle) {
     BeginPaint(hwnd_, &ps_);
     SelectObject(ps_.hdc, font_of(w));

@@ -59,6 +59,25 @@ inline Point mouse_point(LPARAM lp) {
     return {static_cast<int16_t>(LOWORD(lp)), static_cast<int16_t>(HIWORD(lp))};
 }
 
+// The blink of a focused control, at the caret blink time of Windows 3.1 on the display's clock:
+// an edit's caret, a scroll bar's thumb. It runs on a timer of the control's own.
+constexpr UINT kBlinkTimer = 0x7B11;
+constexpr UINT kCaretBlinkMs = 530;
+
+class Blink {
+public:
+    // The focus came, or the caret moved: shown at once, for a whole period.
+    void start(Window* w);
+    void stop(Window* w);
+    // WM_TIMER: flips between shown and hidden and repaints; false for another timer.
+    bool tick(Window* w, WPARAM timer);
+    bool shown() const { return running_ && shown_; }
+
+private:
+    bool running_ = false;
+    bool shown_ = false;
+};
+
 // BeginPaint and EndPaint around one WM_PAINT, with the control's font selected.
 class PaintScope {
 public:

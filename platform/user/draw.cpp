@@ -36,6 +36,18 @@ void bevel(HDC dc, const Rect& r, int depth, bool pressed) {
     }
 }
 
+void invert(HDC dc, const Rect& r) {
+    if (r.empty()) return;
+    // Pen and brush both invert what lies under them, whatever their colour.
+    int old_mode = SetROP2(dc, R2_NOT);
+    HGDIOBJ old_pen = SelectObject(dc, GetStockObject(BLACK_PEN));
+    HGDIOBJ old_brush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    Rectangle(dc, r.left, r.top, r.right, r.bottom);
+    SelectObject(dc, old_brush);
+    SelectObject(dc, old_pen);
+    SetROP2(dc, old_mode);
+}
+
 void focus_rect(HDC dc, const Rect& r) {
     if (r.empty()) return;
     // Controls repaint themselves whole when the focus moves, so the dots need not be undone.

@@ -14,6 +14,8 @@ void hline(HDC dc, int x1, int x2, int y, COLORREF color);
 void vline(HDC dc, int x, int y1, int y2, COLORREF color);
 // A raised (or, with `pressed`, sunken) edge of `depth` pixels inside `r`.
 void bevel(HDC dc, const Rect& r, int depth, bool pressed);
+// Inverts every pixel of `r` (a blinking thumb).
+void invert(HDC dc, const Rect& r);
 // The dotted focus rectangle: every other pixel along the inside of `r`.
 void focus_rect(HDC dc, const Rect& r);
 

@@ -24,6 +24,7 @@ struct EditData : WindowData {
     int first = 0;   // the character at the left edge, when the text is scrolled
     char password_char = '*';
     bool focused = false;
+    control::Blink caret_blink;  // the caret shows and hides while the edit has the focus
     bool selecting = false;  // the left button went down here, and the edit holds the capture
     std::string masked;      // the password characters shown in place of the text
 };
@@ -88,8 +89,14 @@ bool fits(Window* w, EditData* d, const std::string& text) {
 
 // ---- Changing the text ----
 
+// A caret that moved shows at once, as it does on Windows, and blinks on from there.
+void caret_moved(Window* w, EditData* d) {
+    if (d->focused) d->caret_blink.start(w);
+}
+
 void text_changed(Window* w, EditData* d) {
     scroll_to_caret(w, d);
+    caret_moved(w, d);
     HWND h = w->handle;
     control::notify(w, EN_UPDATE);
     if (!(w = find(h))) return;
@@ -140,7 +147,10 @@ void move_caret(Window* w, EditData* d, int to, bool extend) {
     d->caret = std::clamp(to, 0, length(w));
     if (!extend) d->anchor = d->caret;
     scroll_to_caret(w, d);
-    if (caret != d->caret || anchor != d->anchor || first != d->first) control::repaint(w);
+    if (caret != d->caret || anchor != d->anchor || first != d->first) {
+        control::repaint(w);
+        caret_moved(w, d);
+    }
 }
 
 LRESULT set_selection(Window* w, EditData* d, LPARAM lp) {
@@ -155,6 +165,7 @@ LRESULT set_selection(Window* w, EditData* d, LPARAM lp) {
     }
     scroll_to_caret(w, d);
     control::repaint(w);
+    caret_moved(w, d);
     return TRUE;
 }
 
@@ -200,7 +211,12 @@ void mouse_down(Window* w, EditData* d, WPARAM keys, LPARAM lp) {
 
 void focus_changed(Window* w, EditData* d, bool focused) {
     d->focused = focused;
-    if (!focused) stop_selecting(w, d);
+    if (focused) {
+        d->caret_blink.start(w);
+    } else {
+        stop_selecting(w, d);
+        d->caret_blink.stop(w);
+    }
     control::repaint(w);
     control::notify(w, focused ? EN_SETFOCUS : EN_KILLFOCUS);
 }
@@ -234,7 +250,7 @@ void paint(Window* w, EditData* d) {
     int x = draw_run(dc, w, s, d->first, lo, {kMargin, y}, height, false);
     x = draw_run(dc, w, s, lo, hi, {x, y}, height, true);
     draw_run(dc, w, s, hi, len, {x, y}, height, false);
-    if (!active) return;
+    if (!active || !d->caret_blink.shown()) return;
     int cx = kMargin + width_of(dc, s, d->first, std::max(d->caret, d->first));
     draw::vline(dc, std::min(cx, r.right - 1), y, y + height, colors::kWindowText);
 }
@@ -275,6 +291,7 @@ LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_SETFOCUS: focus_changed(w, d, true); return 0;
         case WM_KILLFOCUS: focus_changed(w, d, false); return 0;
         case WM_ENABLE: control::repaint(w); return 0;
+        case WM_TIMER: d->caret_blink.tick(w, wp); return 0;
         case WM_SETTEXT: return set_text(w, d, wp, lp);
         case WM_SETFONT:
             control::set_font(w, wp, lp);

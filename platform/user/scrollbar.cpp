@@ -18,6 +18,9 @@ namespace {
 constexpr UINT kRepeatTimer = 1;
 constexpr UINT kFirstRepeatDelay = 400;  // milliseconds before a held arrow or page repeats
 constexpr UINT kRepeatPeriod = 100;
+// A dragged thumb follows the pointer while it stays within this many times the bar's thickness
+// of the bar, to either side; further off, the thumb goes back to where the drag started.
+constexpr int kTrackingReach = 3;
 
 enum class Part { None, LineUp, LineDown, PageUp, PageDown, Thumb };
 
@@ -30,8 +33,10 @@ struct ScrollData : WindowData {
     bool repeating = false;     // the held part repeats at the short period
     int grab = 0;               // pointer minus thumb start, along the bar, while dragging
     int track_pos = 0;          // the position under the pointer while dragging
+    int drag_start_pos = 0;     // the position when the drag began
     int pointer = 0;            // the pointer along the bar, while the button is held
     bool key_scrolling = false; // a scroll key is down: its release ends the scroll
+    control::Blink focus_blink; // a focused bar shows its focus by blinking the thumb
 };
 
 bool vertical(const Window* w) { return (w->style & SBS_VERT) != 0; }
@@ -88,6 +93,20 @@ int along_of(const Window* w, LPARAM lp) {
     return vertical(w) ? p.y : p.x;
 }
 
+// Whether the pointer is near enough the bar, across it, for a dragged thumb to follow it.
+bool within_reach(const Window* w, LPARAM lp) {
+    Point p = control::mouse_point(lp);
+    int across = vertical(w) ? p.x : p.y;
+    int thickness = vertical(w) ? w->client.width() : w->client.height();
+    return across >= -kTrackingReach * thickness && across < (kTrackingReach + 1) * thickness;
+}
+
+// The position for the pointer while the thumb is dragged.
+int dragged_pos(const Window* w, const ScrollData* d, LPARAM lp) {
+    if (!within_reach(w, lp)) return d->drag_start_pos;
+    return pos_at(layout_of(w, d), d, along_of(w, lp) - d->grab);
+}
+
 // A box in client coordinates from a stretch along the bar.
 Rect span(const Window* w, int from, int to) {
     int t = vertical(w) ? w->client.width() : w->client.height();
@@ -127,7 +146,7 @@ void mouse_down(Window* w, ScrollData* d, LPARAM lp) {
     set_capture(h);
     if (d->pressed == Part::Thumb) {
         d->grab = d->pointer - thumb_start(l, d, d->pos);
-        d->track_pos = d->pos;
+        d->track_pos = d->drag_start_pos = d->pos;
         return;
     }
     control::repaint(w);
@@ -140,7 +159,7 @@ void mouse_move(Window* w, ScrollData* d, LPARAM lp) {
     d->pointer = along_of(w, lp);
     Layout l = layout_of(w, d);
     if (d->pressed == Part::Thumb) {
-        d->track_pos = pos_at(l, d, d->pointer - d->grab);
+        d->track_pos = dragged_pos(w, d, lp);
         control::repaint(w);
         tell(w, SB_THUMBTRACK, d->track_pos);
         return;
@@ -161,7 +180,7 @@ void end_press(Window* w, ScrollData* d) {
 void mouse_up(Window* w, ScrollData* d, LPARAM lp) {
     if (d->pressed == Part::None) return;
     bool thumb = d->pressed == Part::Thumb;
-    int final_pos = pos_at(layout_of(w, d), d, along_of(w, lp) - d->grab);
+    int final_pos = dragged_pos(w, d, lp);
     HWND h = w->handle;
     end_press(w, d);
     if (thumb) tell(w, SB_THUMBPOSITION, final_pos);
@@ -249,7 +268,9 @@ void paint(Window* w, const ScrollData* d) {
     if (!l.thumb) return;
     // While the thumb is dragged it is drawn where the pointer holds it.
     int start = thumb_start(l, d, d->pressed == Part::Thumb ? d->track_pos : d->pos);
-    draw_box(dc, span(w, start, start + l.arrow), false);
+    Rect thumb = span(w, start, start + l.arrow);
+    draw_box(dc, thumb, false);
+    if (d->focus_blink.shown()) draw::invert(dc, thumb);
 }
 
 LRESULT CALLBACK scrollbar_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -266,6 +287,7 @@ LRESULT CALLBACK scrollbar_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_LBUTTONUP: mouse_up(w, d, lp); return 0;
         case WM_TIMER:
             if (wp == kRepeatTimer) repeat(w, d);
+            else d->focus_blink.tick(w, wp);
             return 0;
         case WM_CANCELMODE:
             if (d->pressed != Part::None) end_press(w, d);
@@ -273,6 +295,8 @@ LRESULT CALLBACK scrollbar_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_KEYDOWN: key_down(w, d, wp); return 0;
         case WM_KEYUP: key_up(w, d, wp); return 0;
         case WM_ENABLE: control::repaint(w); return 0;
+        case WM_SETFOCUS: d->focus_blink.start(w); return 0;
+        case WM_KILLFOCUS: d->focus_blink.stop(w); return 0;
         default: return default_window_proc(hwnd, msg, wp, lp);
     }
 }

@@ -98,6 +98,11 @@ TEST(SetupDialog, ScrollBarPartsMoveTheSpeed) {
                   (std::vector<int>{10, 200, c.want}))
             << "click at " << c.x << "\n" << run.describe();
     }
+    // Released far below the bar, the thumb has gone back and the speed stays.
+    RunResult off = box.run_script("drag " + std::to_string((r[0] + r[2]) / 2) + " " +
+                                   std::to_string(mid_y) + " " + std::to_string(r[0] + 10) + " " +
+                                   std::to_string(mid_y + 8 * arrow) + "\nkey Enter\n");
+    EXPECT_NE(box.control_ini().find("Speed=100"), std::string::npos) << off.describe();
     // Dragging the thumb to the right end and releasing it there gives the maximum.
     RunResult drag = box.run_script("drag " + std::to_string((r[0] + r[2]) / 2) + " " +
                                     std::to_string(mid_y) + " " + std::to_string(r[2] + 40) + " " +

@@ -138,6 +138,23 @@ TEST_F(ScrollBarTest, ThumbDragTracksThePointerAndReleaseGivesTheFinalPosition) 
     EXPECT_TRUE(thumb_edge_at(h, kTrackStart + 50)) << "the thumb went back to the position";
 }
 
+TEST_F(ScrollBarTest, ThumbDraggedFarOffTheBarSnapsBackUntilThePointerComesNear) {
+    HWND h = bar();
+    place(h, 50);
+    press(h, 70, 8);
+    drag(h, 80, 8);
+    drag(h, 80, kThick * 4 - 1);  // three thicknesses below the bar's last row: still near
+    drag(h, 80, kThick * 4);
+    EXPECT_TRUE(thumb_edge_at(h, kTrackStart + 50)) << "drawn back where the drag started";
+    drag(h, 90, -kThick * 3);  // near again, above the bar
+    drag(h, 90, -kThick * 3 - 1);
+    release(h, 90, -kThick * 3 - 1);
+    EXPECT_NOTIFICATIONS(hscroll(h, SB_THUMBTRACK, 60), hscroll(h, SB_THUMBTRACK, 60),
+                         hscroll(h, SB_THUMBTRACK, 50), hscroll(h, SB_THUMBTRACK, 70),
+                         hscroll(h, SB_THUMBTRACK, 50), hscroll(h, SB_THUMBPOSITION, 50),
+                         hscroll(h, SB_ENDSCROLL));
+}
+
 TEST_F(ScrollBarTest, DragBeyondTheEndsClampsToTheRange) {
     HWND h = bar();
     SetScrollRange(h, SB_CTL, 10, 200, FALSE);

@@ -1,13 +1,17 @@
-// How the dialogs end and what they leave behind, as a Windows 3.1 user expects: Alt+F4 closes
-// the window that holds the focus, whichever control that is, and the focus comes back to the
-// control that opened a modal child, however the child was opened.
+// The dialogs under a user's hands, as on Windows 3.1: Alt+F4 closes the window that holds the
+// focus, whichever control that is; the focus comes back to the control that opened a modal
+// child, however the child was opened; a focused edit's caret and a focused scroll bar's thumb
+// blink at the caret blink time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "support/tavelo_run.h"
 
 using tav::testing::find_window;
+using tav::testing::Image;
 using tav::testing::Json;
 using tav::testing::RunResult;
 using tav::testing::Sandbox;
@@ -23,6 +27,27 @@ bool focused(const Json& dump, const std::string& caption, int id) {
 
 void store_protection(const Sandbox& box) {
     box.write_control_ini("[Screen Saver.Tavelo]\r\nPWProtected=1\r\n");
+}
+
+// The bounds [left, top, right, bottom] of the pixels in which two pictures differ; empty when
+// they are the same.
+std::vector<int> difference(const Image& a, const Image& b) {
+    if (a.width != b.width || a.height != b.height || a.pixels.empty()) return {-1};
+    std::vector<int> box;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            if (a.at(x, y) == b.at(x, y)) continue;
+            if (box.empty()) box = {x, y, x + 1, y + 1};
+            box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x + 1),
+                   std::max(box[3], y + 1)};
+        }
+    }
+    return box;
+}
+
+bool inside(const std::vector<int>& inner, const std::vector<int>& outer) {
+    return inner.size() == 4 && outer.size() == 4 && inner[0] >= outer[0] &&
+           inner[1] >= outer[1] && inner[2] <= outer[2] && inner[3] <= outer[3];
 }
 
 }  // namespace
@@ -93,5 +118,38 @@ TEST(ModalChild, GivesTheFocusBackToTheControlThatHadIt) {
         ASSERT_EQ(r.status, 0) << r.describe();
         EXPECT_NE(find_window(r.json("a.json"), kChange), nullptr) << r.describe();
         EXPECT_TRUE(focused(r.json("b.json"), kSetup, c.focus)) << r.describe();
+    }
+}
+
+TEST(Blink, TheCaretAndAFocusedScrollBarsThumbBlinkEvery530Ms) {
+    struct Case {
+        const char* what;
+        const char* focus;  // the input that puts the focus on the control
+        const char* caption;
+        int id;
+    };
+    const Case cases[] = {
+        {"the speed bar, reached by the arrow keys", "key Tab\nkey Tab\nkey Tab\nkey Down\n", kSetup,
+         203},
+        {"the caret of the new password", "click #201\n", kChange, 202},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sandbox box;
+        store_protection(box);
+        RunResult r = box.run_script(std::string(c.focus) +
+                                     "dump d.json\nsnapshot a.png\nwait 529\nsnapshot b.png\n"
+                                     "wait 1\nsnapshot c.png\nwait 530\nsnapshot d.png\n"
+                                     "key Escape\nkey Escape\n");
+        ASSERT_EQ(r.status, 0) << r.describe();
+        const Json dump = r.json("d.json");
+        const Json& control = tav::testing::control_in(dump, c.caption, c.id);
+        ASSERT_TRUE(control["focus"].boolean()) << r.describe();
+        const Image a = r.png("a.png");
+        const std::vector<int> hidden = difference(a, r.png("c.png"));
+        EXPECT_TRUE(difference(a, r.png("b.png")).empty()) << "shown for the whole first period";
+        EXPECT_FALSE(hidden.empty()) << "hidden after 530 ms";
+        EXPECT_TRUE(inside(hidden, control["rect"].integers())) << "only the control changes";
+        EXPECT_TRUE(difference(a, r.png("d.png")).empty()) << "shown again after 1060 ms";
     }
 }
