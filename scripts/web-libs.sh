@@ -26,6 +26,19 @@ fi
 
 say() { echo "web-libs: $*" >&2; }
 
+# Each step's own output goes to a log of its own, shown when the step fails.
+logs="$deps/logs"
+quietly() {  # quietly NAME COMMAND...
+    local log="$logs/$1.log"
+    shift
+    mkdir -p "$logs"
+    if ! "$@" >"$log" 2>&1; then
+        tail -n 30 "$log" >&2
+        say "failed; the whole output is in $log"
+        exit 1
+    fi
+}
+
 apt_dir="$deps/apt"
 apt_opts=(-o "Dir::State=$apt_dir/state" -o "Dir::Cache=$apt_dir/cache"
           -o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/none"
@@ -48,7 +61,7 @@ write_sources_list() {
 }
 
 fetch_sources() {
-    rm -rf "$apt_dir" "$deps/src"
+    rm -rf "$apt_dir" "$deps/src" "$logs"
     mkdir -p "$apt_dir/state/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/none" \
              "$deps/src"
     write_sources_list
@@ -69,7 +82,9 @@ fetch_sources() {
             say "$dsc does not have the pinned SHA-256"
             exit 1
         fi
-        (cd "$deps/src" && dpkg-source -x "$dsc" "$name" >/dev/null)
+        # The .dsc's own signature needs the maintainers' keys, which apt does not have; its
+        # checksum above and apt's signed source lists vouch for it instead.
+        quietly "unpack-$name" dpkg-source -x "$deps/src/$dsc" "$deps/src/$name"
     done
 }
 
@@ -79,19 +94,22 @@ jobs="$(nproc)"
 build_zlib() {
     # Its CMake build needs a file that the Debian tarball leaves out; its configure does not.
     say "building zlib"
-    (cd "$deps/src/zlib" && emconfigure ./configure --static --prefix="$prefix" >/dev/null &&
-         emmake make -j"$jobs" libz.a >/dev/null && emmake make install >/dev/null)
+    cd "$deps/src/zlib"
+    quietly zlib-configure emconfigure ./configure --static --prefix="$prefix"
+    quietly zlib-build emmake make -j"$jobs" libz.a
+    quietly zlib-install emmake make install
+    cd - >/dev/null
 }
 
 cmake_library() {  # cmake_library NAME OPTION...: configure, build and install one library
     local name="$1"
     shift
     say "building $name"
-    emcmake cmake -S "$deps/src/$name" -B "$deps/build/$name" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-        -DCMAKE_POLICY_DEFAULT_CMP0074=NEW "$@" >/dev/null
-    cmake --build "$deps/build/$name" -j"$jobs" >/dev/null
-    cmake --install "$deps/build/$name" >/dev/null
+    quietly "$name-configure" emcmake cmake -S "$deps/src/$name" -B "$deps/build/$name" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+        -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_POLICY_DEFAULT_CMP0074=NEW "$@"
+    quietly "$name-build" cmake --build "$deps/build/$name" -j"$jobs"
+    quietly "$name-install" cmake --install "$deps/build/$name"
 }
 
 export NODE_PATH=/usr/share/nodejs
