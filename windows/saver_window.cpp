@@ -6,13 +6,11 @@
 namespace tav::native {
 namespace {
 
-// How often a preview looks whether the window it draws in is still there. Destroying that
-// window destroys the preview with it; the look also ends a preview whose host went away
-// without that, for example when its process ended.
-constexpr UINT_PTR kHostWatchTimer = 0x5456;
+// How often a preview looks whether the window it draws in is still there.
 constexpr UINT kHostWatchPeriod = 200;
 
 HWND previewHost;
+HWND previewWindow;
 SIZE previewSize;
 WNDPROC moduleWindowProc;
 
@@ -22,15 +20,22 @@ bool IsUserInput(UINT msg) {
 }
 
 // The preview's window procedure in front of the module's: no input ends a preview or asks for
-// the password, and the host watch's timer is the preview's own, not the animation's.
+// the password.
 LRESULT CALLBACK PreviewProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (IsUserInput(msg)) return 0;
-    if (msg == WM_TIMER && wParam == kHostWatchTimer) {
-        if (!IsWindow(previewHost)) DestroyWindow(hWnd);
-        return 0;
-    }
-    if (msg == WM_DESTROY) KillTimer(hWnd, kHostWatchTimer);
     return CallWindowProcA(moduleWindowProc, hWnd, msg, wParam, lParam);
+}
+
+// Destroying the host destroys the preview's window with it, and the module's saver ends on
+// that. A host whose process ends may take the preview's window along without a word to this
+// process, though, so the watch is a timer of the thread, not of that window: it ends the
+// preview once either window is gone.
+void CALLBACK WatchHost(HWND, UINT, UINT_PTR, DWORD) {
+    if (IsWindow(previewHost) && IsWindow(previewWindow)) return;
+    if (IsWindow(previewWindow))
+        DestroyWindow(previewWindow);
+    else
+        PostQuitMessage(0);
 }
 
 // A disabled child: the system gives it neither the focus nor the mouse, so a click in the
@@ -43,7 +48,8 @@ HWND CreatePreviewWindow(LPCSTR lpClassName, LPCSTR lpWindowName, HINSTANCE hIns
     if (hWnd == nullptr) return nullptr;
     moduleWindowProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PreviewProc)));
-    SetTimer(hWnd, kHostWatchTimer, kHostWatchPeriod, nullptr);
+    previewWindow = hWnd;
+    SetTimer(nullptr, 0, kHostWatchPeriod, WatchHost);
     return hWnd;
 }
 

@@ -47,7 +47,8 @@ int main() {
     HANDLE hThread = CreateThread(nullptr, 0, RunSaver, &run, 0, nullptr);
     PumpMessages(1000, nullptr);
     Picture first;
-    Check("the preview draws white and black in the 152x112 window", WaitForPicture(host.hClient, &first));
+    Check("the preview draws white and black in the 152x112 window",
+          WaitForPicture(host.hClient, &first));
     Check("the preview draws nothing but white and black", first.other == 0);
     PumpMessages(1000, nullptr);
     Picture second = ReadPicture(host.hClient);

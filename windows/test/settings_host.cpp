@@ -6,6 +6,8 @@
 // Usage: settings-host preview SAVER [GO_FILE]
 //          With GO_FILE, prints "holding" once the preview is checked and keeps it running until
 //          that file exists, then checks that it still runs.
+//        settings-host abandoned-preview SAVER
+//          The settings' window in a process of their own, which ends without destroying it.
 //        settings-host setup SAVER
 //        settings-host pointer X Y [click]
 //          Puts the pointer at a point of the virtual screen, and clicks there with "click", as
@@ -14,6 +16,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -31,14 +34,27 @@ struct Saver {
     bool started = false;
 };
 
-Saver StartSaver(const std::string& path, const std::string& arguments) {
+// Starts a program; with `hOutput`, its standard output goes there.
+Saver StartProgram(const std::string& path, const std::string& arguments,
+                   HANDLE hOutput = nullptr) {
     Saver saver;
     std::string commandLine = "\"" + path + "\" " + arguments;
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
-    saver.started = CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
-                                   nullptr, nullptr, &startup, &saver.process) != 0;
+    if (hOutput != nullptr) {
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = hOutput;
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    }
+    saver.started = CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr,
+                                   hOutput != nullptr, 0, nullptr, nullptr, &startup,
+                                   &saver.process) != 0;
     return saver;
+}
+
+Saver StartSaver(const std::string& path, const std::string& arguments) {
+    return StartProgram(path, arguments);
 }
 
 // Waits for the saver to end, answering this window's messages meanwhile; its exit status, or
@@ -125,12 +141,14 @@ int RunPreview(const std::string& saverPath, const char* goFile) {
     HWND hPreview = WaitForSaverWindow(saver, host.hClient);
     Check("the preview shows a window inside the 152x112 window", hPreview != nullptr);
     if (hPreview != nullptr) {
-        Check("the preview's window fills the client area", FillsClientArea(hPreview, host.hClient));
+        Check("the preview's window fills the client area",
+              FillsClientArea(hPreview, host.hClient));
         Check("the preview's window is disabled, so the settings keep the mouse",
               !IsWindowEnabled(hPreview));
         SendInput(hPreview);
         Check("input does not end the preview", WaitForExit(saver, 0) == STILL_ACTIVE);
-        Check("input shows no window of the preview's own", FindSaverWindow(saver, nullptr) == nullptr);
+        Check("input shows no window of the preview's own",
+              FindSaverWindow(saver, nullptr) == nullptr);
     }
     if (goFile != nullptr) {
         std::printf("holding\n");
@@ -139,11 +157,60 @@ int RunPreview(const std::string& saverPath, const char* goFile) {
         Check("the preview runs on", WaitForExit(saver, 0) == STILL_ACTIVE &&
                                          FindSaverWindow(saver, host.hClient) == hPreview);
     }
+    DWORD destroyed = GetTickCount();
     DestroyWindow(host.hClient);
-    Check("the preview ends with 0 within a second of its window",
-          WaitForExit(saver, kEndLimit) == 0);
+    DWORD status = WaitForExit(saver, kEndLimit);
+    std::string ended = "the preview ends with 0 within a second of its window (" +
+                        std::to_string(GetTickCount() - destroyed) + " ms)";
+    Check(ended.c_str(), status == 0);
     EndSaver(saver);
     DestroyWindow(host.hTop);
+    return CheckStatus();
+}
+
+// ---- A preview whose settings end without destroying their window ----
+
+// "window": a window for a preview, its number on the standard output; then it waits to be ended.
+int HoldWindow() {
+    HostWindow host = CreateHostWindow(152, 112);
+    std::printf("%llu\n", static_cast<unsigned long long>(WindowNumber(host.hClient)));
+    std::fflush(stdout);
+    PumpMessages(kHoldLimit, nullptr);
+    return 0;
+}
+
+// The settings' window in a process of its own (this program again, "window"): its number.
+std::string StartWindowProcess(Saver* settings) {
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    HANDLE hRead = nullptr, hWrite = nullptr;
+    if (!CreatePipe(&hRead, &hWrite, &inherited, 0)) return "";
+    SetHandleInformation(hRead, HANDLE_FLAG_INHERIT, 0);
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    *settings = StartProgram(self, "window", hWrite);
+    CloseHandle(hWrite);
+    char number[32] = {};
+    DWORD got = 0;
+    if (settings->started) ReadFile(hRead, number, sizeof number - 1, &got, nullptr);
+    CloseHandle(hRead);
+    std::string text(number, got);
+    return text.substr(0, text.find_first_not_of("0123456789"));
+}
+
+int RunAbandonedPreview(const std::string& saverPath) {
+    Saver settings;
+    std::string number = StartWindowProcess(&settings);
+    Check("the settings' window shows in a process of its own", !number.empty());
+    Saver saver = StartSaver(saverPath, "/p " + number);
+    auto hHost = reinterpret_cast<HWND>(
+        static_cast<std::uintptr_t>(std::strtoull(number.c_str(), nullptr, 10)));
+    Check("the preview shows inside it",
+          !number.empty() && WaitForSaverWindow(saver, hHost) != nullptr);
+    if (settings.started) TerminateProcess(settings.process.hProcess, 1);
+    Check("the preview ends with 0 within a second of the settings' end",
+          WaitForExit(saver, kEndLimit) == 0);
+    EndSaver(saver);
+    EndSaver(settings);
     return CheckStatus();
 }
 
@@ -206,12 +273,15 @@ int MovePointer(int x, int y, bool click) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string command = argc >= 3 ? argv[1] : "";
-    if (command == "preview" && argc <= 4) return RunPreview(argv[2], argc == 4 ? argv[3] : nullptr);
+    std::string command = argc >= 2 ? argv[1] : "";
+    if (command == "preview" && argc >= 3 && argc <= 4)
+        return RunPreview(argv[2], argc == 4 ? argv[3] : nullptr);
     if (command == "setup" && argc == 3) return RunSetup(argv[2]);
+    if (command == "abandoned-preview" && argc == 3) return RunAbandonedPreview(argv[2]);
+    if (command == "window" && argc == 2) return HoldWindow();
     if (command == "pointer" && (argc == 4 || (argc == 5 && std::string(argv[4]) == "click")))
         return MovePointer(std::atoi(argv[2]), std::atoi(argv[3]), argc == 5);
-    std::fprintf(stderr, "usage: settings-host preview SAVER [GO_FILE] | setup SAVER | "
-                         "pointer X Y [click]\n");
+    std::fprintf(stderr, "usage: settings-host preview SAVER [GO_FILE] | abandoned-preview SAVER | "
+                         "setup SAVER | pointer X Y [click]\n");
     return 2;
 }

@@ -390,6 +390,7 @@ test_preview() {
     check "/p without a window shows no setup dialog" test -z "$(find_window "$SETUP_TITLE")"
     run_host preview_picture "$preview_picture"
     run_host preview "$settings_host" preview "$scr_windows"
+    run_host abandoned_preview "$settings_host" abandoned-preview "$scr_windows"
     end_test
 }
 
