@@ -60,6 +60,9 @@ sigterm_median() {
 
 ours="$(sigterm_median "$binary" --root)"
 echo "SIGTERM to exit, tavelo --root on $screen: median of $runs runs $ours ms (target <= $target_ms ms)"
+mkdir -p "$work/windows"
+echo "SIGTERM to exit, the stand-alone tavelo /s: median $(sigterm_median "$binary" \
+    --windows-dir="$work/windows" /s) ms"
 stock=/usr/libexec/xscreensaver/deco
 if [ -x "$stock" ]; then
     echo "SIGTERM to exit, a stock display mode (deco --root): median $(sigterm_median "$stock" --root) ms"

@@ -408,6 +408,7 @@ TEST_F(LauncherRun, HelpAndVersionPrintAndEnd) {
     EXPECT_EQ(help.rfind("Usage: tavelo [OPTION]... [--] [COMMAND LINE]...\n", 0), 0u);
     for (const char* option : {"--display=NAME", "--windows-dir=DIR", "--screen=WxH",
                                "--script=FILE", "--time=SECONDS", "--trace=FILE", "--version",
+                               "--root, -root", "--window-id ID", "--speed N",
                                "tavelo-screen.png"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
