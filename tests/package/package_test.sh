@@ -3,7 +3,9 @@
 # first argument, installed with dpkg into a root of its own whose package database is this
 # machine's (so that dpkg checks the package's dependencies against what is really installed),
 # and looked at where the screen saver daemon and its settings program look for display modes.
-# Exits 77 (skipped) without dpkg, cpack or xmllint, except in CI.
+# Last, the daemon itself (as the user "nobody" when this runs as root) runs the installed mode
+# by its bare name on a private Xvfb screen. Exits 77 (skipped) without dpkg, cpack or xmllint,
+# except in CI; without Xvfb or xscreensaver only the daemon's part is skipped.
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 
@@ -16,7 +18,10 @@ for tool in dpkg dpkg-deb dpkg-shlibdeps cpack xmllint; do
 done
 
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+server=""
+daemon=""
+# Whatever this script started ends with it.
+trap 'kill $daemon $server 2>/dev/null; wait $daemon $server 2>/dev/null; rm -rf "$work"' EXIT
 failures=0
 check() {  # check DESCRIPTION COMMAND...
     local what="$1"; shift
@@ -72,5 +77,64 @@ if command -v groff >/dev/null; then
     check "the manual page formats without warnings" \
         bash -c "[ -z \"\$(zcat '$man' | groff -man -ww -z 2>&1)\" ]"
 fi
+
+# The daemon runs the installed mode by its bare name: its own display-mode directory comes
+# first on the PATH that it gives the mode, and here that directory is the installed root's.
+daemon_runs_the_installed_mode() {
+    local tools="" display as_user=() home="$work/home" pid="" attempt
+    for tool in Xvfb xscreensaver xscreensaver-command; do
+        command -v "$tool" >/dev/null || tools+="$tool "
+    done
+    if [ -n "$tools" ]; then
+        [ "${CI:-}" = true ] && { echo "FAIL: CI must have $tools"; failures=$((failures + 1)); }
+        echo "skipped: the daemon's run of the installed mode needs $tools"
+        return
+    fi
+    mkdir -p "$home"
+    printf 'mode: one\nselected: 0\nfade: False\nunfade: False\nsplash: False\nlock: False\nprograms: tavelo --root \\n\n' \
+        > "$home/.xscreensaver"
+    if [ "$(id -u)" -eq 0 ]; then
+        # The daemon runs no display modes as root.
+        chmod 711 "$work"
+        chown -R 65534:65534 "$home"
+        as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    fi
+    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
+    server=$!
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    display=":$(cat "$work/display" 2>/dev/null)"
+    local env=(env -u XSCREENSAVER_WINDOW -u XDG_RUNTIME_DIR HOME="$home" DISPLAY="$display"
+               PATH="$root$modes:/usr/bin:/bin")
+    # A fresh daemon sometimes does not answer; it is started once more.
+    for attempt in 1 2; do
+        "${as_user[@]}" "${env[@]}" xscreensaver -no-splash -verbose > "$work/daemon.log" 2>&1 &
+        daemon=$!
+        for _ in $(seq 100); do
+            "${as_user[@]}" "${env[@]}" timeout 5 xscreensaver-command -activate >/dev/null 2>&1 && break
+            sleep 0.1
+        done
+        for _ in $(seq 100); do
+            pid="$(sed -n 's/.*forked "tavelo --root" in pid \([0-9]*\).*/\1/p' "$work/daemon.log" | head -1)"
+            [ -n "$pid" ] && break
+            sleep 0.1
+        done
+        [ -n "$pid" ] && break
+        echo "attempt $attempt: the daemon started no mode within 20 s"
+        kill "$daemon" 2>/dev/null; wait "$daemon" 2>/dev/null || true
+    done
+    if [ -n "$pid" ]; then
+        sleep 1
+        check "the daemon runs the installed mode by its name" \
+            test "$(readlink -f "/proc/$pid/exe")" = "$(readlink -f "$root/usr/bin/tavelo")"
+        check "the mode runs on" test -d "/proc/$pid"
+        "${as_user[@]}" "${env[@]}" timeout 5 xscreensaver-command -deactivate >/dev/null 2>&1 || true
+        for _ in $(seq 20); do [ -d "/proc/$pid" ] || break; sleep 0.1; done
+        check "the mode is gone 2 s after the unblanking" test ! -d "/proc/$pid"
+    else
+        echo "FAIL: the daemon started no mode, twice:"; cat "$work/daemon.log"
+        failures=$((failures + 1))
+    fi
+}
+daemon_runs_the_installed_mode
 
 [ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
