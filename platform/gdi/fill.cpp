@@ -68,8 +68,58 @@ void fill_pixels_sse2(uint32_t* p, size_t n, uint32_t value) {
     for (; reinterpret_cast<uint32_t*>(a) < end - 4; ++a) _mm_store_si128(a, v);
 }
 
+// The whole 64-byte lines inside the run by non-temporal stores, the partial lines at its ends
+// by ordinary ones. Non-temporal stores send a whole line to memory without reading it into
+// the cache first, which halves the memory traffic of a run that is not in the cache anyway.
+__attribute__((target("avx2"))) void stream_pixels_avx2(uint32_t* p, size_t n, uint32_t value) {
+    uint32_t* const end = p + n;
+    auto* a = reinterpret_cast<__m256i*>((reinterpret_cast<uintptr_t>(p) + 63) & ~uintptr_t{63});
+    auto* const z = reinterpret_cast<__m256i*>(reinterpret_cast<uintptr_t>(end) & ~uintptr_t{63});
+    if (a >= z) return fill_pixels_avx2(p, n, value);
+    fill_pixels_avx2(p, static_cast<size_t>(reinterpret_cast<uint32_t*>(a) - p), value);
+    const __m256i v = _mm256_set1_epi32(static_cast<int>(value));
+    for (; a < z; a += 2) {
+        _mm256_stream_si256(a, v);
+        _mm256_stream_si256(a + 1, v);
+    }
+    uint32_t* const tail = reinterpret_cast<uint32_t*>(z);
+    fill_pixels_avx2(tail, static_cast<size_t>(end - tail), value);
+}
+
+void stream_pixels_sse2(uint32_t* p, size_t n, uint32_t value) {
+    uint32_t* const end = p + n;
+    auto* a = reinterpret_cast<__m128i*>((reinterpret_cast<uintptr_t>(p) + 63) & ~uintptr_t{63});
+    auto* const z = reinterpret_cast<__m128i*>(reinterpret_cast<uintptr_t>(end) & ~uintptr_t{63});
+    if (a >= z) return fill_pixels_sse2(p, n, value);
+    fill_pixels_sse2(p, static_cast<size_t>(reinterpret_cast<uint32_t*>(a) - p), value);
+    const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+    for (; a < z; a += 4) {
+        _mm_stream_si128(a, v);
+        _mm_stream_si128(a + 1, v);
+        _mm_stream_si128(a + 2, v);
+        _mm_stream_si128(a + 3, v);
+    }
+    uint32_t* const tail = reinterpret_cast<uint32_t*>(z);
+    fill_pixels_sse2(tail, static_cast<size_t>(end - tail), value);
+}
+
 bool have_avx2() { return kHaveAvx2; }
 #endif
+
+void stream_pixels(uint32_t* p, size_t n, uint32_t value) {
+#ifdef TAVELO_WIDE_FILL
+    if (kHaveAvx2) return stream_pixels_avx2(p, n, value);
+    return stream_pixels_sse2(p, n, value);
+#else
+    for (; n > 0; --n) *p++ = value;
+#endif
+}
+
+void stream_fence() {
+#ifdef TAVELO_WIDE_FILL
+    _mm_sfence();
+#endif
+}
 
 void fill_pixels(uint32_t* p, size_t n, uint32_t value) {
 #ifdef TAVELO_WIDE_FILL

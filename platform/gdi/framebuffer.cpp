@@ -5,7 +5,7 @@ namespace tav::gdi {
 void Framebuffer::resize(int width, int height) {
     width_ = width > 0 && height > 0 ? width : 0;
     height_ = width > 0 && height > 0 ? height : 0;
-    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0u);
+    pixels_.assign_zeroed(static_cast<size_t>(width_) * static_cast<size_t>(height_));
     // Every pixel is new: the next present shows the whole screen.
     dirty_ = bounds();
 }

@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "base/geometry.h"
+#include "gdi/pixel_memory.h"
 
 namespace tav::gdi {
 
@@ -31,7 +31,7 @@ public:
 private:
     int width_ = 0;
     int height_ = 0;
-    std::vector<uint32_t> pixels_;
+    PixelMemory pixels_;
     Rect dirty_;
 };
 

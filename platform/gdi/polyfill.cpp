@@ -31,6 +31,14 @@ namespace {
 constexpr int64_t kBandBytes = 1024 * 1024;
 constexpr int kMinBandRows = 16;
 
+// A polygon whose reach spans more bytes than this is streamed: its rows would not stay in the
+// cache for long anyway, and a line that is written whole need not be read from memory first.
+// Below it, the rows are likely still in the cache from the polygons before, and ordinary
+// stores are faster. Spans are streamed from this length on, as the partial lines at their
+// ends are written the ordinary way.
+constexpr int64_t kStreamBytes = 16 * 1024 * 1024;
+constexpr int kMinStreamPixels = 64;
+
 int64_t floor_div(int64_t n, int64_t d) {  // d > 0
     int64_t q = n / d;
     return (n % d != 0 && n < 0) ? q - 1 : q;
@@ -130,30 +138,39 @@ void sort_by_key(ActiveEdge* a, size_t n) {
     }
 }
 
-// Hands each span [a, b) of one row to `emit`, from the keys in order.
+// Hands each span [a, b) of one row to `emit`, as the two edges whose keys bound it, in order.
 template <class Emit>
 void for_each_span(const ActiveEdge* c, size_t n, int fill_mode, Emit&& emit) {
     if (fill_mode == WINDING) {
         int winding = 0;
-        int32_t start = 0;
+        size_t start = 0;
         for (size_t i = 0; i < n; ++i) {
             const int before = winding;
             winding += c[i].dir;
-            if (before == 0) start = c[i].key;
-            if (winding == 0 && before != 0) emit(start, c[i].key);
+            if (before == 0) start = i;
+            if (winding == 0 && before != 0) emit(c[start], c[i]);
         }
         return;
     }
-    for (size_t i = 0; i + 1 < n; i += 2) emit(c[i].key, c[i + 1].key);
+    for (size_t i = 0; i + 1 < n; i += 2) emit(c[i], c[i + 1]);
 }
+
+// How far from its key an edge's outline pixels may lie on a row: the edge's horizontal run
+// per row and some slack for the half-pixel between the fill's and the pen's sampling.
+int32_t outline_reach(const ActiveEdge& e) { return std::abs(e.step_q) + 3; }
 
 // The interior, row after row, in as many calls as there are bands. The edge table changes
 // only on the rows where an edge begins or ends (its events); on the rows between, the keys
 // only step and are kept in order.
 class ScanFill {
 public:
-    ScanFill(Scratch& s, const Rect& bounds, int fill_mode, const Rop& rop)
-        : edges_(s.edges), active_(s.active), bounds_(bounds), mode_(fill_mode), rop_(rop) {
+    ScanFill(Scratch& s, const Rect& bounds, int fill_mode, const Rop& rop, bool stream)
+        : edges_(s.edges),
+          active_(s.active),
+          bounds_(bounds),
+          mode_(fill_mode),
+          rop_(rop),
+          stream_(stream) {
         row_ = edges_.empty() ? bounds.bottom
                               : std::max(static_cast<int>(edges_.front().y0), bounds.top);
         next_event_ = row_;
@@ -214,15 +231,26 @@ private:
 
     int column(int32_t key) const { return std::clamp<int>(key, bounds_.left, bounds_.right); }
 
-    // One clip rectangle and a constant colour: straight into the row.
+    // One clip rectangle and a constant colour: straight into the row. On a large screen the
+    // middle of a long span is streamed past the cache, away from where the outline will be
+    // drawn over its ends while they are still in the cache.
     void fill_plain_row(Canvas& canvas, Rect* written) {
         uint32_t* const pixels = canvas.row_pixels(row_);
         const uint32_t colour = rop_.xor_bits;
         int lo = INT_MAX, hi = INT_MIN;
-        for_each_span(active_.data(), active_.size(), mode_, [&](int32_t ka, int32_t kb) {
-            const int a = column(ka), b = column(kb);
+        for_each_span(active_.data(), active_.size(), mode_,
+                      [&](const ActiveEdge& ea, const ActiveEdge& eb) {
+            const int a = column(ea.key), b = column(eb.key);
             if (a >= b) return;
-            fill_pixels(pixels + a, static_cast<size_t>(b - a), colour);
+            const int sa = std::max(a, ea.key + outline_reach(ea));
+            const int sb = std::min(b, eb.key - outline_reach(eb));
+            if (stream_ && sb - sa >= kMinStreamPixels) {
+                fill_pixels(pixels + a, static_cast<size_t>(sa - a), colour);
+                stream_pixels(pixels + sa, static_cast<size_t>(sb - sa), colour);
+                fill_pixels(pixels + sb, static_cast<size_t>(b - sb), colour);
+            } else {
+                fill_pixels(pixels + a, static_cast<size_t>(b - a), colour);
+            }
             lo = std::min(lo, a);
             hi = std::max(hi, b);
         });
@@ -232,8 +260,9 @@ private:
     }
 
     void fill_row(Canvas& canvas) {
-        for_each_span(active_.data(), active_.size(), mode_, [&](int32_t a, int32_t b) {
-            canvas.span(row_, column(a), column(b), rop_);
+        for_each_span(active_.data(), active_.size(), mode_,
+                      [&](const ActiveEdge& a, const ActiveEdge& b) {
+            canvas.span(row_, column(a.key), column(b.key), rop_);
         });
     }
 
@@ -242,6 +271,7 @@ private:
     const Rect bounds_;
     const int mode_;
     const Rop rop_;
+    const bool stream_;   // whether long spans bypass the cache
     size_t next_ = 0;     // the first edge not yet taken in
     int row_;             // the next row to fill
     int next_event_;      // the next row on which the edge table changes
@@ -294,7 +324,8 @@ void draw_polygon(Canvas& canvas, const POINT* pts, int n, Point origin, int fil
     Scratch& s = scratch();
     s.prepare(n);
     collect_edges(pts, n, origin, &s.edges);
-    ScanFill scan(s, b, fill_mode, *fill);
+    const bool stream = int64_t{b.width()} * b.height() * 4 >= kStreamBytes;
+    ScanFill scan(s, b, fill_mode, *fill, stream);
     const int band = pen ? band_rows(b) : b.height();
     for (int top = b.top; top < b.bottom;) {
         const int bottom = top + std::min(band, b.bottom - top);
@@ -302,6 +333,7 @@ void draw_polygon(Canvas& canvas, const POINT* pts, int n, Point origin, int fil
         if (pen) outline_rows(canvas, pts, n, origin, *pen, all_same, top, bottom);
         top = bottom;
     }
+    if (stream) stream_fence();
 }
 
 }  // namespace tav::gdi

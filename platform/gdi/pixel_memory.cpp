@@ -1,0 +1,56 @@
+#include "gdi/pixel_memory.h"
+
+#include <cstdlib>
+#include <new>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+namespace tav::gdi {
+namespace {
+
+#ifdef __linux__
+constexpr size_t kHugePage = 2 * 1024 * 1024;
+// Below this, a buffer fits the processor's page cache of addresses well enough.
+constexpr size_t kHugeFrom = 2 * kHugePage;
+#endif
+
+}  // namespace
+
+void PixelMemory::assign_zeroed(size_t count) {
+    release();
+    if (count == 0) return;
+    const size_t bytes = count * sizeof(uint32_t);
+#ifdef __linux__
+    if (bytes >= kHugeFrom) {
+        // An anonymous mapping comes zeroed. One huge page more than needed leaves room to
+        // start on a huge-page boundary, so that every 2 MiB of pixels can be one page.
+        const size_t length = bytes + kHugePage;
+        void* m = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (m != MAP_FAILED) {
+            const uintptr_t start =
+                (reinterpret_cast<uintptr_t>(m) + kHugePage - 1) & ~uintptr_t{kHugePage - 1};
+            madvise(reinterpret_cast<void*>(start), bytes, MADV_HUGEPAGE);  // advice only
+            mapping_ = m;
+            mapped_bytes_ = length;
+            pixels_ = reinterpret_cast<uint32_t*>(start);
+            return;
+        }
+    }
+#endif
+    pixels_ = static_cast<uint32_t*>(std::calloc(count, sizeof(uint32_t)));
+    if (!pixels_) throw std::bad_alloc();
+}
+
+void PixelMemory::release() {
+#ifdef __linux__
+    if (mapping_) munmap(mapping_, mapped_bytes_);
+#endif
+    if (!mapping_) std::free(pixels_);
+    pixels_ = nullptr;
+    mapping_ = nullptr;
+    mapped_bytes_ = 0;
+}
+
+}  // namespace tav::gdi
