@@ -4,9 +4,13 @@
 // created a GDI object fails its benchmark) or the polygons broke the rules.
 //
 // Times are the minimum over the repetitions of each benchmark's mean: other work on the
-// machine can only slow a repetition down, never speed it up. Polygon against the spans floor
-// and the tick against its Polygon take the median of the ratios measured in turns within one
-// loop, as both sides of each are bound by the memory that other programs share.
+// machine can only slow a repetition down, never speed it up. The targets take the median of
+// ratios measured in turns within one loop (cairo against Polygon, Polygon against the
+// bandwidth bound and the spans floor, the tick against its Polygon, the saver loop against
+// its drawing), as other programs' memory traffic changes single figures by half or more.
+//
+// --under-load says that a parallel build runs beside this run (scripts/bench.sh --load): the
+// lead over cairo is then held to the lower target that a loaded machine is given.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -130,6 +134,17 @@ double counter(const Collector& c, const std::string& key, const char* name) {
     return f ? f->counter(name) : -1;
 }
 
+// One line a screen for a benchmark timed in turns: both sides' times and their ratio.
+void print_turns(const Collector& c, const char* name, const char* first, const char* second) {
+    for (const char* s : kScreens) {
+        const std::string key = std::string(name) + "/" + s;
+        if (!c.find(key)) continue;
+        std::printf("  %-8s %8.1f us, %-11s %8.1f us: %s / %s %5.2f%s\n", first,
+                    counter(c, key, "first_us"), second, counter(c, key, "second_us"), first,
+                    second, counter(c, key, "ratio"), at(s).c_str());
+    }
+}
+
 void print_figures(const Collector& c) {
     std::printf("\nFigures (best repetition's mean)     %14s  %12s  %12s\n", "640x480",
                 "1920x1080", "3840x2160");
@@ -139,6 +154,7 @@ void print_figures(const Collector& c) {
     print_row(c, "cairo, even-odd fill + 1 px stroke", "BM_Cairo");
     print_row(c, "precomputed spans only (the floor)", "BM_Spans");
     print_row(c, "bandwidth bound of the filled bytes", "BM_Bandwidth");
+    print_row(c, "  the same bytes rewritten in the cache", "BM_CachedRewrite");
     print_row(c, "tick: AnimateStep", "BM_Tick");
     print_row(c, "the tick's Polygon alone", "BM_TickPolygonAlone");
     if (const Figure* f = c.find("BM_Polygon/1920/1080")) {
@@ -146,28 +162,22 @@ void print_figures(const Collector& c) {
                     100 * f->counter("filled"), 100 * f->counter("bbox"));
     }
     std::printf("\nMeasured in turns (median of the repetitions)\n");
-    for (const char* s : kScreens) {
-        const std::string key = std::string("BM_TickOverPolygon/") + s;
-        if (!c.find(key)) continue;
-        std::printf("  tick %8.1f us, its Polygon %8.1f us: tick / Polygon %5.2f%s\n",
-                    counter(c, key, "first_us"), counter(c, key, "second_us"),
-                    counter(c, key, "ratio"), at(s).c_str());
-    }
-    for (const char* s : kScreens) {
-        const std::string key = std::string("BM_PolygonOverSpans/") + s;
-        if (!c.find(key)) continue;
-        std::printf("  Polygon %8.1f us, spans %8.1f us: Polygon / spans %5.2f%s\n",
-                    counter(c, key, "first_us"), counter(c, key, "second_us"),
-                    counter(c, key, "ratio"), at(s).c_str());
-    }
+    print_turns(c, "BM_CairoOverPolygon", "cairo", "Polygon");
+    print_turns(c, "BM_PolygonOverBandwidth", "Polygon", "bound");
+    print_turns(c, "BM_PolygonOverSpans", "Polygon", "spans");
+    print_turns(c, "BM_TickOverPolygon", "tick", "its Polygon");
 }
 
-void check_polygon_targets(const Collector& c, Targets* t) {
-    t->check("cairo / Polygon at 1920x1080",
-             ratio(best_us(c, "BM_Cairo", "1920/1080"), best_us(c, "BM_Polygon", "1920/1080")),
-             "x", false, 2.5);
-    t->check("Polygon / precomputed spans at 3840x2160, in turns",
-             counter(c, "BM_PolygonOverSpans/3840/2160", "ratio"), "x", true, 1.5);
+void check_polygon_targets(const Collector& c, Targets* t, bool under_load) {
+    t->check(std::string("cairo / Polygon at 1920x1080, in turns") +
+                 (under_load ? ", under load" : ""),
+             counter(c, "BM_CairoOverPolygon/1920/1080", "ratio"), "x", false,
+             under_load ? 2.5 : 3.0);
+    for (const char* s : {"1920/1080", "3840/2160"}) {
+        t->check("Polygon / bandwidth bound" + at(s) + ", in turns",
+                 counter(c, std::string("BM_PolygonOverBandwidth/") + s, "ratio"), "x", true,
+                 1.5);
+    }
     for (const char* s : kScreens) {
         t->check("tick / its Polygon alone" + at(s) + ", in turns",
                  counter(c, std::string("BM_TickOverPolygon/") + s, "ratio"), "x", true, 1.1);
@@ -184,6 +194,10 @@ void check_loop_targets(const Collector& c, Targets* t) {
     if (const Figure* f = c.find("BM_SaverLoop/640/480/1000000")) {
         t->check("a million ticks at 640x480, whole saver loop", f->best() / 1e6, "s", true, 30);
         std::printf("  %-52s %8.2fus\n", "  per tick", f->counter("us_per_tick"));
+        std::printf("  %-52s %8.2fus\n", "  of which the tick's drawing (GetDC..GetMessage)",
+                    f->counter("drawing_us_per_tick"));
+        t->check("  a tick of the loop / its drawing, in turns", f->counter("ratio"), "x", true,
+                 1.15);
         t->check("  allocations + GDI objects in the loop's ticks",
                  f->counter("allocations") + f->counter("gdi_objects"), "", true, 0);
     }
@@ -204,10 +218,10 @@ void check_loop_targets(const Collector& c, Targets* t) {
     }
 }
 
-void print_summary(const Collector& c, Targets* t) {
+void print_summary(const Collector& c, Targets* t, bool under_load) {
     print_figures(c);
     std::printf("\nTargets\n");
-    check_polygon_targets(c, t);
+    check_polygon_targets(c, t, under_load);
     check_loop_targets(c, t);
     for (const std::string& e : c.errors()) t->fail(e);
 }
@@ -238,6 +252,7 @@ bool listing_only(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     const bool skip_check = take_flag(&argc, argv, "--skip-rules-check");
+    const bool under_load = take_flag(&argc, argv, "--under-load");
     const bool listing = listing_only(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
@@ -258,7 +273,7 @@ int main(int argc, char** argv) {
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
-    print_summary(collector, &targets);
+    print_summary(collector, &targets, under_load);
     std::printf("\n%s\n", targets.missed() == 0 ? "Every target met." : "Some targets MISSED.");
     return targets.missed() == 0 ? 0 : 1;
 }

@@ -3,6 +3,11 @@
 // 640x480 (a long soak must be cheap) and counts what the loop allocates and creates from its
 // second tick to its last; another measures the start of a run up to its first wipe. The
 // module's calls are watched through the trace's observer, which costs next to nothing.
+//
+// The loop's own cost is measured in turns within the run itself: every tick, the time from
+// the drawing's GetDC to the next GetMessage (the tick's drawing, as AnimateStep does it) is
+// told apart from the rest (taking the message, the timer, the clock, the present). The corners
+// start from the tick benchmark's fixed seed, so that every run draws the same polygons.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -19,6 +24,7 @@
 #include "base/trace.h"
 #include "bench_platform.h"
 #include "gdi/objects.h"
+#include "saver_polygons.h"
 #include "screens.h"
 
 extern char** environ;
@@ -36,6 +42,11 @@ struct Watch {
     uint64_t allocations_at_first = 0, allocations_at_last = 0;
     uint64_t objects_at_first = 0, objects_at_last = 0;
     Clock::time_point first_tick, last_tick;
+    Clock::time_point drawing_started;
+    bool drawing = false;
+    Clock::duration drawing_time{};  // of the drawings counted, from the second tick's on
+    int64_t drawings = 0;
+    int width = 0, height = 0;
     bool wipe_started = false, wiped = false;
     Clock::time_point first_wipe_done;
 };
@@ -45,8 +56,22 @@ Watch g_watch;
 // Counts from the start of the second tick: the first one may still size the rasteriser's
 // scratch storage, once for the whole process.
 void watch_ticks(const char* name) {
-    if (std::strcmp(name, "Polygon") != 0) return;
     Watch& w = g_watch;
+    if (std::strcmp(name, "GetDC") == 0) {
+        if (w.ticks == 0 && !w.drawing) place_saver_corners(w.width, w.height);
+        w.drawing_started = Clock::now();
+        w.drawing = true;
+        return;
+    }
+    if (std::strcmp(name, "GetMessage") == 0) {
+        if (w.drawing && w.ticks >= 2) {
+            w.drawing_time += Clock::now() - w.drawing_started;
+            ++w.drawings;
+        }
+        w.drawing = false;
+        return;
+    }
+    if (std::strcmp(name, "Polygon") != 0) return;
     w.allocations_at_last = allocations();
     w.objects_at_last = gdi::created_object_count();
     w.last_tick = Clock::now();
@@ -81,6 +106,8 @@ void BM_SaverLoop(benchmark::State& state) {
         BenchPlatform platform(dir, width, height, script);
         if (!platform.started()) return state.SkipWithError(platform.error().c_str());
         g_watch = Watch{};
+        g_watch.width = width;
+        g_watch.height = height;
         trace::observe(watch_ticks);
         const int status = platform.run_win_main("/s");
         trace::observe(nullptr);
@@ -90,8 +117,16 @@ void BM_SaverLoop(benchmark::State& state) {
     const uint64_t allocated = w.allocations_at_last - w.allocations_at_first;
     const uint64_t created = w.objects_at_last - w.objects_at_first;
     state.counters["ticks"] = double(w.ticks);
-    state.counters["us_per_tick"] =
+    // From the second tick's Polygon to the last one's: ticks - 2 whole ticks.
+    const double tick_us =
         w.ticks > 2 ? 1e6 * seconds_between(w.first_tick, w.last_tick) / double(w.ticks - 2) : 0;
+    const double drawing_us =
+        w.drawings > 0
+            ? 1e6 * std::chrono::duration<double>(w.drawing_time).count() / double(w.drawings)
+            : 0;
+    state.counters["us_per_tick"] = tick_us;
+    state.counters["drawing_us_per_tick"] = drawing_us;
+    state.counters["ratio"] = drawing_us > 0 ? tick_us / drawing_us : 0;
     state.counters["allocations"] = double(allocated);
     state.counters["gdi_objects"] = double(created);
     if (w.ticks != ticks) return state.SkipWithError("the run did not make every tick");

@@ -2,7 +2,8 @@
 // draws it; through cairo (non-antialiased, even-odd fill and a 1-pixel stroke) into an image
 // of the same size; filling only the polygon's precomputed spans (the practical floor); and
 // filling as many pixels in one run (the memory-bandwidth bound). All four draw the same cycle
-// of the saver's polygons.
+// of the saver's polygons. The comparisons that the targets rest on are timed in turns within
+// one loop (run_in_turns), each side writing into memory of its own.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -14,6 +15,8 @@
 #include "gdi/framebuffer.h"
 #include "gdi/gdi_internal.h"
 #include "gdi/fill.h"
+#include "gdi/pixel_memory.h"
+#include "gdi/polyfill.h"
 #include "in_turns.h"
 #include "saver_polygons.h"
 #include "screens.h"
@@ -150,21 +153,27 @@ private:
     cairo_t* cr_;
 };
 
-// Each polygon's spans, for filling them without finding them.
+// Each polygon's spans, for filling them without finding them, into the screen, with the stores
+// that the rasteriser uses for a polygon of that reach.
 class SpanScreen {
 public:
-    SpanScreen(const std::vector<SaverPolygon>& cycle, int width, int height) {
+    SpanScreen(const std::vector<SaverPolygon>& cycle, int width, int height)
+        : stream_(gdi::streams_polygon(int64_t(width) * height * 4)) {
         for (const SaverPolygon& p : cycle) spans_.push_back(polygon_spans(p, width, height));
     }
     void fill(size_t polygon, uint32_t colour) {
         gdi::Framebuffer& fb = gdi::screen();
         for (const Span& s : spans_[polygon]) {
-            gdi::fill_pixels(fb.row(s.y) + s.x0, static_cast<size_t>(s.x1 - s.x0), colour);
+            const size_t n = static_cast<size_t>(s.x1 - s.x0);
+            if (stream_) gdi::stream_pixels(fb.row(s.y) + s.x0, n, colour);
+            else gdi::fill_pixels(fb.row(s.y) + s.x0, n, colour);
         }
+        if (stream_) gdi::stream_fence();
         benchmark::ClobberMemory();
     }
 
 private:
+    bool stream_;
     std::vector<std::vector<Span>> spans_;
 };
 
@@ -192,15 +201,72 @@ void BM_Spans(benchmark::State& state) {
     }
 }
 
-void BM_Bandwidth(benchmark::State& state) {
-    const int width = int(state.range(0)), height = int(state.range(1));
-    use_screen(width, height);
+// The number of pixels that each polygon of the cycle fills.
+std::vector<size_t> filled_pixels(int width, int height) {
     std::vector<size_t> filled;
     for (const SaverPolygon& p : cycle_for(width, height)) {
         size_t n = 0;
         for (const Span& s : polygon_spans(p, width, height)) n += static_cast<size_t>(s.x1 - s.x0);
         filled.push_back(n);
     }
+    return filled;
+}
+
+// As many pixels as a polygon fills, written in one run into memory of the screen's size: the
+// time that the polygon's bytes take to reach memory, with nothing else to do. Each run starts
+// where the one before ended, so that they move through the whole buffer as the polygons move
+// over the screen, and find as little of it in the cache; and each is written the way the
+// rasteriser writes a polygon of that reach (streamed past the cache on a large screen).
+class BandwidthRuns {
+public:
+    BandwidthRuns(int width, int height)
+        : total_(size_t(width) * size_t(height)),
+          stream_(gdi::streams_polygon(int64_t(width) * height * 4)),
+          filled_(filled_pixels(width, height)) {
+        memory_.assign_zeroed(total_);
+    }
+    void fill(size_t polygon, uint32_t colour) {
+        const size_t n = filled_[polygon];
+        const size_t first = std::min(n, total_ - at_);
+        write(memory_.data() + at_, first, colour);
+        write(memory_.data(), n - first, colour);
+        if (stream_) gdi::stream_fence();
+        at_ = (at_ + n) % total_;
+        benchmark::ClobberMemory();
+    }
+
+private:
+    void write(uint32_t* p, size_t n, uint32_t colour) const {
+        if (stream_) gdi::stream_pixels(p, n, colour);
+        else gdi::fill_pixels(p, n, colour);
+    }
+
+    size_t total_;
+    bool stream_;
+    std::vector<size_t> filled_;
+    gdi::PixelMemory memory_;
+    size_t at_ = 0;
+};
+
+void BM_Bandwidth(benchmark::State& state) {
+    const int width = int(state.range(0)), height = int(state.range(1));
+    BandwidthRuns runs(width, height);
+    const size_t polygons = cycle_for(width, height).size();
+    size_t i = 0;
+    uint32_t colour = 0xFFFFFF;
+    for (auto _ : state) {
+        runs.fill(i, colour);
+        i = i + 1 < polygons ? i + 1 : 0;
+        colour ^= 0xFFFFFF;
+    }
+}
+
+// The same bytes written again and again from the start of the screen, where they stay in the
+// cache: not a bound of anything the saver does, only for comparison with earlier figures.
+void BM_CachedRewrite(benchmark::State& state) {
+    const int width = int(state.range(0)), height = int(state.range(1));
+    use_screen(width, height);
+    const std::vector<size_t> filled = filled_pixels(width, height);
     uint32_t* pixels = gdi::screen().row(0);
     size_t i = 0;
     uint32_t colour = 0xFFFFFF;
@@ -212,6 +278,37 @@ void BM_Bandwidth(benchmark::State& state) {
     }
 }
 
+void draw_polygon(HDC dc, const SaverPolygon& p) {
+    Polygon(dc, p.data(), kCorners);
+    benchmark::ClobberMemory();
+}
+
+// Polygon over the bandwidth bound of its filled bytes, in turns.
+void BM_PolygonOverBandwidth(benchmark::State& state) {
+    const int width = int(state.range(0)), height = int(state.range(1));
+    use_screen(width, height);
+    const auto& cycle = cycle_for(width, height);
+    BandwidthRuns runs(width, height);
+    const HDC dc = GetDC(0);
+    run_in_turns(
+        state, cycle.size(), 1, 0, [&](size_t i) { draw_polygon(dc, cycle[i]); },
+        [&](size_t i) { runs.fill(i, 0x808080); });
+    ReleaseDC(0, dc);
+}
+
+// cairo over Polygon, in turns: how many times longer cairo takes for the same polygon.
+void BM_CairoOverPolygon(benchmark::State& state) {
+    const int width = int(state.range(0)), height = int(state.range(1));
+    use_screen(width, height);
+    const auto& cycle = cycle_for(width, height);
+    CairoScreen cairo(width, height);
+    const HDC dc = GetDC(0);
+    run_in_turns(
+        state, cycle.size(), 1, 0, [&](size_t i) { cairo.draw(cycle[i]); },
+        [&](size_t i) { draw_polygon(dc, cycle[i]); });
+    ReleaseDC(0, dc);
+}
+
 // GDI's Polygon over filling the same polygons' precomputed spans. Each fills the polygon half
 // the cycle away from the other's, so that neither finds the other's pixels in the cache.
 void BM_PolygonOverSpans(benchmark::State& state) {
@@ -221,11 +318,7 @@ void BM_PolygonOverSpans(benchmark::State& state) {
     SpanScreen spans(cycle, width, height);
     const HDC dc = GetDC(0);
     run_in_turns(
-        state, cycle.size(), 1, cycle.size() / 2,
-        [&](size_t i) {
-            Polygon(dc, cycle[i].data(), kCorners);
-            benchmark::ClobberMemory();
-        },
+        state, cycle.size(), 1, cycle.size() / 2, [&](size_t i) { draw_polygon(dc, cycle[i]); },
         [&](size_t i) { spans.fill(i, 0x808080); });
     ReleaseDC(0, dc);
 }
@@ -234,6 +327,7 @@ BENCHMARK(BM_Polygon)->Apply(on_screens);
 BENCHMARK(BM_Cairo)->Apply(on_screens);
 BENCHMARK(BM_Spans)->Apply(on_screens);
 BENCHMARK(BM_Bandwidth)->Apply(on_screens);
+BENCHMARK(BM_CachedRewrite)->Apply(on_screens);
 BENCHMARK(BM_PolygonPart<NULL_PEN, WHITE_BRUSH>)
     ->Name("BM_PolygonFillOnly")
     ->Apply(on_screens);
@@ -241,6 +335,8 @@ BENCHMARK(BM_PolygonPart<BLACK_PEN, NULL_BRUSH>)
     ->Name("BM_PolygonOutlineOnly")
     ->Apply(on_screens);
 BENCHMARK(BM_PolygonOverSpans)->Apply(on_screens);
+BENCHMARK(BM_PolygonOverBandwidth)->Apply(on_screens);
+BENCHMARK(BM_CairoOverPolygon)->Apply(on_screens);
 
 }  // namespace
 }  // namespace tav::bench

@@ -31,11 +31,9 @@ namespace {
 constexpr int64_t kBandBytes = 1024 * 1024;
 constexpr int kMinBandRows = 16;
 
-// A polygon whose reach spans more bytes than this is streamed: its rows would not stay in the
-// cache for long anyway, and a line that is written whole need not be read from memory first.
-// Below it, the rows are likely still in the cache from the polygons before, and ordinary
-// stores are faster. Spans are streamed from this length on, as the partial lines at their
-// ends are written the ordinary way.
+// Streaming pays from half the last-level cache of a common processor on (measured on one with
+// 32 MiB: slower for a 1920x1080 screen, faster for 3840x2160); and for spans of this length,
+// as the partial lines at their ends are written the ordinary way.
 constexpr int64_t kStreamBytes = 16 * 1024 * 1024;
 constexpr int kMinStreamPixels = 64;
 
@@ -311,6 +309,8 @@ int band_rows(const Rect& bounds) {
 
 }  // namespace
 
+bool streams_polygon(int64_t reach_bytes) { return reach_bytes >= kStreamBytes; }
+
 void draw_polygon(Canvas& canvas, const POINT* pts, int n, Point origin, int fill_mode,
                   const Rop* fill, const LinePaint* pen) {
     if (canvas.empty() || n < 1) return;
@@ -324,7 +324,7 @@ void draw_polygon(Canvas& canvas, const POINT* pts, int n, Point origin, int fil
     Scratch& s = scratch();
     s.prepare(n);
     collect_edges(pts, n, origin, &s.edges);
-    const bool stream = int64_t{b.width()} * b.height() * 4 >= kStreamBytes;
+    const bool stream = streams_polygon(int64_t{b.width()} * b.height() * 4);
     ScanFill scan(s, b, fill_mode, *fill, stream);
     const int band = pen ? band_rows(b) : b.height();
     for (int top = b.top; top < b.bottom;) {
