@@ -1,22 +1,37 @@
 #!/usr/bin/env bash
-# Measures the saver on the real-screen backend under Xvfb: the CPU time it takes per second of
-# running (and what the X server takes to show it), and the rate at which its timer ticks.
+# Measures the saver on the real-screen backend under Xvfb, side by side with the yardstick (the
+# same picture drawn by the X server through plain Xlib calls, bench/xlib/): the CPU time each
+# takes per second of running, what the X server takes to show it, and the tick rate.
 #
-#   scripts/sdl-cpu.sh [BUILD_DIR] [SPEED...]     defaults: build, speeds 100 and 200
+#   scripts/sdl-cpu.sh [BUILD_DIR] [SPEED...]     defaults: build-bench, speeds 100 and 200
 #
-# Environment: SCREEN (default 1920x1080), SECONDS_TO_MEASURE (default 10). Needs Xvfb and
-# xdotool. CPU comes from /proc/PID/stat over the measured seconds, after one second of warm-up;
-# the tick rate from a second run with a trace, as Polygon calls per second.
+# Builds the saver and the yardstick in a Release build (build-bench/) first, unless another
+# BUILD_DIR with a saver in it is given (the yardstick still comes from build-bench/).
+# Environment: SCREEN (default 1920x1080), SECONDS_TO_MEASURE (default 10), ROUNDS (default 1:
+# how many times the saver and the yardstick take turns at each speed). Needs Xvfb and xdotool.
+# CPU comes from /proc/PID/stat over the measured seconds, after one second of warm-up; the
+# saver's tick rate from a second run with a trace, as Polygon calls per second. Every line
+# gives the load average when it was measured.
 set -euo pipefail
 . "$(dirname "$0")/xvfb-session.sh"
+cd "$(dirname "$0")/.."
 
-build="${1:-build}"
+build="${1:-build-bench}"
 [ $# -gt 0 ] && shift
 if [ $# -gt 0 ]; then speeds=("$@"); else speeds=(100 200); fi
-binary="$build/launcher/tavelo"
 screen="${SCREEN:-1920x1080}"
 seconds="${SECONDS_TO_MEASURE:-10}"
+rounds="${ROUNDS:-1}"
 hz="$(getconf CLK_TCK)"
+jobs="$(nproc)"
+[ "$jobs" -gt 8 ] && jobs=8
+
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTAVELO_TESTS=OFF -DTAVELO_BENCH=ON >/dev/null
+targets=(tavelo_xlib_saver)
+[ "$build" = build-bench ] && targets+=(tavelo)
+cmake --build build-bench -j"$jobs" --target "${targets[@]}" >/dev/null
+binary="$build/launcher/tavelo"
+yardstick=build-bench/bench/tavelo_xlib_saver
 [ -x "$binary" ] || { echo "sdl-cpu: no $binary; build first" >&2; exit 2; }
 
 work="$(mktemp -d)"
@@ -25,45 +40,76 @@ trap '[ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
 
 start_xvfb "$screen" "$work" sdl-cpu
 
+load_average() { cut -d' ' -f1 /proc/loadavg; }
 
-# Starts the saver at a speed, optionally with a trace; sets $saver.
+# Waits for a window of this name to be shown.
+await_window() {
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "$1" > /dev/null 2>&1 && return
+        sleep 0.05
+    done
+    echo "sdl-cpu: the window '$1' did not appear" >&2
+    exit 2
+}
+
+# Starts the saver at a speed, optionally with a trace; sets $client.
 start_saver() {
     mkdir -p "$work/windows" "$work/runtime"
     chmod 700 "$work/runtime"
     printf '[Screen Saver.Tavelo]\nSpeed=%s\nPWProtected=0\n' "$1" > "$work/windows/CONTROL.INI"
     TAVELO_RUNTIME_DIR="$work/runtime" "$binary" --display=sdl --windows-dir="$work/windows" \
         ${2:+--trace="$2"} /s &
-    saver=$!
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name '^Screen Saver\.Tavelo$' > /dev/null 2>&1 && return
-        sleep 0.05
-    done
-    echo "sdl-cpu: the saver window did not appear" >&2
-    exit 2
+    client=$!
+    await_window '^Screen Saver\.Tavelo$'
 }
 
-stop_saver() {
-    kill -TERM "$saver"
-    wait "$saver" 2>/dev/null || true
+start_yardstick() {
+    "$yardstick" "$1" > "$work/yardstick.txt" &
+    client=$!
+    await_window '^Xlib yardstick$'
+}
+
+stop_client() {
+    kill -TERM "$client"
+    wait "$client" 2>/dev/null || true
+}
+
+# Measures the running client and the X server; prints "client% server%".
+measure() {
+    sleep 1
+    local c0 x0 t0 c1 x1 t1
+    c0="$(cpu_ticks "$client")"; x0="$(cpu_ticks "$server")"; t0="$(date +%s.%N)"
+    sleep "$seconds"
+    c1="$(cpu_ticks "$client")"; x1="$(cpu_ticks "$server")"; t1="$(date +%s.%N)"
+    awk -v c="$((c1 - c0))" -v x="$((x1 - x0))" -v t0="$t0" -v t1="$t1" -v hz="$hz" 'BEGIN {
+        printf "%.1f %.1f\n", 100 * c / hz / (t1 - t0), 100 * x / hz / (t1 - t0) }'
+}
+
+report() {  # name speed client% server% ticks/s load
+    awk -v name="$1" -v speed="$2" -v c="$3" -v x="$4" -v rate="$5" -v load="$6" \
+        -v screen="$screen" 'BEGIN {
+        printf "%-9s speed %3d on %s: %5.1f%% of a core + X server %5.1f%% = %5.1f%%, " \
+               "%6.1f ticks a second (load average %s)\n", name, speed, screen, c, x, c + x,
+               rate, load }'
 }
 
 for speed in "${speeds[@]}"; do
-    start_saver "$speed"
-    sleep 1
-    s0="$(cpu_ticks "$saver")"; x0="$(cpu_ticks "$server")"; t0="$(date +%s.%N)"
-    sleep "$seconds"
-    s1="$(cpu_ticks "$saver")"; x1="$(cpu_ticks "$server")"; t1="$(date +%s.%N)"
-    stop_saver
+    for _ in $(seq "$rounds"); do
+        load="$(load_average)"
+        start_saver "$speed"
+        read -r c x < <(measure)
+        stop_client
+        start_saver "$speed" "$work/trace.txt"
+        sleep "$seconds"
+        stop_client
+        ticks="$(grep -c '^Polygon' "$work/trace.txt" || true)"
+        report tavelo "$speed" "$c" "$x" "$(awk -v t="$ticks" -v s="$seconds" 'BEGIN{print t/s}')" "$load"
 
-    start_saver "$speed" "$work/trace.txt"
-    sleep "$seconds"
-    stop_saver
-    ticks="$(grep -c '^Polygon' "$work/trace.txt" || true)"
-
-    awk -v s="$((s1 - s0))" -v x="$((x1 - x0))" -v t0="$t0" -v t1="$t1" -v hz="$hz" \
-        -v ticks="$ticks" -v secs="$seconds" -v speed="$speed" -v screen="$screen" 'BEGIN {
-        wall = t1 - t0
-        printf "speed %d on %s: saver %.1f%% of a core, X server %.1f%%, %.1f ticks a second\n",
-               speed, screen, 100 * s / hz / wall, 100 * x / hz / wall, ticks / secs
-    }'
+        load="$(load_average)"
+        start_yardstick "$speed"
+        read -r c x < <(measure)
+        stop_client
+        rate="$(awk '{print $2 / $4}' "$work/yardstick.txt")"
+        report yardstick "$speed" "$c" "$x" "$rate" "$load"
+    done
 done

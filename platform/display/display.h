@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-
 #include <vector>
 
+#include "base/dirty_area.h"
 #include "base/geometry.h"
 #include "display/window_info.h"
 
@@ -85,7 +85,7 @@ struct Driver {
     // Tells the display that the framebuffer (0x00RRGGBB pixels, `width` per row) changed within
     // `dirty`. The display shows the change when it suits it: SDL schedules an upload for the
     // next frame; the headless display has nothing to show, as snapshots read the framebuffer.
-    void (*frame_changed)(const uint32_t* pixels, int width, int height, const Rect& dirty);
+    void (*frame_changed)(const uint32_t* pixels, int width, int height, const DirtyArea& dirty);
     // Shows or hides the pointer over the module's windows.
     void (*show_cursor)(bool visible);
 

@@ -54,8 +54,8 @@ struct LineSteps {
 
 // Drawing through one clip list into the framebuffer. Construct it for the screen area that a
 // primitive may touch: it keeps the parts of the clip rectangles that lie in that area and in
-// the framebuffer, so nothing outside either is ever written. The destructor marks what was
-// written as dirty.
+// the framebuffer, so nothing outside either is ever written. Lines and directly written rows
+// are marked dirty as they are drawn, row by row; the destructor marks the bounds of the rest.
 class Canvas {
 public:
     Canvas(Framebuffer& fb, const ClipList& clip, const Rect& area);
@@ -85,9 +85,8 @@ public:
     // the rows inside bounds() directly and report the area they wrote with mark_written.
     bool plain_fill(const Rop& rop) const { return count_ == 1 && rop.constant(); }
     uint32_t* row_pixels(int y) const { return pixels_ + static_cast<ptrdiff_t>(y) * stride_; }
-    void mark_written(const Rect& r) {
-        if (!r.empty()) note_written(r.left, r.top, r.right - 1, r.bottom - 1);
-    }
+    // Columns x0..x1-1 of row y were written directly.
+    void mark_row_written(int y, int x0, int x1) { fb_.mark_dirty_row(y, x0, x1); }
 
     // A 1-pixel line from (x0,y0) towards (x1,y1); the end point is drawn only with
     // `include_end`. `phase` offsets a dotted pattern, so that joined lines continue it.

@@ -135,8 +135,8 @@ void Canvas::walk_line(const LineSteps& g, int64_t first, int64_t last, const Li
             }
         }
     }
-    note_written(static_cast<int>(first_at % stride_), static_cast<int>(first_at / stride_),
-                 static_cast<int>(last_at % stride_), static_cast<int>(last_at / stride_));
+    fb_.mark_dirty_line(static_cast<int>(first_at % stride_), static_cast<int>(first_at / stride_),
+                        static_cast<int>(last_at % stride_), static_cast<int>(last_at / stride_));
 }
 
 }  // namespace tav::gdi

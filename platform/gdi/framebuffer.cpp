@@ -7,7 +7,7 @@ void Framebuffer::resize(int width, int height) {
     height_ = width > 0 && height > 0 ? height : 0;
     pixels_.assign_zeroed(static_cast<size_t>(width_) * static_cast<size_t>(height_));
     // Every pixel is new: the next present shows the whole screen.
-    dirty_ = bounds();
+    dirty_.resize(width_, height_);
 }
 
 Framebuffer& screen() {

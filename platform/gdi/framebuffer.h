@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "base/dirty_area.h"
 #include "base/geometry.h"
 #include "gdi/pixel_memory.h"
 
@@ -21,10 +22,14 @@ public:
     const uint32_t* data() const { return pixels_.data(); }
 
     // What changed since the last present, in screen pixels.
-    void mark_dirty(const Rect& r) { dirty_ = unite(dirty_, intersect(r, bounds())); }
+    void mark_dirty(const Rect& r) { dirty_.mark(r); }
+    void mark_dirty_row(int y, int x0, int x1) { dirty_.mark_row(y, x0, x1); }
+    void mark_dirty_line(int x0, int y0, int x1, int y1) { dirty_.mark_line(x0, y0, x1, y1); }
+    const DirtyArea& dirty() const { return dirty_; }
+    // The bounds of what changed, which is then forgotten.
     Rect take_dirty() {
-        Rect d = dirty_;
-        dirty_ = {};
+        const Rect d = dirty_.bounds();
+        dirty_.clear();
         return d;
     }
 
@@ -32,7 +37,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     PixelMemory pixels_;
-    Rect dirty_;
+    DirtyArea dirty_;
 };
 
 Framebuffer& screen();

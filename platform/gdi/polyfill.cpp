@@ -177,7 +177,6 @@ public:
     // Fills rows up to, not including, `until`.
     void fill_rows(Canvas& canvas, int until) {
         until = std::min(until, bounds_.bottom);
-        Rect written{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
         const bool plain = canvas.plain_fill(rop_);
         while (row_ < until) {
             if (row_ >= next_event_) update_edges();
@@ -190,14 +189,13 @@ public:
                 continue;
             }
             if (plain) {
-                fill_plain_row(canvas, &written);
+                fill_plain_row(canvas);
             } else {
                 fill_row(canvas);
             }
             ++row_;
             step_edges();
         }
-        if (plain && written.left < written.right) canvas.mark_written(written);
     }
 
 private:
@@ -232,7 +230,7 @@ private:
     // One clip rectangle and a constant colour: straight into the row. On a large screen the
     // middle of a long span is streamed past the cache, away from where the outline will be
     // drawn over its ends while they are still in the cache.
-    void fill_plain_row(Canvas& canvas, Rect* written) {
+    void fill_plain_row(Canvas& canvas) {
         uint32_t* const pixels = canvas.row_pixels(row_);
         const uint32_t colour = rop_.xor_bits;
         int lo = INT_MAX, hi = INT_MIN;
@@ -252,9 +250,7 @@ private:
             lo = std::min(lo, a);
             hi = std::max(hi, b);
         });
-        if (lo >= hi) return;
-        *written = {std::min(written->left, lo), std::min(written->top, row_),
-                    std::max(written->right, hi), std::max(written->bottom, row_ + 1)};
+        canvas.mark_row_written(row_, lo, hi);
     }
 
     void fill_row(Canvas& canvas) {

@@ -90,8 +90,9 @@ void remove_timer_messages(HWND hwnd, UINT id) {
 void present_if_dirty() {
     if (!display::active()) return;
     gdi::Framebuffer& fb = gdi::screen();
-    Rect dirty = fb.take_dirty();
-    if (!dirty.empty()) display::current().frame_changed(fb.data(), fb.width(), fb.height(), dirty);
+    if (fb.dirty().empty()) return;
+    display::current().frame_changed(fb.data(), fb.width(), fb.height(), fb.dirty());
+    fb.take_dirty();
 }
 
 bool next_message(MSG* out, HWND filter, UINT min, UINT max, bool remove, bool wait) {

@@ -2,6 +2,7 @@
 // the set of pixels whose centres lie inside (crossing count with exact integer cross
 // products); a centre that lies exactly on an edge may go either way. Outline pixels must lie
 // within half a pixel of an edge, and every edge must be covered along its whole major axis.
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -208,20 +209,43 @@ TEST_F(PolygonTest, HugeAndNegativeCoordinatesStayInsideTheClipList) {
     }
 }
 
+// The dirty area's bounds are exactly the changed pixels' bounds, and its band rectangles cover
+// every changed pixel while leaving out most of the box of a long, thin polygon.
 TEST_F(PolygonTest, DirtyAreaIsWhatChanged) {
-    const auto pts = random_polygon(7, 17, 20, 120, 10, 90);
-    draw(pts, ALTERNATE);
-    Rect changed;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            if (at(x, y) != kCanary) changed = tav::unite(changed, {x, y, x + 1, y + 1});
+    struct Case {
+        std::vector<POINT> pts;
+        double most_of_box;  // the share of the bounding box that the rectangles may cover
+    };
+    const Case cases[] = {
+        {random_polygon(7, 17, 20, 120, 10, 90), 1.0},
+        {{{0, 0}, {12, 0}, {kWidth - 1, kHeight - 1}, {kWidth - 13, kHeight - 1}}, 0.5},
+        {{{kWidth - 1, 3}, {kWidth - 1, 9}, {2, kHeight - 2}}, 0.5},
+    };
+    for (const Case& c : cases) {
+        fill_screen(kCanary);
+        tav::gdi::screen().take_dirty();
+        draw(c.pts, ALTERNATE);
+        const tav::DirtyArea& area = tav::gdi::screen().dirty();
+        std::vector<Rect> rects;
+        double covered = 0;
+        area.for_each_rect([&](const Rect& r) {
+            rects.push_back(r);
+            covered += double(r.width()) * r.height();
+        });
+        Rect changed;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                if (at(x, y) == kCanary) continue;
+                changed = tav::unite(changed, {x, y, x + 1, y + 1});
+                const bool in_a_rect = std::any_of(rects.begin(), rects.end(),
+                                                   [&](const Rect& r) { return r.contains(x, y); });
+                ASSERT_TRUE(in_a_rect) << "changed pixel (" << x << ", " << y << ") not dirty";
+            }
         }
+        EXPECT_LE(covered, c.most_of_box * changed.width() * changed.height());
+        const Rect dirty = tav::gdi::screen().take_dirty();
+        EXPECT_EQ(dirty, changed);
     }
-    const Rect dirty = tav::gdi::screen().take_dirty();
-    EXPECT_EQ(dirty.left, changed.left);
-    EXPECT_EQ(dirty.top, changed.top);
-    EXPECT_EQ(dirty.right, changed.right);
-    EXPECT_EQ(dirty.bottom, changed.bottom);
 
     // Drawing that lands entirely outside the screen marks nothing.
     draw({{-50, -50}, {-10, -40}, {-30, -5}}, ALTERNATE);

@@ -1,5 +1,6 @@
-// The pixel fill behind every span, each vector variant on its own: every start alignment and
-// every length around the vector widths, with guard pixels on both sides.
+// The pixel fill behind every span, each vector variant on its own, ordinary and streamed past
+// the cache: every start alignment and every length around the vector and cache-line widths,
+// with guard pixels on both sides.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -12,11 +13,12 @@ using FillFn = void (*)(uint32_t*, size_t, uint32_t);
 
 void expect_exact_fill(FillFn fill) {
     constexpr uint32_t kGuard = 0xDEADBE, kValue = 0x123456;
-    alignas(64) uint32_t buffer[160];
+    alignas(64) uint32_t buffer[176];
     for (size_t offset = 0; offset < 16; ++offset) {
-        for (size_t n = 0; n <= 100; ++n) {
+        for (size_t n = 0; n <= 130; ++n) {
             std::fill(std::begin(buffer), std::end(buffer), kGuard);
             fill(buffer + 16 + offset, n, kValue);
+            tav::gdi::stream_fence();
             for (size_t i = 0; i < std::size(buffer); ++i) {
                 const bool inside = i >= 16 + offset && i < 16 + offset + n;
                 ASSERT_EQ(buffer[i], inside ? kValue : kGuard)
@@ -28,9 +30,14 @@ void expect_exact_fill(FillFn fill) {
 
 TEST(PixelFillTest, FillsExactlyTheRunInEveryVariant) {
     expect_exact_fill(tav::gdi::fill_pixels);
+    expect_exact_fill(tav::gdi::stream_pixels);
 #ifdef TAVELO_WIDE_FILL
     expect_exact_fill(tav::gdi::fill_pixels_sse2);
-    if (tav::gdi::have_avx2()) expect_exact_fill(tav::gdi::fill_pixels_avx2);
+    expect_exact_fill(tav::gdi::stream_pixels_sse2);
+    if (tav::gdi::have_avx2()) {
+        expect_exact_fill(tav::gdi::fill_pixels_avx2);
+        expect_exact_fill(tav::gdi::stream_pixels_avx2);
+    }
 #endif
 }
 

@@ -32,7 +32,7 @@ struct State {
     const uint32_t* pixels = nullptr;
     int fb_width = 0;
     int fb_height = 0;
-    Rect dirty;
+    DirtyArea dirty;
     bool pointer_placed = false;
 };
 
@@ -157,7 +157,7 @@ void present_when_due(uint64_t now, uint64_t deadline_us) {
     State& s = state();
     if (!s.schedule.is_due(now) || now < present_moment(deadline_us)) return;
     for (DesktopWindow& w : s.windows.all()) upload(w, s.pixels, s.fb_width, s.fb_height, s.dirty);
-    s.dirty = {};
+    s.dirty.clear();
     s.schedule.done(now);
 }
 
@@ -198,12 +198,14 @@ bool poll_event(Event* out) {
     return s.input.ready.pop(out);
 }
 
-void frame_changed(const uint32_t* pixels, int width, int height, const Rect& dirty) {
+void frame_changed(const uint32_t* pixels, int width, int height, const DirtyArea& dirty) {
     State& s = state();
     s.pixels = pixels;
     s.fb_width = width;
     s.fb_height = height;
-    s.dirty = unite(s.dirty, dirty);
+    // Sized once for the screen; a new size is all new.
+    if (s.dirty.width() != width || s.dirty.height() != height) s.dirty.resize(width, height);
+    s.dirty.unite(dirty);
     s.schedule.request(now_us());
 }
 
