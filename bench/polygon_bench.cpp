@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "gdi/fill.h"
 #include "gdi/framebuffer.h"
 #include "gdi/gdi_internal.h"
-#include "gdi/fill.h"
 #include "gdi/pixel_memory.h"
 #include "gdi/polyfill.h"
 #include "in_turns.h"

@@ -48,6 +48,7 @@ cmake -S . -B build-load -DCMAKE_BUILD_TYPE=Release -DTAVELO_TESTS=ON >/dev/null
 builder=""
 stop_load() { [ -n "$builder" ] && kill -- "-$builder" 2>/dev/null; builder=""; }
 trap stop_load EXIT
+load_jobs="${TAVELO_LOAD_JOBS:-$jobs}"
 lead=(--benchmark_filter='BM_CairoOverPolygon/1920/1080')
 shown='/polygons .* the polygon rules/p; /^Measured in turns/,$p'
 
@@ -57,11 +58,11 @@ quiet=0
 echo "load average after: $(load_average)"
 
 setsid bash -c 'while :; do cmake --build build-load --target clean >/dev/null 2>&1
-                cmake --build build-load -j"$1" >/dev/null 2>&1; done' _ "$jobs" &
+                cmake --build build-load -j"$1" >/dev/null 2>&1; done' _ "$load_jobs" &
 builder=$!
 sleep 20  # until the build is in full swing
 echo
-echo "== under load: a $jobs-job build of the project beside it (load average $(load_average))"
+echo "== under load: a $load_jobs-job build of the project beside it (load average $(load_average))"
 loaded=0
 "${run[@]}" "${lead[@]}" --under-load "$@" | sed -n "$shown" || loaded=$?
 echo "load average after: $(load_average)"
