@@ -20,6 +20,8 @@ public:
     const uint32_t* row(int y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
     uint32_t at(int x, int y) const { return row(y)[x]; }
     const uint32_t* data() const { return pixels_.data(); }
+    // The shared memory segment that holds the pixels (share_pixel_memory), or -1.
+    int shared_memory_id() const { return pixels_.shared_id(); }
 
     // What changed since the last present, in screen pixels.
     void mark_dirty(const Rect& r) { dirty_.mark(r); }

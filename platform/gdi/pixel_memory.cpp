@@ -4,7 +4,9 @@
 #include <new>
 
 #ifdef __linux__
+#include <sys/ipc.h>
 #include <sys/mman.h>
+#include <sys/shm.h>
 #endif
 
 namespace tav::gdi {
@@ -16,12 +18,35 @@ constexpr size_t kHugePage = 2 * 1024 * 1024;
 constexpr size_t kHugeFrom = 2 * kHugePage;
 #endif
 
+bool g_share = false;
+
 }  // namespace
+
+void share_pixel_memory(bool share) { g_share = share; }
+
+// A new segment comes zeroed. It is marked for removal at once: it goes when the last process
+// that has it attached (this one, the X server) lets go, whatever way this process ends.
+bool PixelMemory::assign_shared(size_t bytes) {
+#ifdef __linux__
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0) return false;
+    void* at = shmat(id, nullptr, 0);
+    shmctl(id, IPC_RMID, nullptr);
+    if (at == reinterpret_cast<void*>(-1)) return false;
+    pixels_ = static_cast<uint32_t*>(at);
+    shared_id_ = id;
+    return true;
+#else
+    (void)bytes;
+    return false;
+#endif
+}
 
 void PixelMemory::assign_zeroed(size_t count) {
     release();
     if (count == 0) return;
     const size_t bytes = count * sizeof(uint32_t);
+    if (g_share && assign_shared(bytes)) return;
 #ifdef __linux__
     if (bytes >= kHugeFrom) {
         // An anonymous mapping comes zeroed. One huge page more than needed leaves room to
@@ -45,10 +70,12 @@ void PixelMemory::assign_zeroed(size_t count) {
 
 void PixelMemory::release() {
 #ifdef __linux__
-    if (mapping_) munmap(mapping_, mapped_bytes_);
+    if (shared_id_ >= 0) shmdt(pixels_);
+    else if (mapping_) munmap(mapping_, mapped_bytes_);
 #endif
-    if (!mapping_) std::free(pixels_);
+    if (shared_id_ < 0 && !mapping_) std::free(pixels_);
     pixels_ = nullptr;
+    shared_id_ = -1;
     mapping_ = nullptr;
     mapped_bytes_ = 0;
 }

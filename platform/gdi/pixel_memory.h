@@ -1,6 +1,8 @@
 // The memory that holds the screen's pixels. A large screen is written row after row over
 // several megabytes each frame, which with ordinary 4 KiB pages means a page walk for nearly
-// every row; so where the system offers them, a large buffer is placed in 2 MiB pages.
+// every row; so where the system offers them, a large buffer is placed in 2 MiB pages. When the
+// display asks for it (share_pixel_memory), the pixels are placed in a System V shared memory
+// segment instead, which the X server can read them from without a copy.
 #pragma once
 
 #include <cstddef>
@@ -19,13 +21,21 @@ public:
     void assign_zeroed(size_t count);
     uint32_t* data() { return pixels_; }
     const uint32_t* data() const { return pixels_; }
+    // The shared memory segment that holds the pixels, or -1.
+    int shared_id() const { return shared_id_; }
 
 private:
+    bool assign_shared(size_t bytes);
     void release();
 
     uint32_t* pixels_ = nullptr;
+    int shared_id_ = -1;
     void* mapping_ = nullptr;  // what was mapped, when the pixels lie in a mapping of their own
     size_t mapped_bytes_ = 0;
 };
+
+// Whether pixel memory assigned from now on is to be shared (where the system has System V
+// shared memory); set by a display that can show a shared framebuffer without copying it.
+void share_pixel_memory(bool share);
 
 }  // namespace tav::gdi

@@ -44,7 +44,21 @@ protected:
     unsigned long saver_window_ = 0;
 };
 
-TEST_F(SdlSaver, CoversTheScreenWithBlackAndWhiteShapesAndEndsOnAKey) {
+// The same picture whether the X server can read the framebuffer from shared memory or not (as
+// over a remote connection), when the frames go through SDL's surface instead.
+struct Server {
+    const char* name;
+    std::vector<std::string> options;
+};
+
+void PrintTo(const Server& server, std::ostream* out) { *out << server.name; }
+
+class SdlSaverOnServer : public SdlSaver, public ::testing::WithParamInterface<Server> {
+protected:
+    SdlSaverOnServer() { server_options_ = GetParam().options; }
+};
+
+TEST_P(SdlSaverOnServer, CoversTheScreenWithBlackAndWhiteShapesAndEndsOnAKey) {
     auto saver = start_saver();
     ASSERT_NE(saver_window_, 0u);
     EXPECT_EQ(x().run({"xdotool", "getwindowgeometry", std::to_string(saver_window_)}),
@@ -60,6 +74,12 @@ TEST_F(SdlSaver, CoversTheScreenWithBlackAndWhiteShapesAndEndsOnAKey) {
     xdotool({"key", "a"});
     EXPECT_EQ(finish(*saver), 0) << output();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, SdlSaverOnServer,
+    ::testing::Values(Server{"SharedMemory", {}},
+                      Server{"WithoutSharedMemory", {"-extension", "MIT-SHM"}}),
+    [](const ::testing::TestParamInfo<Server>& p) { return p.param.name; });
 
 // Each way of ending the saver that a person has, on an unprotected saver.
 struct Ending {

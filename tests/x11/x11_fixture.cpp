@@ -11,7 +11,9 @@ void RealScreenTest::SetUp() {
         GTEST_SKIP() << "skipped: these tests need " << missing
                      << " (Debian packages xvfb, xdotool, x11-apps)";
     }
-    server_ = std::make_unique<XServer>(kWidth, kHeight, box_.dir().path());
+    server_ = std::make_unique<XServer>(
+        std::vector<std::string>{std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24"},
+        box_.dir().path(), server_options_);
     ASSERT_TRUE(server_->ok()) << server_->error();
 }
 

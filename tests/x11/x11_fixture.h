@@ -50,6 +50,9 @@ protected:
     // The centre of a control in a headless dump's window.
     static Point center(const Json& dump, const std::string& caption, int id);
 
+    // Further options for the X server, set before SetUp.
+    std::vector<std::string> server_options_;
+
 private:
     Sandbox box_;
     std::unique_ptr<XServer> server_;

@@ -58,8 +58,8 @@ private:
     bool core_ = false;
 };
 
-// An Xvfb server on a display number that it picks itself. Its log and the output of the
-// clients it runs go to `dir`.
+// An Xvfb server on a display number that it picks itself, with further Xvfb `options`. Its
+// log and the output of the clients it runs go to `dir`.
 class XServer {
 public:
     XServer(int width, int height, const std::filesystem::path& dir);

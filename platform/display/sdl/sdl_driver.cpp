@@ -14,6 +14,7 @@
 #include "display/sdl/sdl_signals.h"
 #include "display/sdl/sdl_wait.h"
 #include "display/sdl/sdl_windows.h"
+#include "gdi/framebuffer.h"
 
 namespace tav::display::sdl {
 namespace {
@@ -113,6 +114,9 @@ bool open(const Options& options, int* width, int* height, std::string* error) {
     } else {
         watch_signals();
     }
+    // On X the framebuffer is made in shared memory, which the server can read without a copy.
+    const char* video = SDL_GetCurrentVideoDriver();
+    gdi::share_pixel_memory(video && std::string(video) == "x11");
     *width = s.width;
     *height = s.height;
     return true;
@@ -128,6 +132,8 @@ void close() {
         return;
     }
     s.windows.destroy_all();
+    shared_present_close();
+    gdi::share_pixel_memory(false);
     SDL_ShowCursor(SDL_ENABLE);
     unwatch_signals();
     SDL_Quit();
@@ -156,7 +162,16 @@ uint64_t present_moment(uint64_t deadline_us) {
 void present_when_due(uint64_t now, uint64_t deadline_us) {
     State& s = state();
     if (!s.schedule.is_due(now) || now < present_moment(deadline_us)) return;
-    for (DesktopWindow& w : s.windows.all()) upload(w, s.pixels, s.fb_width, s.fb_height, s.dirty);
+    if (shared_present_busy()) {
+        // The server has not taken the last frame yet: this one waits for the next period.
+        s.schedule.done(now);
+        s.schedule.request(now);
+        return;
+    }
+    SharedFrame frame{s.pixels, s.fb_width, s.fb_height, -1};
+    const gdi::Framebuffer& fb = gdi::screen();
+    if (fb.data() == s.pixels) frame.shm_id = fb.shared_memory_id();
+    for (DesktopWindow& w : s.windows.all()) upload(w, frame, s.dirty);
     s.dirty.clear();
     s.schedule.done(now);
 }

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "display/sdl/sdl_shm_present.h"
+
 namespace tav::display::sdl {
 namespace {
 
@@ -20,33 +22,52 @@ SDL_Rect convert(SDL_Surface* surface, const Rect& place, const uint32_t* pixels
     return {area.left - place.left, area.top - place.top, area.width(), area.height()};
 }
 
-}  // namespace
-
-void upload(DesktopWindow& window, const uint32_t* pixels, int width, int height,
-            const DirtyArea& dirty) {
-    if (window.id == 0 || !window.window || !pixels) return;
-    SDL_Surface* surface = SDL_GetWindowSurface(window.window);
-    if (!surface) return;
-    const Rect& place = window.rect;
-    // The desktop may have given the window another size than asked for; what lies outside
-    // either the surface or the screen is not sent.
-    const Rect shown = intersect(
-        {place.left, place.top, place.left + surface->w, place.top + surface->h},
-        {0, 0, width, height});
+// The window's surface path: the rectangles converted into SDL's surface and handed on.
+void upload_through_surface(SDL_Window* window, SDL_Surface* surface, const Rect& place,
+                            const uint32_t* pixels, int width, const std::vector<Rect>& areas) {
     // Grows to the most rectangles one present has needed, then stays.
     static std::vector<SDL_Rect> changed;
     changed.clear();
+    for (const Rect& a : areas) changed.push_back(convert(surface, place, pixels, width, a));
+    SDL_UpdateWindowSurfaceRects(window, changed.data(), static_cast<int>(changed.size()));
+}
+
+}  // namespace
+
+void upload(DesktopWindow& window, const SharedFrame& frame, const DirtyArea& dirty) {
+    if (window.id == 0 || !window.window || !frame.pixels) return;
+    const bool shared = shared_present_ready(window.window, frame);
+    SDL_Surface* surface = shared ? nullptr : SDL_GetWindowSurface(window.window);
+    if (!shared && !surface) return;
+    int shown_w = 0, shown_h = 0;
+    if (surface) {
+        shown_w = surface->w;
+        shown_h = surface->h;
+    } else {
+        SDL_GetWindowSize(window.window, &shown_w, &shown_h);
+    }
+    const Rect& place = window.rect;
+    // The desktop may have given the window another size than asked for; what lies outside
+    // either the window or the screen is not sent.
+    const Rect shown = intersect({place.left, place.top, place.left + shown_w, place.top + shown_h},
+                                 {0, 0, frame.width, frame.height});
+    static std::vector<Rect> areas;  // reused from present to present
+    areas.clear();
     if (window.upload_all) {
-        if (!shown.empty()) changed.push_back(convert(surface, place, pixels, width, shown));
+        if (!shown.empty()) areas.push_back(shown);
     } else {
         dirty.for_each_rect([&](const Rect& r) {
             const Rect area = intersect(r, shown);
-            if (!area.empty()) changed.push_back(convert(surface, place, pixels, width, area));
+            if (!area.empty()) areas.push_back(area);
         });
     }
     window.upload_all = false;
-    if (changed.empty()) return;
-    SDL_UpdateWindowSurfaceRects(window.window, changed.data(), static_cast<int>(changed.size()));
+    if (areas.empty()) return;
+    if (shared) {
+        shared_present(window.window, place, areas.data(), static_cast<int>(areas.size()));
+    } else {
+        upload_through_surface(window.window, surface, place, frame.pixels, frame.width, areas);
+    }
 }
 
 }  // namespace tav::display::sdl
