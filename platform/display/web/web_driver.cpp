@@ -67,8 +67,9 @@ bool wait_event(uint64_t deadline, Event* out) {
 
 bool poll_event(Event* out) { return take_event(out); }
 
-void frame_changed(const uint32_t* pixels, int width, int height, const Rect& dirty) {
-    tavelo_web_present(pixels, width, height, dirty.left, dirty.top, dirty.right, dirty.bottom);
+void frame_changed(const uint32_t* pixels, int width, int height, const DirtyArea& dirty) {
+    const Rect d = dirty.bounds();
+    tavelo_web_present(pixels, width, height, d.left, d.top, d.right, d.bottom);
 }
 
 void show_cursor(bool visible) { tavelo_web_show_cursor(visible); }
