@@ -4,6 +4,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "base/diagnostics.h"
 #include "display_mode.h"
 #include "run.h"
 
@@ -46,7 +47,7 @@ bool apply_option(const std::string& arg, LaunchOptions* out, std::string* error
 
     if (name == "--help" || name == "--version") {
         if (has_value) {
-            *error = "option '" + name + "' takes no value";
+            *error = "option " + diag::quoted(name) + " takes no value";
             return false;
         }
         if (out->action != LaunchOptions::Action::Help) {
@@ -65,11 +66,11 @@ bool apply_option(const std::string& arg, LaunchOptions* out, std::string* error
         if (name == option[0]) placeholder = option[1];
     }
     if (!placeholder) {
-        *error = "unknown option '" + arg + "'";
+        *error = "unknown option " + diag::quoted(arg);
         return false;
     }
     if (value.empty()) {
-        *error = "option '" + name + "' needs a value: " + name + "=" + placeholder;
+        *error = "option " + diag::quoted(name) + " needs a value: " + name + "=" + placeholder;
         return false;
     }
 
@@ -83,14 +84,15 @@ bool apply_option(const std::string& arg, LaunchOptions* out, std::string* error
         out->trace_path = value;
     } else if (name == "--screen") {
         if (!parse_screen(value, out)) {
-            *error = "bad screen size in '" + arg + "': want WxH, each from 1 to " +
+            *error = "bad screen size in " + diag::quoted(arg) + ": want WxH, each from 1 to " +
                      std::to_string(kMaxScreenSide);
             return false;
         }
     } else if (name == "--time") {
         int64_t seconds = 0;
-        if (!parse_digits(value, &seconds)) {
-            *error = "bad time in '" + arg + "': want whole seconds since 1970";
+        if (!parse_digits(value, &seconds) || seconds > kMaxStartTime) {
+            *error = "bad time in " + diag::quoted(arg) + ": want whole seconds since 1970, at most " +
+                     std::to_string(kMaxStartTime);
             return false;
         }
         out->start_time = seconds;
@@ -174,7 +176,8 @@ runs the saver; anything else, an empty command line included, shows its setup d
                       $XDG_CONFIG_HOME/tavelo, else ~/.config/tavelo; created when missing
   --screen=WxH        the headless screen's size (default 640x480)
   --script=FILE       headless: the input script ('-' for standard input)
-  --time=SECONDS      the calendar time at start, in seconds since 1970 (default: now)
+  --time=SECONDS      the calendar time at start, in seconds since 1970 (default: now),
+                      at most 253402300799 (the last second of the year 9999)
   --trace=FILE        write every platform call that the module makes, one a line, as
                       Name(arg, arg, ...) = result
   --root, -root       the screen saver daemon's display mode: draw the saver into the
@@ -210,8 +213,9 @@ no real screen and no --script, a short demonstration runs instead: the saver fo
 (or the setup dialog), a picture of the screen written to tavelo-screen.png (or to
 $TAVELO_SNAPSHOT), then Escape.
 
-Exit status: the module's result; 2 for a bad option, an unreadable script or a faulty
-script line; 3 when the script ends while the module is still running.
+Exit status: the module's result; 2 for a bad option, an unreadable script, a faulty
+script line or a trace that could not be written; 3 when the script ends while the module
+is still running.
 )";
 }
 

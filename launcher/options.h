@@ -40,6 +40,10 @@ struct LaunchOptions {
 // The largest headless screen, in either direction.
 constexpr int kMaxScreenSide = 8192;
 
+// The latest calendar time at start: the last second of the year 9999. The clock counts on from
+// it in 64-bit seconds, which no run can carry past their end from here.
+constexpr int64_t kMaxStartTime = 253'402'300'799;
+
 // Parses the arguments after the program's name. Every platform argument is checked, and the
 // first faulty one makes the result an Error, even behind --help.
 LaunchOptions parse_options(const std::vector<std::string>& args);

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "base/diagnostics.h"
+#include "base/trace.h"
 #include "startup.h"
 #include "display/display.h"
 #include "display_mode.h"
@@ -18,7 +20,7 @@ namespace tav::launcher {
 namespace {
 
 int fail(const std::string& message) {
-    std::fprintf(stderr, "tavelo: %s\n", message.c_str());
+    std::fprintf(stderr, "tavelo: %s\n", diag::printable(message).c_str());
     return 2;
 }
 
@@ -106,13 +108,13 @@ bool make_directories(const std::string& dir, std::string* error) {
     for (size_t slash = dir.find('/', 1); ; slash = dir.find('/', slash + 1)) {
         const std::string part = dir.substr(0, slash);
         if (!part.empty() && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            *error = "cannot create directory '" + part + "': " + std::strerror(errno);
+            *error = "cannot create directory " + diag::quoted(part) + ": " + std::strerror(errno);
             return false;
         }
         if (slash == std::string::npos) break;
     }
     if (!is_directory(dir)) {
-        *error = "'" + dir + "' is not a directory";
+        *error = diag::quoted(dir) + " is not a directory";
         return false;
     }
     return true;
@@ -167,6 +169,7 @@ int run_main(int argc, char** argv, WinMainFn win_main, const res::ResourceTable
     const int result = run_win_main(win_main, options.command_line);
     platform::stop();
     if (!demo.empty()) report_demo(is_saver_command_line(options.command_line), demo);
+    if (trace::report_failure()) return 2;
     return result;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "base/diagnostics.h"
 #include "base/runtime.h"
 #include "base/trace.h"
 #include "gdi/framebuffer.h"
@@ -42,7 +43,7 @@ int64_t wall_clock_seconds() {
 const display::Driver* choose_driver(const std::string& name, std::string* error) {
     if (name.empty()) return display::pick_default();
     const display::Driver* driver = display::find(name);
-    if (!driver) *error = "unknown display '" + name + "'";
+    if (!driver) *error = "unknown display " + diag::quoted(name);
     return driver;
 }
 
@@ -74,7 +75,8 @@ bool start(const StartOptions& options, std::string* error) {
     runtime::set_windows_dir(options.windows_dir);
     runtime::set_start_time(options.start_time.value_or(wall_clock_seconds()));
     if (!options.trace_path.empty() && !trace::open_file(options.trace_path)) {
-        *error = "cannot create trace file '" + options.trace_path + "': " + std::strerror(errno);
+        *error = "cannot create trace file " + diag::quoted(options.trace_path) + ": " +
+                 std::strerror(errno);
         close_display();
         return false;
     }

@@ -21,12 +21,25 @@ static BOOL OnInitDialog(HWND hDlg) {
     return TRUE;
 }
 
+// What the user is told when not every setting could be written: which one is stored.
+static LPCSTR NotSavedText(UINT saved) {
+    switch (saved) {
+        case SAVED_PWPROTECTED:
+            return "The password protection setting was saved, but the speed could not be saved "
+                   "to CONTROL.INI.";
+        case SAVED_SPEED:
+            return "The speed was saved, but the password protection setting could not be saved "
+                   "to CONTROL.INI.";
+        default: return "The settings could not be saved to CONTROL.INI.";
+    }
+}
+
 // OK: the settings are stored and the dialog ends. When the profile cannot be written the user
-// is told, and the dialog stays open so that the choices are not lost.
+// is told what was stored, and the dialog stays open so that the choices are not lost.
 static void OnOK(HWND hDlg) {
-    if (!WriteSettings()) {
-        MessageBox(hDlg, "The settings could not be saved to CONTROL.INI.", "Settings Not Saved",
-                   MB_OK | MB_ICONEXCLAMATION);
+    UINT saved = WriteSettings();
+    if (saved != SAVED_ALL) {
+        MessageBox(hDlg, NotSavedText(saved), "Settings Not Saved", MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     EndDialog(hDlg, 1);

@@ -20,9 +20,11 @@ static BOOL WriteNumber(LPCSTR lpKey, int value) {
     return WritePrivateProfileString(AppName, lpKey, szText, PROFILE_FILE);
 }
 
-BOOL WriteSettings(void) {
-    BOOL bProtectedWritten = WriteNumber(KEY_PWPROTECTED, (int)SaverSettings.passwordProtected);
+UINT WriteSettings(void) {
+    UINT saved = 0;
+    if (WriteNumber(KEY_PWPROTECTED, (int)SaverSettings.passwordProtected))
+        saved |= SAVED_PWPROTECTED;
     SaverSettings.speed = (int16_t)GetScrollPos(hSpeedScrollBar, SB_CTL);
-    BOOL bSpeedWritten = WriteNumber(KEY_SPEED, SaverSettings.speed);
-    return bProtectedWritten && bSpeedWritten;
+    if (WriteNumber(KEY_SPEED, SaverSettings.speed)) saved |= SAVED_SPEED;
+    return saved;
 }

@@ -24,8 +24,13 @@ extern SAVERSETTINGS SaverSettings;
 extern HWND hSpeedScrollBar;
 
 void ReadSettings(void);
-// Writes PWProtected and Speed; FALSE when either could not be written.
-BOOL WriteSettings(void);
+// The settings that WriteSettings stored, as a combination of these bits.
+#define SAVED_PWPROTECTED 0x0001
+#define SAVED_SPEED 0x0002
+#define SAVED_ALL (SAVED_PWPROTECTED | SAVED_SPEED)
+
+// Writes PWProtected and Speed; returns the SAVED_ bits of those that were written.
+UINT WriteSettings(void);
 
 BOOL CALLBACK SCREENSAVERCONFIGUREDIALOG(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 

@@ -1,8 +1,14 @@
 #include "trace.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "base/diagnostics.h"
 #include "base/int_pointer.h"
 #include "message_names.h"
 
@@ -17,6 +23,9 @@ struct PendingLine {
 
 struct State {
     FILE* file = nullptr;
+    std::string path;
+    int write_error = 0;  // the errno of the first failed write; 0 while none failed
+    bool failure_reported = false;
     std::vector<std::string>* captured = nullptr;
     std::vector<PendingLine> pending;  // lines in call order; some still waiting for a result
     uint64_t generation = 0;           // counts the times that pending lines were written out
@@ -41,6 +50,16 @@ void emit(const std::string& line) {
     }
 }
 
+// Closes the trace file. `reason` is the errno of a failed write, or 0; the first reason that
+// a write or the close gave is kept for report_failure().
+void close_file(int reason) {
+    State& s = state();
+    if (!s.file) return;
+    if (std::fclose(s.file) != 0 && reason == 0) reason = errno ? errno : EIO;
+    if (s.write_error == 0) s.write_error = reason;
+    s.file = nullptr;
+}
+
 // A call that had not returned when its line was written out (the run ended inside it) shows
 // the arguments it was given and, in place of a result, that it was still running.
 void emit_pending() {
@@ -49,7 +68,9 @@ void emit_pending() {
         emit(line.finished ? line.text : line.text + ") = <running>");
     s.pending.clear();
     ++s.generation;
-    if (s.file) std::fflush(s.file);
+    if (s.file && (std::fflush(s.file) != 0 || std::ferror(s.file))) {
+        close_file(errno ? errno : EIO);
+    }
 }
 
 void register_exit_flush() {
@@ -64,10 +85,23 @@ void register_exit_flush() {
 
 bool open_file(const std::string& path) {
     State& s = state();
-    FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) return false;
-    if (s.file) std::fclose(s.file);
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    const int flags = ::fcntl(fd, F_GETFL);
+    FILE* f = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? ::fdopen(fd, "w")
+                                                                            : nullptr;
+    if (!f) {
+        const int reason = errno;
+        ::close(fd);
+        errno = reason;
+        return false;
+    }
+    close_file(0);
     s.file = f;
+    s.path = path;
+    s.write_error = 0;
+    s.failure_reported = false;
     register_exit_flush();
     return true;
 }
@@ -82,9 +116,22 @@ void flush() { emit_pending(); }
 void close() {
     State& s = state();
     emit_pending();
-    if (s.file) std::fclose(s.file);
-    s.file = nullptr;
+    close_file(0);
     s.captured = nullptr;
+}
+
+bool report_failure() {
+    State& s = state();
+    emit_pending();
+    if (s.write_error == 0) return false;
+    if (!s.failure_reported) {
+        std::fprintf(stderr, "tavelo: %s\n",
+                     diag::printable("cannot write trace file " + diag::quoted(s.path) + ": " +
+                                     std::strerror(s.write_error) + "; the trace is incomplete")
+                         .c_str());
+        s.failure_reported = true;
+    }
+    return true;
 }
 
 void observe(Observer observer) { state().observer = observer; }

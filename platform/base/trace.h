@@ -13,7 +13,8 @@
 
 namespace tav::trace {
 
-// Starts writing to `path`; false when the file cannot be created.
+// Starts writing to `path`; false when the file cannot be created. A pipe without a reader
+// fails at once instead of waiting for one.
 bool open_file(const std::string& path);
 // Tests: collect finished lines in memory instead of a file.
 void capture(std::vector<std::string>* lines);
@@ -21,6 +22,10 @@ void capture(std::vector<std::string>* lines);
 void flush();
 void close();
 bool enabled();
+// When lines could not be written to the trace file (a full disk, a device that refuses them),
+// writes one line saying so to standard error and returns true. The trace stops at the first
+// failed write; a run whose trace was lost ends with status 2.
+bool report_failure();
 
 // Tests: `observer` hears the name of every module call as the call starts, whether or not
 // lines are written, and without the cost of formatting them; for runs of millions of calls.

@@ -7,7 +7,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <map>
+
+#include "base/diagnostics.h"
 
 namespace tav::kernel {
 namespace {
@@ -35,24 +38,53 @@ bool valid_module_name(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
+// The runtime directory, created when missing; empty with the reason in `problem` when it
+// cannot be made or trusted.
+std::string trusted_directory(std::string* problem) {
+    const std::string dir = chosen_directory();
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        *problem = "cannot create the runtime directory " + diag::quoted(dir) + ": " +
+                   std::strerror(errno);
+        return {};
+    }
+    struct stat st;
+    if (::lstat(dir.c_str(), &st) != 0 || !trusted(st)) {
+        *problem = "the runtime directory " + diag::quoted(dir) +
+                   " is not a directory of this user's that only this user may write";
+        return {};
+    }
+    return dir;
+}
+
+// The lock cannot be taken: say so, as the user would otherwise believe that a second start is
+// refused.
+void warn_unlocked(const std::string& problem) {
+    diag::warn_once(problem + "; running without the single-instance check");
+}
+
 }  // namespace
 
 std::string runtime_directory() {
-    const std::string dir = chosen_directory();
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return {};
-    struct stat st;
-    if (::lstat(dir.c_str(), &st) != 0 || !trusted(st)) return {};
-    return dir;
+    std::string problem;
+    return trusted_directory(&problem);
 }
 
 bool another_instance_running(const std::string& module_name) {
     if (held_locks().count(module_name) != 0) return false;
     if (!valid_module_name(module_name)) return false;
-    const std::string dir = runtime_directory();
-    if (dir.empty()) return false;
+    std::string problem;
+    const std::string dir = trusted_directory(&problem);
+    if (dir.empty()) {
+        warn_unlocked(problem);
+        return false;
+    }
     const std::string path = dir + "/" + module_name + ".lock";
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        warn_unlocked("cannot open the lock file " + diag::quoted(path) + ": " +
+                      std::strerror(errno));
+        return false;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         held_locks()[module_name] = fd;
         return false;

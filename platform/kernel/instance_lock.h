@@ -7,7 +7,7 @@
 // not a directory (a symbolic link included) or can be written by group or others is not
 // trusted: another user could hold the lock there to keep the module from ever starting. The
 // lock is then not taken and the answer is "no other instance", since a second instance does
-// less harm than a module that refuses to run.
+// less harm than a module that refuses to run; standard error says so, once.
 #pragma once
 
 #include <string>

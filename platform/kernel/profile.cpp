@@ -1,6 +1,7 @@
 // GetPrivateProfileInt, GetPrivateProfileString and WritePrivateProfileString. Each call reads
 // the file afresh, as other programs may edit it between calls; nothing is cached.
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/diagnostics.h"
 #include "base/trace.h"
 #include "kernel/cp1252.h"
 #include "kernel/profile_file.h"
@@ -23,10 +25,49 @@ bool is_password_key(const char* key) {
     return key && equal_ignoring_case(profile::trim_blanks(key), "Password");
 }
 
-// The contents of a profile file; empty when it is missing or cannot be read.
+// A byte-order mark of UTF-16 in either byte order. Such a file holds two bytes a character,
+// which the 8-bit profile functions cannot read, and 8-bit lines written into it would bend it.
+bool is_utf16(std::string_view bytes) {
+    return bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') ||
+                                 (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
+}
+
+// Reads the profile at `path` for one call. True with its bytes (none when there is no such
+// file) when they can be used; false when they cannot, after telling the user once. A profile
+// that cannot be used reads as empty, which gives every default, and is never written.
+bool read_usable(const std::string& path, std::string* bytes) {
+    const std::string shown = diag::quoted(path);
+    switch (profile_file::read(path, bytes)) {
+        case profile_file::ReadStatus::Read: break;
+        case profile_file::ReadStatus::Missing: return true;
+        case profile_file::ReadStatus::Failed:
+            diag::warn_once("cannot read profile " + shown + ": " + std::strerror(errno) +
+                            "; the defaults are used and it is not written");
+            return false;
+        case profile_file::ReadStatus::NotAFile:
+            diag::warn_once("profile " + shown +
+                            " is not a regular file; it is neither read nor written");
+            return false;
+        case profile_file::ReadStatus::TooLarge:
+            diag::warn_once("profile " + shown + " is larger than " +
+                            std::to_string(profile_file::kMaxProfileBytes >> 20) +
+                            " MB; it is neither read nor written");
+            return false;
+    }
+    if (is_utf16(*bytes)) {
+        diag::warn_once("profile " + shown +
+                        " is UTF-16 text, which is not understood; the defaults are used and "
+                        "it is not written");
+        bytes->clear();
+        return false;
+    }
+    return true;
+}
+
+// The contents of a profile file; empty when it is missing or cannot be used.
 std::string load(const char* file_name) {
     std::string bytes;
-    if (file_name) profile_file::read(profile_file::resolve(file_name), &bytes);
+    if (file_name) read_usable(profile_file::resolve(file_name), &bytes);
     return bytes;
 }
 
@@ -125,8 +166,7 @@ BOOL write_string(const char* section, const char* key, const char* value,
     if (!section) return key == nullptr && value == nullptr ? TRUE : FALSE;
     const std::string path = profile_file::resolve(file_name);
     std::string bytes;
-    const profile_file::ReadStatus status = profile_file::read(path, &bytes);
-    if (status == profile_file::ReadStatus::Failed) return FALSE;
+    if (!read_usable(path, &bytes)) return FALSE;
     profile::Edit edit;
     edit.section = section;
     if (key) edit.key = key;

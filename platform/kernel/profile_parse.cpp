@@ -130,8 +130,10 @@ EditResult set_value(std::string_view text, const SectionSpan& span, std::string
     const std::string_view eol = line_ending_of(text);
     if (!span.found) {
         std::string out(text);
-        if (!out.empty() && out.back() != '\n') out.append(eol);
-        if (!out.empty() && !ends_with_blank_line(out)) out.append(eol);
+        // A file of nothing but a byte-order mark is empty: the section goes right behind it.
+        const bool empty = out.size() == byte_order_mark_length(out);
+        if (!empty && out.back() != '\n') out.append(eol);
+        if (!empty && !ends_with_blank_line(out)) out.append(eol);
         out.append("[").append(section).append("]").append(eol);
         out.append(key).append("=").append(value).append(eol);
         return changed(std::move(out));
@@ -150,6 +152,10 @@ EditResult set_value(std::string_view text, const SectionSpan& span, std::string
 }
 
 }  // namespace
+
+std::size_t byte_order_mark_length(std::string_view text) {
+    return text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+}
 
 std::string_view trim_blanks(std::string_view text) {
     while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);

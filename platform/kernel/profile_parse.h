@@ -3,6 +3,7 @@
 // drive it with any bytes.
 //
 // The syntax, as Windows reads it:
+// - A UTF-8 byte-order mark at the very start is no part of the first line; edits keep it.
 // - A line ends at "\n"; a "\r" right before it belongs to the line ending. The last line may have
 //   no ending. Any other byte, NUL included, is part of a line.
 // - Blanks are spaces, tabs and stray carriage returns. They are trimmed around section names,
@@ -40,10 +41,14 @@ struct Line {
     bool has_line_ending() const { return next > end; }
 };
 
-// Walks the lines of a text from the start; allocates nothing.
+// The length of the UTF-8 byte-order mark that `text` starts with: 3, or 0 when it has none.
+std::size_t byte_order_mark_length(std::string_view text);
+
+// Walks the lines of a text from `start`, or from after its byte-order mark; allocates nothing.
 class LineReader {
 public:
-    explicit LineReader(std::string_view text, std::size_t start = 0) : text_(text), pos_(start) {}
+    explicit LineReader(std::string_view text, std::size_t start = 0)
+        : text_(text), pos_(start == 0 ? byte_order_mark_length(text) : start) {}
     // Fills `line` with the next line; false at the end of the text.
     bool next(Line* line);
 

@@ -72,14 +72,17 @@ TEST(LauncherOptions, ReadsEveryOption) {
     EXPECT_EQ(defaults.height, 480);
     EXPECT_FALSE(defaults.start_time);
     EXPECT_EQ(parse_options({"--screen=1x8192"}).height, kMaxScreenSide);
+    EXPECT_EQ(parse_options({"--time=253402300799"}).start_time, kMaxStartTime);
 }
 
 TEST(LauncherOptions, NamesTheFaultyArgument) {
     // The size's message names the whole argument; "%" stands for it here.
     const char* const kBadSize = "bad screen size in '%': want WxH, each from 1 to 8192";
+    const char* const kBadTime =
+        "bad time in '%': want whole seconds since 1970, at most 253402300799";
     const struct {
         std::vector<std::string> args;
-        const char* error;
+        std::string error;
     } cases[] = {
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"--bogus=1", "/s"}, "unknown option '--bogus=1'"},
@@ -92,8 +95,16 @@ TEST(LauncherOptions, NamesTheFaultyArgument) {
         {{"--screen=-640x480"}, kBadSize},
         {{"--screen=640x480x2"}, kBadSize},
         {{"--screen=8193x100"}, kBadSize},
-        {{"--time=-1"}, "bad time in '--time=-1': want whole seconds since 1970"},
-        {{"--time=10s"}, "bad time in '--time=10s': want whole seconds since 1970"},
+        {{"--time=-1"}, kBadTime},
+        {{"--time=10s"}, kBadTime},
+        // A start time from which the calendar clock could overflow.
+        {{"--time=253402300800"}, kBadTime},
+        {{"--time=9223372036854775807"}, kBadTime},
+        {{"--time=99999999999999999999"}, kBadTime},
+        // Input is repeated escaped, and cut when long.
+        {{"--bad\x1B[2J\n'\\"}, "unknown option '--bad\\x1B[2J\\n\\'\\\\'"},
+        {{"--" + std::string(1'000'000, 'x')},
+         "unknown option '--" + std::string(158, 'x') + "...' (1000002 bytes)"},
         {{"--script"}, "option '--script' needs a value: --script=FILE"},
         {{"--script="}, "option '--script' needs a value: --script=FILE"},
         {{"--display="}, "option '--display' needs a value: --display=NAME"},

@@ -77,10 +77,14 @@ TEST(HeadlessScript, TypeTakesTheRestOfTheLineAsAnsi) {
 
 TEST(HeadlessScript, RefusesFaultyLinesWithAReason) {
     const struct {
-        const char* line;
-        const char* reason;
+        std::string line;
+        std::string reason;
     } cases[] = {
         {"bogus 1", "unknown command 'bogus'"},
+        // What the line holds is repeated escaped, and cut when long.
+        {"\x1B[2J\x7F\\'", "unknown command '\\x1B[2J\\x7F\\\\\\''"},
+        {std::string(1'000'000, 'z'), "unknown command '" + std::string(160, 'z') +
+                                          "...' (1000000 bytes)"},
         {"Wait 10", "unknown command 'Wait'"},
         {"wait", "wait needs a whole number of milliseconds"},
         {"wait -5", "wait needs a whole number of milliseconds, not '-5'"},

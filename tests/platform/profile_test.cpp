@@ -2,7 +2,9 @@
 // value, and writes that never lose the old file.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -247,6 +250,8 @@ std::string fixture_with(const std::string& from, const std::string& to) {
     return text;
 }
 
+const std::string kBom = "\xEF\xBB\xBF";
+
 // A control byte, a NUL inside a value and a line without "=".
 const std::string kOddBytes = std::string("\x01[S]\r\nA=") + '\0' + "\r\n[T]\r\nx\r\n";
 
@@ -282,6 +287,12 @@ TEST(ProfileEdit, ChangesNothingButTheOneLine) {
         {"first of two keys written", "[S]\r\nA=1\r\na=2\r\n", {"S", "A", "3"},
          "[S]\r\nA=3\r\na=2\r\n", EditStatus::Changed},
         {"odd bytes kept whole", kOddBytes, {"T", "y", "1"}, kOddBytes + "y=1\r\n",
+         EditStatus::Changed},
+        {"byte-order mark before the first section", kBom + kWriteFixture, {app, "Speed", "150"},
+         kBom + fixture_with("Speed = 100  \r\n", "Speed = 150\r\n"), EditStatus::Changed},
+        {"first section deleted behind a byte-order mark", kBom + "[S]\r\nA=1\r\n[T]\r\n",
+         {"S", std::nullopt, std::nullopt}, kBom + "[T]\r\n", EditStatus::Changed},
+        {"file of a byte-order mark only", kBom, {"S", "A", "1"}, kBom + "[S]\r\nA=1\r\n",
          EditStatus::Changed},
         {"same value", kWriteFixture, {app, "Speed", "100  "}, "", EditStatus::Unchanged},
         {"missing key deleted", kWriteFixture, {app, "Nope", std::nullopt}, "",
@@ -329,16 +340,34 @@ TEST_F(ProfileFiles, RewriteKeepsModeAndOtherBytes) {
     }
 }
 
+// Only what writers that are gone left behind is removed, by the real clock: the program's own
+// clock may run far ahead of it (a start time in the future, a long wait).
 TEST_F(ProfileFiles, AWriteClearsWhatKilledWritersLeftButNotAWriteUnderWay) {
     write_bytes(ini(), kWriteFixture);
-    const fs::path stale = dir_ / ".CONTROL.INI.abc123";
-    const fs::path fresh = dir_ / ".CONTROL.INI.def456";
-    write_bytes(stale.string(), "half a file");
-    write_bytes(fresh.string(), "a write under way");
-    fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+    tav::runtime::set_start_time(std::time(nullptr) + 365 * 24 * 3600);
+    const auto now = fs::file_time_type::clock::now();
+    const struct {
+        const char* name;
+        std::chrono::seconds age;
+        bool writer_alive;  // its writer still holds the lock
+        bool stays;
+    } cases[] = {
+        {".CONTROL.INI.abc123", std::chrono::minutes(5), false, false},
+        {".CONTROL.INI.def456", std::chrono::seconds(5), false, true},
+        {".CONTROL.INI.ghi789", std::chrono::minutes(5), true, true},
+        {".CONTROL.INI.toolong", std::chrono::minutes(5), false, true},  // not one of ours
+    };
+    std::vector<int> held;
+    for (const auto& c : cases) {
+        write_bytes(dir_ / c.name, "a write");
+        fs::last_write_time(dir_ / c.name, now - c.age);
+        if (!c.writer_alive) continue;
+        held.push_back(::open((dir_ / c.name).c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(::flock(held.back(), LOCK_EX | LOCK_NB), 0);
+    }
     EXPECT_EQ(WritePrivateProfileString("Screen Saver.Tavelo", "Speed", "150", "CONTROL.INI"), TRUE);
-    EXPECT_FALSE(fs::exists(stale));
-    EXPECT_TRUE(fs::exists(fresh));
+    for (const auto& c : cases) EXPECT_EQ(fs::exists(dir_ / c.name), c.stays) << c.name;
+    for (const int fd : held) ::close(fd);
 }
 
 TEST_F(ProfileFiles, NamesThatCouldNotBeReadBackAreRefused) {
@@ -402,6 +431,13 @@ TEST_F(ProfileFiles, NameWithDirectoryIsUsedAsGivenAndLinksAreFollowed) {
     EXPECT_TRUE(fs::is_symlink(dir_ / "sub" / "link.ini"));
     EXPECT_EQ(read_bytes(dir_ / "sub" / "real.ini"), "[S]\r\nK=2\r\n");
     EXPECT_FALSE(fs::exists(dir_ / "CONTROL.INI"));
+
+    // A dangling link reads as a missing file; a write creates the file it points to.
+    fs::create_symlink("sub/new.ini", ini());
+    EXPECT_EQ(GetPrivateProfileInt("S", "K", 7, "CONTROL.INI"), 7u);
+    EXPECT_EQ(WritePrivateProfileString("S", "K", "3", "CONTROL.INI"), TRUE);
+    EXPECT_TRUE(fs::is_symlink(ini()));
+    EXPECT_EQ(read_bytes(dir_ / "sub" / "new.ini"), "[S]\r\nK=3\r\n");
 }
 
 TEST_F(ProfileFiles, FailedWriteLeavesTheOldFileWhole) {
@@ -424,6 +460,43 @@ TEST_F(ProfileFiles, FailedWriteLeavesTheOldFileWhole) {
     EXPECT_TRUE(fs::is_directory(dir_ / "DIR.INI"));
 }
 
+
+// A byte-order mark hides nothing and is kept; the section is found, not added a second time.
+TEST_F(ProfileFiles, AByteOrderMarkIsReadPastAndKept) {
+    write_bytes(ini(), kBom + "[Screen Saver.Tavelo]\r\nSpeed=42\r\n");
+    EXPECT_EQ(GetPrivateProfileInt("Screen Saver.Tavelo", "Speed", 0, "CONTROL.INI"), 42u);
+    EXPECT_EQ(WritePrivateProfileString("Screen Saver.Tavelo", "Speed", "7", "CONTROL.INI"), TRUE);
+    EXPECT_EQ(read_bytes(ini()), kBom + "[Screen Saver.Tavelo]\r\nSpeed=7\r\n");
+}
+
+// Another user's file that we may not write is left alone, as a read-only one is, although the
+// directory is ours and would let us replace it with a file of our own.
+TEST_F(ProfileFiles, AnotherUsersFileThatWeMayNotWriteIsLeftAlone) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to make another user's file";
+    constexpr uid_t kUs = 65534;  // nobody
+    write_bytes(ini(), kWriteFixture);
+    ASSERT_EQ(::chmod(ini().c_str(), 0644), 0);  // root's, readable by all
+    ASSERT_EQ(::chown(dir_.c_str(), kUs, kUs), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(kUs, kUs, kUs) != 0 ||
+            ::setresuid(kUs, kUs, kUs) != 0) {
+            ::_exit(3);
+        }
+        const bool read = GetPrivateProfileInt("After", "X", 0, "CONTROL.INI") == 1;
+        const bool refused = WritePrivateProfileString("After", "X", "2", "CONTROL.INI") == FALSE;
+        ::_exit(read && refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    struct stat st;
+    ASSERT_EQ(::stat(ini().c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(read_bytes(ini()), kWriteFixture);
+    EXPECT_EQ(directory_listing(dir_), std::vector<std::string>{"CONTROL.INI"});
+}
 
 TEST_F(ProfileFiles, WriteOnReadOnlyFileSystemFails) {
     const fs::path mnt = dir_ / "mnt";

@@ -61,7 +61,7 @@ const std::vector<SpeedCase>& speed_cases() {
         {"key twice: the first counts", kHeader + "Speed=150\r\nSpeed=20\r\n", 6},
         {"key in another letter case", section_with("SPEED=150"), 6},
         {"commented out", section_with(";Speed=150"), 10},
-        {"byte order mark before the header", "\xEF\xBB\xBF" + section_with("Speed=150"), 10},
+        {"byte order mark before the header", "\xEF\xBB\xBF" + section_with("Speed=150"), 6},
     };
     return cases;
 }

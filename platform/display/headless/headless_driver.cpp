@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/diagnostics.h"
+#include "base/files.h"
 #include "base/trace.h"
 #include "display/headless/headless_clock.h"
 #include "display/headless/headless_dump.h"
@@ -30,18 +32,25 @@ State& state() {
     return s;
 }
 
+RunEndHandler run_end_handler = nullptr;
+
+[[noreturn]] void end_run(int status) {
+    if (run_end_handler) run_end_handler(status);
+    std::exit(status);
+}
+
 // Ends the run at a faulty script line. The trace is written out first, so that it shows how
 // far the module got.
 [[noreturn]] void fail_line(const std::string& message) {
-    std::fprintf(stderr, "script line %d: %s\n", state().script.line_number(), message.c_str());
-    trace::flush();
-    std::exit(2);
+    std::fprintf(stderr, "script line %d: %s\n", state().script.line_number(),
+                 diag::printable(message).c_str());
+    trace::report_failure();
+    end_run(2);
 }
 
 [[noreturn]] void end_of_script() {
     std::fputs("script ended while the module was still running\n", stderr);
-    trace::flush();
-    std::exit(3);
+    end_run(trace::report_failure() ? 2 : 3);
 }
 
 void require_on_screen(int x, int y) {
@@ -86,15 +95,17 @@ void write_dump(const std::string& path) {
     const std::vector<WindowInfo> windows =
         user.describe_windows ? user.describe_windows() : std::vector<WindowInfo>{};
     const std::string text = format_dump(s.width, s.height, cursor, windows);
-    std::string error;
     if (path == "-") {
         const std::string line = one_line(text);
         if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() ||
             std::fflush(stdout) != 0) {
             fail_line("cannot write the dump to standard output");
         }
-    } else if (!write_text_file(path, text, &error)) {
-        fail_line(error);
+        return;
+    }
+    std::string reason;
+    if (!files::write_output_file(path, text, &reason)) {
+        fail_line("cannot write " + diag::quoted(path) + ": " + reason);
     }
 }
 
@@ -195,6 +206,8 @@ void frame_changed(const uint32_t* /*pixels*/, int /*width*/, int /*height*/,
 void show_cursor(bool visible) { state().cursor_visible = visible; }
 
 }  // namespace
+
+void set_run_end_handler(RunEndHandler handler) { run_end_handler = handler; }
 
 const Driver driver = {
     .name = "headless",

@@ -16,4 +16,10 @@ namespace tav::display::headless {
 
 extern const Driver driver;
 
+// What ends the process at a faulty line or at the script's end, with status 2 or 3: std::exit
+// unless a handler is set. A program that runs many runs in one process (the whole-program
+// fuzzer) sets one that leaves the run by an exception; it must not return. Null restores exit.
+using RunEndHandler = void (*)(int status);
+void set_run_end_handler(RunEndHandler handler);
+
 }  // namespace tav::display::headless

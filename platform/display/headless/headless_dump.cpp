@@ -1,8 +1,6 @@
 #include "display/headless/headless_dump.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "kernel/cp1252.h"
 
@@ -104,21 +102,6 @@ std::string one_line(std::string_view dump) {
         if (i + 1 < dump.size()) out += ' ';
     }
     return out + '\n';
-}
-
-bool write_text_file(const std::string& path, const std::string& text, std::string* error) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        *error = "cannot write '" + path + "': " + std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        *error = "cannot write '" + path + "': " + std::strerror(errno);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace tav::display::headless

@@ -24,7 +24,4 @@ std::string format_dump(int screen_width, int screen_height, Point cursor,
 // controls become blanks (strings hold no raw line break; json_string escapes them).
 std::string one_line(std::string_view dump);
 
-// Writes `text` to `path`; on failure `error` says why in one line that names the file.
-bool write_text_file(const std::string& path, const std::string& text, std::string* error);
-
 }  // namespace tav::display::headless

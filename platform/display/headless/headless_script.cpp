@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/diagnostics.h"
 #include "kernel/cp1252.h"
 
 namespace tav::display::headless {
@@ -54,7 +55,7 @@ bool parse_coordinates(const std::vector<std::string_view>& words, size_t first,
         std::string_view word = words[first + static_cast<size_t>(i)];
         int v = 0;
         if (!parse_integer(word, true, &v) || v < -kMaxCoordinate || v > kMaxCoordinate) {
-            *error = "bad coordinate '" + std::string(word) + "'";
+            *error = "bad coordinate " + diag::quoted(word);
             return false;
         }
         values[i] = v;
@@ -65,7 +66,7 @@ bool parse_coordinates(const std::vector<std::string_view>& words, size_t first,
 bool parse_wait(const std::vector<std::string_view>& words, Command* out, std::string* error) {
     if (words.size() != 2 || !parse_integer(words[1], false, &out->ms) || out->ms > kMaxWaitMs) {
         *error = "wait needs a whole number of milliseconds";
-        if (words.size() == 2) *error += ", not '" + std::string(words[1]) + "'";
+        if (words.size() == 2) *error += ", not " + diag::quoted(words[1]);
         return false;
     }
     return true;
@@ -78,7 +79,7 @@ bool parse_key_command(const std::vector<std::string_view>& words, Command* out,
         return false;
     }
     if (!parse_key(words[1], &out->key)) {
-        *error = "unknown key '" + std::string(words[1]) + "'";
+        *error = "unknown key " + diag::quoted(words[1]);
         return false;
     }
     return true;
@@ -118,7 +119,7 @@ bool parse_click(const std::vector<std::string_view>& words, Command* out, std::
         out->kind = Command::Kind::ClickControl;
         if (!parse_integer(words[1].substr(1), true, &out->control_id) ||
             out->control_id < -32768 || out->control_id > 65535) {
-            *error = "bad control id '" + std::string(words[1]) + "'";
+            *error = "bad control id " + diag::quoted(words[1]);
             return false;
         }
         return true;
@@ -132,7 +133,7 @@ bool parse_click(const std::vector<std::string_view>& words, Command* out, std::
     out->x = xy[0], out->y = xy[1];
     out->button = kLeft;
     if (words.size() == 4 && !parse_button(words[3], &out->button)) {
-        *error = "unknown button '" + std::string(words[3]) + "' (left, right or middle)";
+        *error = "unknown button " + diag::quoted(words[3]) + " (left, right or middle)";
         return false;
     }
     return true;
@@ -195,7 +196,7 @@ bool parse_command(std::string_view line, Command* out, std::string* error) {
     const auto* known = std::find_if(std::begin(kCommands), std::end(kCommands),
                                      [&](const auto& command) { return name == command.name; });
     if (known == std::end(kCommands)) {
-        *error = "unknown command '" + std::string(name) + "'";
+        *error = "unknown command " + diag::quoted(name);
         return false;
     }
     out->kind = known->kind;
@@ -268,7 +269,7 @@ Script::Next Script::next(Command* out, std::string* error) {
 
 bool read_script_file(const std::string& path, std::string* text, std::string* error) {
     FILE* file = std::fopen(path.c_str(), "rb");
-    const std::string shown = "'" + path + "'";
+    const std::string shown = diag::quoted(path);
     if (!file) {
         *error = "cannot read script " + shown + ": " + std::strerror(errno);
         return false;
