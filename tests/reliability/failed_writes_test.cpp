@@ -14,10 +14,17 @@
 
 #include <gtest/gtest.h>
 
+#include "base/trace.h"
+#include "kernel/profile_file.h"
+#include "support/headless_platform.h"
 #include "support/private_mounts.h"
 #include "support/tavelo_run.h"
+#include "support/temp_dir.h"
+
+extern const tav::res::ResourceTable tavelo_module_resources;
 
 using tav::testing::find_window;
+using tav::testing::Json;
 using tav::testing::RunResult;
 using tav::testing::Sandbox;
 
@@ -112,4 +119,70 @@ TEST(FailedWrites, AFileWithoutWritePermissionIsLeftAlone) {
     box.write_control_ini(crowded_profile());
     ASSERT_EQ(::chmod((box.windows_dir() / "CONTROL.INI").c_str(), 0444), 0);
     expect_both_dialogs_report_the_failure(box);
+}
+
+namespace {
+
+// Makes the n-th profile write of the run fail as on a full disk.
+int g_failing_write = 0;
+int g_writes = 0;
+
+void fail_one_write(const char* call) {
+    if (std::string(call) != "WritePrivateProfileString") return;
+    if (++g_writes == g_failing_write) {
+        tav::kernel::profile_file::fail_next_replace_at(tav::kernel::profile_file::Step::Write);
+    }
+}
+
+// The text of the message box's static control.
+std::string message_text(const Json& box) {
+    const Json& controls = box["controls"];
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        if (controls[i]["class"].str() == "static") return controls[i]["text"].str();
+    }
+    return {};
+}
+
+}  // namespace
+
+// OK writes PWProtected, then Speed. When only one of them is stored, the message says which,
+// and the file holds just that one.
+TEST(FailedWrites, WhenOnlyOneSettingIsSavedTheMessageSaysWhich) {
+    const struct {
+        int failing_write;
+        const char* message;
+        const char* ini_after;
+    } cases[] = {
+        {2,
+         "The password protection setting was saved, but the speed could not be saved to "
+         "CONTROL.INI.",
+         "[Screen Saver.Tavelo]\r\nPWProtected=1\r\n"},
+        {1,
+         "The speed was saved, but the password protection setting could not be saved to "
+         "CONTROL.INI.",
+         "[Screen Saver.Tavelo]\r\nSpeed=100\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failing_write);
+        tav::testing::TempDir out;
+        const std::string dump = out.file("ok.json").string();
+        tav::testing::HeadlessOptions options;
+        options.resources = &tavelo_module_resources;
+        // Protection on, OK; the message box; its OK; Cancel on the setup dialog.
+        tav::testing::HeadlessPlatform platform(
+            "click #202\nkey Enter\ndump " + dump + "\nkey Enter\nkey Escape\n", options);
+        ASSERT_TRUE(platform.started()) << platform.error();
+        g_failing_write = c.failing_write;
+        g_writes = 0;
+        tav::trace::observe(fail_one_write);
+        EXPECT_EQ(platform.run_win_main(WinMain, ""), 0);
+        tav::trace::observe(nullptr);
+
+        const std::optional<Json> windows = Json::parse(out.read("ok.json"));
+        ASSERT_TRUE(windows);
+        const Json* box = find_window(*windows, "Settings Not Saved");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(message_text(*box), c.message);
+        EXPECT_EQ(platform.dir().read("windows/CONTROL.INI"), c.ini_after);
+    }
 }
