@@ -1,6 +1,7 @@
 // One saver at a time, whatever happens to the one before: a saver killed outright never keeps
 // the next one from starting, and two savers started at the same moment give exactly one.
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <random>
@@ -87,4 +88,18 @@ TEST(SingleInstance, TwoStartsAtTheSameMomentGiveExactlyOneSaver) {
         EXPECT_EQ(a_ran ? status_a : status_b, 0);
         EXPECT_EQ(a_ran ? status_b : status_a, 1) << "the other one ends at once with 1";
     }
+}
+
+// A runtime directory that others may write cannot hold the lock safely: the saver runs without
+// it, and says so, rather than leaving the user to believe that a second start is refused.
+TEST(SingleInstance, ALockThatCannotBeTakenSafelyIsReported) {
+    Sandbox box;
+    ASSERT_EQ(::chmod(box.runtime_dir().c_str(), 0777), 0);
+    const RunResult r = box.run_script("wait 20\nkey a\n", {"/s"});
+    EXPECT_EQ(r.status, 0) << r.describe();
+    EXPECT_NE(r.err.find("the runtime directory '" + box.runtime_dir().string() +
+                         "' is not a directory of this user's that only this user may write; "
+                         "running without the single-instance check"),
+              std::string::npos)
+        << r.describe();
 }
