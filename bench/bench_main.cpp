@@ -218,11 +218,23 @@ void check_loop_targets(const Collector& c, Targets* t) {
     }
 }
 
+void check_queue_targets(const Collector& c, Targets* t) {
+    if (const Figure* f = c.find("BM_DiscardQueuedMessages/1000000")) {
+        t->check("a million queued messages discarded", f->best() / 1e3, "ms", true, 1000);
+        std::printf("  %-52s %8.2fns\n", "  per message", f->counter("ns_per_message"));
+    }
+    if (const Figure* f = c.find("BM_SaverEndsOnATypedLine/100000")) {
+        t->check("the saver on a typed line of 100,000 characters", f->best() / 1e3, "ms", true,
+                 1000);
+    }
+}
+
 void print_summary(const Collector& c, Targets* t, bool under_load) {
     print_figures(c);
     std::printf("\nTargets\n");
     check_polygon_targets(c, t, under_load);
     check_loop_targets(c, t);
+    check_queue_targets(c, t);
     for (const std::string& e : c.errors()) t->fail(e);
 }
 

@@ -1,7 +1,6 @@
 // Posting, sending, getting, peeking, translating and dispatching messages.
 #include "message.h"
 
-#include <deque>
 #include <string>
 
 #include "base/message_names.h"
@@ -11,6 +10,7 @@
 #include "gdi/framebuffer.h"
 #include "input.h"
 #include "paint.h"
+#include "posted_queue.h"
 #include "timer.h"
 #include "window.h"
 
@@ -18,7 +18,7 @@ namespace tav::user {
 namespace {
 
 struct Queue {
-    std::deque<MSG> posted;
+    PostedQueue posted;
     bool quit_pending = false;
     int quit_code = 0;
     int send_depth = 0;  // > 0 while the innermost procedure call came through SendMessage
@@ -34,18 +34,8 @@ MSG make(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                {static_cast<int16_t>(c.x), static_cast<int16_t>(c.y)}};
 }
 
-bool matches(const MSG& m, HWND filter, UINT min, UINT max) {
-    return (!filter || m.hwnd == filter) && in_range(m.message, min, max);
-}
-
 bool take_posted(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
-    for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
-        if (!matches(*it, filter, min, max)) continue;
-        *out = *it;
-        if (remove) q.posted.erase(it);
-        return true;
-    }
-    return false;
+    return q.posted.take(MessageFilter{filter, min, max}, remove, out);
 }
 
 bool take_quit(MSG* out, UINT min, UINT max, bool remove) {
@@ -78,11 +68,11 @@ void post_first(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void remove_window_messages(HWND hwnd) {
-    std::erase_if(q.posted, [hwnd](const MSG& m) { return m.hwnd == hwnd; });
+    q.posted.remove_if([hwnd](const MSG& m) { return m.hwnd == hwnd; });
 }
 
 void remove_timer_messages(HWND hwnd, UINT id) {
-    std::erase_if(q.posted, [hwnd, id](const MSG& m) {
+    q.posted.remove_if([hwnd, id](const MSG& m) {
         return m.hwnd == hwnd && m.message == WM_TIMER && m.wParam == id;
     });
 }

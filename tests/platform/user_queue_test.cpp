@@ -2,12 +2,18 @@
 // timers that do not pile up, failed creation, and activation moving between windows.
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <random>
+
 #include "support/headless_platform.h"
+#include "user/posted_queue.h"
 #include "support/msg_log.h"
 #include "winapi.h"
 
 using namespace tavtest;
 using tav::testing::HeadlessPlatform;
+using tav::user::MessageFilter;
+using tav::user::PostedQueue;
 
 namespace {
 
@@ -159,4 +165,52 @@ TEST(UserQueue, ActivationMovesBetweenWindowsAndToAnotherProgram) {
     };
     EXPECT_SEQUENCE(message_log().of(second), lost_and_back, "focus-lost, focus-back");
     EXPECT_EQ(GetActiveWindow(), second);
+}
+
+// The posted queue against the plainest queue that keeps its rules: a deque searched from the
+// front at every call. Runs of searches with one filter, messages put at the front while a run
+// goes on, removals by window and sweeps of removed messages must never change what is taken.
+TEST(UserQueue, PostedMessagesComeOutAsFromAPlainListWhateverTheOrderOfCalls) {
+    const MessageFilter filters[] = {
+        {0, 0, 0}, {1, 0, 0}, {0, WM_KEYFIRST, WM_KEYLAST}, {0, WM_MOUSEFIRST, WM_MOUSELAST},
+        {2, WM_MOUSEFIRST, WM_MOUSELAST}, {0, WM_USER, WM_USER}};
+    const UINT messages[] = {WM_KEYDOWN, WM_CHAR, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_USER, WM_TIMER};
+    std::mt19937 random(15);
+    const auto pick = [&random](unsigned n) { return static_cast<unsigned>(random() % n); };
+    PostedQueue queue;
+    std::deque<MSG> plain;
+    int serial = 0;
+    const MessageFilter* filter = &filters[0];
+    for (int step = 0; step < 200'000; ++step) {
+        // The queue grows for a while and then drains, so that long runs of removed messages
+        // are swept out in the middle of searches.
+        const unsigned what = pick(100);
+        const unsigned pushes = (step / 20'000) % 2 == 0 ? 65 : 25;
+        if (what < pushes) {
+            MSG m{};
+            m.hwnd = static_cast<HWND>(1 + pick(3));
+            m.message = messages[pick(std::size(messages))];
+            m.lParam = ++serial;
+            const bool front = what < 4;
+            front ? queue.push_front(m) : queue.push_back(m);
+            front ? plain.push_front(m) : plain.push_back(m);
+        } else if (what < 98) {
+            // Mostly runs with the same filter, as a loop of PeekMessage calls makes them.
+            if (pick(8) == 0) filter = &filters[pick(std::size(filters))];
+            const bool remove = pick(4) != 0;
+            MSG got{};
+            const bool found = queue.take(*filter, remove, &got);
+            auto it = std::find_if(plain.begin(), plain.end(),
+                                   [&](const MSG& m) { return filter->matches(m); });
+            ASSERT_EQ(found, it != plain.end()) << "step " << step;
+            if (!found) continue;
+            ASSERT_EQ(got.lParam, it->lParam) << "step " << step;
+            if (remove) plain.erase(it);
+        } else {
+            const auto gone = static_cast<HWND>(1 + pick(3));
+            queue.remove_if([gone](const MSG& m) { return m.hwnd == gone; });
+            std::erase_if(plain, [gone](const MSG& m) { return m.hwnd == gone; });
+        }
+        ASSERT_EQ(queue.size(), plain.size()) << "step " << step;
+    }
 }
