@@ -15,12 +15,16 @@ case "$seconds" in
     ''|*[!0-9]*) echo "usage: fuzz/run.sh [SECONDS]" >&2; exit 2 ;;
 esac
 build="${FUZZ_BUILD_DIR:-build-fuzz}"
+# Absolute, as the whole-program target runs each input in a directory of its own.
+case "$build" in /*) ;; *) build="$PWD/$build" ;; esac
 compiler="${FUZZ_CXX:-clang++-14}"
 command -v "$compiler" >/dev/null || { echo "fuzz: $compiler is missing (Debian: clang-14)" >&2; exit 2; }
 
 cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER="$compiler" >/dev/null
-# target:corpus; both profile targets read the same form of input.
-targets=(profile_text:profile profile_api:profile rc:rc script:script password:password)
+# target:corpus; both profile targets read the same form of input. "program" is the whole
+# program in-process, from a fuzzed profile, start time and script.
+targets=(profile_text:profile profile_api:profile rc:rc script:script password:password
+         program:program)
 names=()
 for entry in "${targets[@]}"; do names+=("fuzz_${entry%%:*}"); done
 cmake --build "$build" -j"$(nproc)" --target "${names[@]}" >/dev/null

@@ -10,6 +10,14 @@ static BOOL inCloseRequest;
 
 static void PostCloseRequest(HWND hWnd) { PostMessage(hWnd, WM_CLOSEREQUEST, 0, 0L); }
 
+// The watch starts afresh with each saver window: no cursor position recorded yet, and no close
+// request under way.
+static void OnCreate(void) {
+    recordedCursorPos.x = -1;
+    recordedCursorPos.y = -1;
+    inCloseRequest = FALSE;
+}
+
 static void OnActivate(HWND hWnd, WPARAM wParam, LPARAM lParam) {
     if (GET_WM_ACTIVATE_STATE(wParam, lParam) != WA_INACTIVE || inCloseRequest)
         GetCursorPos(&recordedCursorPos);
@@ -57,6 +65,9 @@ static void OnCloseRequest(HWND hWnd) {
 
 LRESULT SaverDefaultProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
+        case WM_CREATE:
+            OnCreate();
+            break;
         case WM_DESTROY:
             PostQuitMessage(0);
             return 0;
