@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "fuzz_check.h"
+#include "fuzz_files.h"
 #include "fuzz_input.h"
 #include "kernel/cp1252.h"
 #include "kernel/profile_file.h"
@@ -25,32 +25,14 @@ namespace profile = tav::kernel::profile;
 
 constexpr const char* kFuzzTarget = "profile api";
 
-// A directory of this process's own, in memory where the machine has one, so that a write's
-// flush to disk costs nothing.
 const std::string& work_dir() {
-    static const std::string dir = [] {
-        std::string pattern = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        pattern += "/tavelo-fuzz-XXXXXX";
-        if (!::mkdtemp(pattern.data())) tav::fuzz::fail(kFuzzTarget, "cannot make a directory");
-        return pattern;
-    }();
+    static const std::string dir = tav::fuzz::make_work_dir(kFuzzTarget, "profile");
     return dir;
 }
 
 const std::string& profile_path() {
     static const std::string path = work_dir() + "/CONTROL.INI";
     return path;
-}
-
-void write_file(const std::string& path, std::string_view bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) tav::fuzz::fail(kFuzzTarget, "cannot write the file");
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n <= 0) tav::fuzz::fail(kFuzzTarget, "cannot write the file");
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    ::close(fd);
 }
 
 std::string read_whole(const std::string& path) {
@@ -109,7 +91,7 @@ bool carried(std::string_view section, std::string_view key) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const tav::fuzz::ProfileInput input = tav::fuzz::split_profile_input(data, size);
     const std::string& path = profile_path();
-    write_file(path, input.text);
+    tav::fuzz::write_whole_file(kFuzzTarget, path, input.text);
     const std::string section = c_string(input.section);
     const std::string key = input.key ? c_string(*input.key) : std::string();
     const std::string value = input.value ? c_string(*input.value) : std::string();

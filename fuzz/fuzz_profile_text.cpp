@@ -1,5 +1,5 @@
 // The profile text without the file: any bytes as a file, any edit. Walking the lines covers
-// the text exactly once; an edit is refused exactly when a name or the value holds a line
+// the text exactly once, after its byte-order mark, which an edit keeps; an edit is refused exactly when a name or the value holds a line
 // break; a write changes at most one line of the old text and adds lines only for itself; the
 // value written reads back; and every other value reads as before.
 #include <cstdio>
@@ -32,7 +32,7 @@ std::vector<std::string_view> walk_lines(std::string_view text, std::vector<Entr
     profile::LineReader reader(text);
     profile::Line line;
     std::optional<std::string_view> section;
-    std::size_t expected_begin = 0;
+    std::size_t expected_begin = profile::byte_order_mark_length(text);
     while (reader.next(&line)) {
         CHECK(line.begin == expected_begin);
         CHECK(line.begin <= line.end && line.end <= line.next && line.next <= text.size());
@@ -109,6 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string_view after =
         result.status == profile::EditStatus::Changed ? std::string_view(result.text) : text;
 
+    CHECK(profile::byte_order_mark_length(after) == profile::byte_order_mark_length(text));
     const LineChange change = line_change(text, after);
     if (!input.key || !input.value) {
         CHECK(change.added == 0);  // a deletion adds nothing

@@ -28,7 +28,7 @@
 
 #include "display/headless/headless_driver.h"
 #include "display/headless/headless_script.h"
-#include "fuzz_check.h"
+#include "fuzz_files.h"
 #include "kernel/cp1252.h"
 #include "kernel/profile_parse.h"
 #include "base/trace.h"
@@ -55,12 +55,7 @@ enum class Kind { File, Missing, Pipe, Directory, DevZero, Dangling, ReadOnly, C
 // ---- The run's directory ----
 
 const std::string& work_dir() {
-    static const std::string dir = [] {
-        std::string pattern = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        pattern += "/tavelo-fuzz-program-XXXXXX";
-        if (!::mkdtemp(pattern.data())) tav::fuzz::fail(kFuzzTarget, "cannot make a directory");
-        return pattern;
-    }();
+    static const std::string dir = tav::fuzz::make_work_dir(kFuzzTarget, "program");
     return dir;
 }
 
@@ -68,10 +63,7 @@ std::string in_work(const std::string& name) { return work_dir() + "/" + name; }
 std::string ini_path() { return in_work("windows/CONTROL.INI"); }
 
 void write_file(const std::string& path, std::string_view bytes, mode_t mode = 0600) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    CHECK(fd >= 0);
-    CHECK(::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()));
-    ::close(fd);
+    tav::fuzz::write_whole_file(kFuzzTarget, path, bytes, mode);
 }
 
 // A regular file's bytes; nothing for anything else (a pipe, /dev/zero).
