@@ -92,7 +92,7 @@ void report_demo(bool saver, const std::string& snapshot) {
     // Say where the picture is as a full path: the run may have been started from anywhere.
     std::error_code ec;
     const std::string absolute = std::filesystem::absolute(snapshot, ec).string();
-    const std::string& snapshot_path = ec ? snapshot : absolute;
+    const std::string snapshot_path = diag::printable(ec ? snapshot : absolute);
     if (saver) {
         std::fprintf(stderr, "tavelo: no display; ran the saver headless for 5 s and wrote %s\n",
                      snapshot_path.c_str());
