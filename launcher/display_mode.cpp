@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "base/diagnostics.h"
 #include "options.h"
 
 namespace tav::launcher {
@@ -49,13 +50,13 @@ bool apply_value(const std::string& name, const std::optional<std::string>& valu
     }
     if (window) {
         out->window_id = parse_window_id(*value);
-        if (!out->window_id) *error = "bad window id '" + *value + "': want a number or 0x hex";
+        if (!out->window_id) *error = "bad window id " + diag::quoted(*value) + ": want a number or 0x hex";
         return out->window_id.has_value();
     }
     int speed = 0;
     if (!parse_speed(*value, &speed)) {
-        *error = "bad speed '" + *value + "': want " + std::to_string(kMinSpeed) + " to " +
-                 std::to_string(kMaxSpeed);
+        *error = "bad speed " + diag::quoted(*value) + ": want " + std::to_string(kMinSpeed) +
+                 " to " + std::to_string(kMaxSpeed);
         return false;
     }
     out->speed = speed;

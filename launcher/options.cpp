@@ -119,7 +119,8 @@ bool check_saver_options(LaunchOptions* out, std::string* error) {
     if ((out->display_mode || out->speed) && !is_saver_command_line(out->command_line)) {
         *error = std::string(out->display_mode ? "--root and --window-id run the saver"
                                                : "--speed sets the saver's speed") +
-                 ", but the command line '" + out->command_line + "' asks for the setup dialog";
+                 ", but the command line " + diag::quoted(out->command_line) +
+                 " asks for the setup dialog";
         return false;
     }
     return true;
