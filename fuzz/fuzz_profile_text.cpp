@@ -1,7 +1,8 @@
 // The profile text without the file: any bytes as a file, any edit. Walking the lines covers
-// the text exactly once, after its byte-order mark, which an edit keeps; an edit is refused exactly when a name or the value holds a line
-// break; a write changes at most one line of the old text and adds lines only for itself; the
-// value written reads back; and every other value reads as before.
+// the text exactly once, after its byte-order mark, which an edit keeps; an edit is refused
+// exactly when a name or the value holds a line break; a write changes at most one line of the
+// old text and adds lines only for itself; the value written reads back; and every other value
+// reads as before.
 #include <cstdio>
 #include <cstdlib>
 #include <optional>

@@ -319,7 +319,8 @@ void check_profile(const Input& input, const std::string& before) {
     }
     // Nothing is left beside the profile (a dangling link's new target aside).
     for (const std::string& name : names) {
-        CHECK(name == "CONTROL.INI" || (input.kind == Kind::Dangling && name == "made-by-a-write.ini"));
+        CHECK(name == "CONTROL.INI" ||
+              (input.kind == Kind::Dangling && name == "made-by-a-write.ini"));
     }
 }
 

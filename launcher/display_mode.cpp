@@ -50,7 +50,9 @@ bool apply_value(const std::string& name, const std::optional<std::string>& valu
     }
     if (window) {
         out->window_id = parse_window_id(*value);
-        if (!out->window_id) *error = "bad window id " + diag::quoted(*value) + ": want a number or 0x hex";
+        if (!out->window_id) {
+            *error = "bad window id " + diag::quoted(*value) + ": want a number or 0x hex";
+        }
         return out->window_id.has_value();
     }
     int speed = 0;

@@ -91,8 +91,8 @@ bool apply_option(const std::string& arg, LaunchOptions* out, std::string* error
     } else if (name == "--time") {
         int64_t seconds = 0;
         if (!parse_digits(value, &seconds) || seconds > kMaxStartTime) {
-            *error = "bad time in " + diag::quoted(arg) + ": want whole seconds since 1970, at most " +
-                     std::to_string(kMaxStartTime);
+            *error = "bad time in " + diag::quoted(arg) +
+                     ": want whole seconds since 1970, at most " + std::to_string(kMaxStartTime);
             return false;
         }
         out->start_time = seconds;

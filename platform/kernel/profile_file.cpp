@@ -95,7 +95,9 @@ ReadStatus read(const std::string& path, std::string* out) {
     out->clear();
     // Without O_NONBLOCK, opening a pipe waits for a writer, for ever.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Failed;
+    if (fd < 0) {
+        return errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Failed;
+    }
     const ReadStatus status = read_open_file(fd, out);
     const int reason = errno;
     ::close(fd);

@@ -126,7 +126,8 @@ TEST(HostileFiles, AProfileOfManyMegabytesStillWorks) {
     const RunResult setup = run(box, "key Enter\n", {});
     EXPECT_EQ(setup.status, 0) << setup.describe();
     EXPECT_EQ(setup.err, "");
-    EXPECT_EQ(box.control_ini(), filler + "[Screen Saver.Tavelo]\r\nSpeed=150\r\nPWProtected=0\r\n");
+    EXPECT_EQ(box.control_ini(),
+              filler + "[Screen Saver.Tavelo]\r\nSpeed=150\r\nPWProtected=0\r\n");
 }
 
 // A device that refuses every write, such as /dev/full. As root, a node of our own stands in for
