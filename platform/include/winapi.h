@@ -348,7 +348,17 @@ extern "C" char tav_resource_numbers[];
 #define WA_CLICKACTIVE 2
 
 // ---- System commands ----
+// The low four bits of a command are the system's own; SC_MOVE with HTCAPTION in them is a
+// drag of the caption with the mouse.
+#define SC_SIZE 0xF000
+#define SC_MOVE 0xF010
+#define SC_MINIMIZE 0xF020
+#define SC_MAXIMIZE 0xF030
 #define SC_CLOSE 0xF060
+#define SC_MOUSEMENU 0xF090
+#define SC_KEYMENU 0xF100
+#define SC_RESTORE 0xF120
+#define HTCAPTION 2
 
 // ---- Message boxes and dialog results ----
 #define MB_OK 0x0000

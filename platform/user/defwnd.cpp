@@ -14,6 +14,9 @@
 #include "system.h"
 #include "paint.h"
 #include "message.h"
+#include "input.h"
+#include "sysmenu.h"
+#include "window_move.h"
 
 namespace tav::user {
 namespace {
@@ -47,6 +50,28 @@ LRESULT set_text(Window* w, LPARAM lp) {
     return TRUE;
 }
 
+// Alt+Space in any window opens the system menu of the top-level window it belongs to.
+LRESULT sys_char(Window* w, WPARAM ch) {
+    Window* top = top_level_of(w);
+    if (ch == ' ' && top && (top->style & WS_SYSMENU))
+        post(top->handle, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+    return 0;
+}
+
+LRESULT sys_command(Window* w, WPARAM wp, LPARAM lp) {
+    switch (wp & 0xFFF0) {
+        case SC_CLOSE: send(w->handle, WM_CLOSE, 0, 0); break;
+        case SC_KEYMENU: run_system_menu(w->handle, true, 0); break;
+        case SC_MOUSEMENU: run_system_menu(w->handle, false, static_cast<DWORD>(lp)); break;
+        case SC_MOVE:
+            if ((wp & 0x0F) == HTCAPTION) move_with_mouse(w->handle, cursor());
+            else move_with_keyboard(w->handle);
+            break;
+        default: break;
+    }
+    return 0;
+}
+
 LRESULT sys_key(Window* w, WPARAM vk) {
     // Alt+F4 in any window, a focused control among them, closes the top-level window that it
     // belongs to, when that window has a system menu; windows without one (the saver) ignore it.
@@ -78,9 +103,8 @@ LRESULT default_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
         case WM_SETTEXT: return set_text(w, lp);
         case WM_SYSKEYDOWN: return sys_key(w, wp);
-        case WM_SYSCOMMAND:
-            if ((wp & 0xFFF0) == SC_CLOSE) send(hwnd, WM_CLOSE, 0, 0);
-            return 0;
+        case WM_SYSCHAR: return sys_char(w, wp);
+        case WM_SYSCOMMAND: return sys_command(w, wp, lp);
         default: return 0;
     }
 }

@@ -11,6 +11,7 @@
 #include "message.h"
 #include "metrics.h"
 #include "system.h"
+#include "sysmenu.h"
 #include "window.h"
 
 namespace tav::user {
@@ -75,6 +76,17 @@ int button_vk(uint8_t button) {
     }
 }
 
+// The frame takes no mouse messages of its own. A press on the system-menu box opens the menu
+// (lParam carries the time of the press, for a double click on the box); one on the caption
+// starts a drag of the window.
+void frame_pressed(Window* w) {
+    if (system_menu_box(w).contains(g.cursor.x, g.cursor.y)) {
+        post(w->handle, WM_SYSCOMMAND, SC_MOUSEMENU, static_cast<LPARAM>(display::active() ? display::current().now_ms() : 0));
+    } else if (caption_bar(w).contains(g.cursor.x, g.cursor.y)) {
+        post(w->handle, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
+    }
+}
+
 // Posts a mouse message to the window that takes the pointer at the cursor, in its client
 // coordinates. A press on an inactive window activates it first.
 void mouse_event(UINT msg, bool press) {
@@ -83,13 +95,11 @@ void mouse_event(UINT msg, bool press) {
     if (!w || !input_allowed(target)) return;
     Window* top = top_level_of(w);
     if (!top || !top->enabled()) return;
-    if (press && top->handle != active_window()) activate(top->handle);
+    // A menu takes the pointer without taking the activation from its window.
+    if (press && top->handle != active_window() && !is_menu(top)) activate(top->handle);
     if (!find(target)) return;
     if (!capture_window() && !w->client.contains(g.cursor.x, g.cursor.y)) {
-        // The frame takes no mouse messages; a press on the system-menu box closes the window,
-        // as choosing Close from its menu would.
-        if (press && msg == WM_LBUTTONDOWN && system_menu_box(w).contains(g.cursor.x, g.cursor.y))
-            post_close_command(w->handle);
+        if (press && msg == WM_LBUTTONDOWN) frame_pressed(w);
         return;
     }
     int x = g.cursor.x - w->client.left;

@@ -3,6 +3,7 @@
 #include "focus.h"
 #include "input.h"
 #include "metrics.h"
+#include "sysmenu.h"
 #include "window.h"
 
 namespace tav::user {
@@ -33,6 +34,7 @@ display::ControlInfo describe_control(const Window* c) {
 }
 
 void add_controls(const Window* w, std::vector<display::ControlInfo>& out) {
+    describe_menu_items(w, out);
     for (HWND h : w->children) {
         const Window* c = find(h);
         if (!c) continue;

@@ -118,6 +118,22 @@ LRESULT dispatch(const MSG& m) {
     return r;
 }
 
+void run_platform_loop(const std::function<LoopStep(const MSG&)>& take) {
+    for (;;) {
+        MSG m;
+        next_message(&m, 0, 0, 0, true, true);
+        if (m.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(m.wParam));
+            return;
+        }
+        switch (take(m)) {
+            case LoopStep::Used: break;
+            case LoopStep::Pass: dispatch(m); break;
+            case LoopStep::End: return;
+        }
+    }
+}
+
 std::string msg_text(const MSG& m) {
     return "{" + std::to_string(m.hwnd) + ", " + trace::message_name(m.message) + ", " +
            std::to_string(m.wParam) + ", " + std::to_string(m.lParam) + "}";

@@ -3,6 +3,7 @@
 // these is there does the queue ask the display for the next event.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "winapi.h"
@@ -26,6 +27,11 @@ bool next_message(MSG* out, HWND filter, UINT min, UINT max, bool remove, bool w
 // Hands a message to its window's procedure (or its timer's procedure), as DispatchMessage does
 // but without tracing it: the dialog loops' own dispatching is not a module call.
 LRESULT dispatch(const MSG& msg);
+// A loop of the platform's own, while a menu is open or a window is being moved: every message
+// goes to `take` first, and the ones it passes on are dispatched. The loop ends when `take`
+// says so, or at WM_QUIT, which is posted again for the loop outside.
+enum class LoopStep { Used, Pass, End };
+void run_platform_loop(const std::function<LoopStep(const MSG&)>& take);
 // A message as the trace shows it: {hwnd, message, wParam, lParam}, the message by name.
 std::string msg_text(const MSG& msg);
 // Shows what was drawn on the display, when anything changed.

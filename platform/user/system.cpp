@@ -15,6 +15,7 @@
 #include "message.h"
 #include "metrics.h"
 #include "paint.h"
+#include "sysmenu.h"
 #include "timer.h"
 #include "window.h"
 
@@ -73,6 +74,7 @@ void start(int width, int height, EndOfRun end_of_run) {
     gdi::set_window_geometry(window_geometry);
     display::set_user_queries(display_queries());
     register_dialog_class();
+    register_menu_class();
     register_controls();
 }
 

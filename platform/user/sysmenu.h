@@ -1,0 +1,26 @@
+// The system menu of a window with WS_SYSMENU: a popup under the box at the left of its caption,
+// opened by a click on the box or by Alt+Space, with the items that a modal dialog has. The
+// arrow keys, the items' mnemonics, Enter and Escape work in it; a click outside closes it, and
+// a second click on the box soon after the first closes the window.
+#pragma once
+
+#include <vector>
+
+#include "display/window_info.h"
+#include "window.h"
+
+namespace tav::user {
+
+constexpr const char* kMenuClassName = "#32768";
+constexpr UINT kDoubleClickMs = 500;
+
+void register_menu_class();
+bool is_menu(const Window* w);
+// Opens the menu of `hwnd` and carries out the command chosen in it. `pressed_at` is the time of
+// the click on the box that opened it; `by_keyboard` opens it with its first item highlighted.
+void run_system_menu(HWND hwnd, bool by_keyboard, DWORD pressed_at);
+// The items of an open menu, as controls of its window for the dumps: the command as the id,
+// the text, enabled or greyed, and the highlighted one as the one with the focus.
+void describe_menu_items(const Window* menu, std::vector<display::ControlInfo>& out);
+
+}  // namespace tav::user
