@@ -374,6 +374,7 @@ extern "C" char tav_resource_numbers[];
 // ---- Help ----
 #define HELP_CONTEXT 0x0001
 #define HELP_QUIT 0x0002
+#define HELP_INDEX 0x0003
 
 // ---- Virtual keys ----
 #define VK_LBUTTON 0x01

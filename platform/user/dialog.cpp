@@ -140,6 +140,13 @@ HWND create_dialog(const res::DialogTemplate& tmpl, HWND owner, DLGPROC proc, bo
     return find(dialog) ? dialog : 0;
 }
 
+// The dialog whose keyboard handling a message gets: the modal dialog's, or that of another
+// dialog that stays open beside it without being modal (the help window).
+HWND keyboard_dialog(HWND modal, HWND target) {
+    Window* top = top_level_of(find(target));
+    return top && is_dialog(top) && top->handle != modal ? top->handle : modal;
+}
+
 int run_modal(HWND dialog, HWND owner) {
     HWND top_owner = owner ? top_level_of(find(owner))->handle : 0;
     bool disabled_owner = false;
@@ -162,7 +169,7 @@ int run_modal(HWND dialog, HWND owner) {
             PostQuitMessage(static_cast<int>(m.wParam));
             break;
         }
-        if (!dialog_message(dialog, m)) {
+        if (!dialog_message(keyboard_dialog(dialog, m.hwnd), m)) {
             translate_key(m);
             dispatch(m);
         }

@@ -68,10 +68,3 @@ UINT IsDlgButtonChecked(HWND dialog, int id) {
     Window* w = item(dialog, id);
     return t.ret<UINT>(w ? static_cast<UINT>(send(w->handle, BM_GETCHECK, 0, 0)) : 0);
 }
-
-BOOL WinHelp(HWND hwnd, LPCSTR file, UINT command, DWORD data) {
-    // There is no help viewer here: the request is only recorded in the trace.
-    tav::trace::Call t("WinHelp");
-    t.num(hwnd).str(file).num(command).num(data);
-    return t.ret<BOOL>(TRUE);
-}

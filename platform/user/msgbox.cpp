@@ -7,6 +7,7 @@
 #include "focus.h"
 #include "gdi/font_layout.h"
 #include "metrics.h"
+#include "msgbox.h"
 #include "window_api.h"
 #include "message.h"
 

@@ -15,6 +15,7 @@
 #include "message.h"
 #include "metrics.h"
 #include "paint.h"
+#include "helpwnd.h"
 #include "sysmenu.h"
 #include "timer.h"
 #include "window.h"
@@ -75,6 +76,7 @@ void start(int width, int height, EndOfRun end_of_run) {
     display::set_user_queries(display_queries());
     register_dialog_class();
     register_menu_class();
+    register_help_classes();
     register_controls();
 }
 

@@ -206,8 +206,14 @@ TEST(ChangePassword, EmptyEntriesStoreNoPasswordAndHelpIsAskedFor) {
     Sandbox box;
     set_password(box, "ab");
     // Old password right, both new entries left empty, Help first: an empty value is stored,
-    // help is asked for topic 9000 and not told to quit on OK.
-    RunResult r = box.run_script("click #201\ntype AB\nclick #204\nclick #1\nclick #1\n");
+    // help is asked for topic 9000 and not told to quit on OK. The help window is the active
+    // one then, so OK is clicked where a probe found it.
+    RunResult probe = box.run_script("click #201\ndump p.json\nkey Escape\nkey Escape\n");
+    const std::vector<int> ok = control(probe.json("p.json"), "Change Password", 1)["rect"].integers();
+    ASSERT_EQ(ok.size(), 4u) << probe.describe();
+    const std::string click_ok = "click " + std::to_string((ok[0] + ok[2]) / 2) + " " +
+                                 std::to_string((ok[1] + ok[3]) / 2) + "\n";
+    RunResult r = box.run_script("click #201\ntype AB\nclick #204\n" + click_ok + "click #1\n");
     ASSERT_EQ(r.status, 0) << r.describe();
     EXPECT_GE(first(r, "WinHelp(") , 0);
     bool context = false, quit = false;

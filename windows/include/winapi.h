@@ -12,6 +12,7 @@
 #endif
 #include <windows.h>
 
+#include "help_viewer.h"
 #include "module_dialog.h"
 #include "saver_window.h"
 #include "user_profile.h"
@@ -51,6 +52,11 @@
 #undef CreateWindow
 #define CreateWindow tav::native::CreateSaverWindow
 #define GetSystemMetrics tav::native::GetSaverSystemMetrics
+
+// ---- Help ----
+// The old help viewer is gone from current Windows; the same topics are shown another way.
+#undef WinHelp
+#define WinHelp tav::native::ShowHelp
 
 // ---- Private profile files ----
 // A bare file name such as "CONTROL.INI" would land in the Windows directory, which a normal user
