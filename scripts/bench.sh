@@ -26,7 +26,9 @@ jobs="$(nproc)"
 
 scripts/setup.sh
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTAVELO_TESTS=OFF -DTAVELO_BENCH=ON >/dev/null
-cmake --build build-bench -j"$jobs" --target tavelo_bench >/dev/null
+# The build's output goes to a log, shown when the build fails.
+cmake --build build-bench -j"$jobs" --target tavelo_bench > build-bench/build.log 2>&1 ||
+    { cat build-bench/build.log >&2; exit 2; }
 
 run=(build-bench/bench/tavelo_bench)
 if [ -n "${TAVELO_BENCH_CPU:-}" ]; then run=(taskset -c "$TAVELO_BENCH_CPU" "${run[@]}"); fi

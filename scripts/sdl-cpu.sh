@@ -29,7 +29,9 @@ jobs="$(nproc)"
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTAVELO_TESTS=OFF -DTAVELO_BENCH=ON >/dev/null
 targets=(tavelo_xlib_saver)
 [ "$build" = build-bench ] && targets+=(tavelo)
-cmake --build build-bench -j"$jobs" --target "${targets[@]}" >/dev/null
+# The build's output goes to a log, shown when the build fails.
+cmake --build build-bench -j"$jobs" --target "${targets[@]}" > build-bench/build.log 2>&1 ||
+    { cat build-bench/build.log >&2; exit 2; }
 binary="$build/launcher/tavelo"
 yardstick=build-bench/bench/tavelo_xlib_saver
 [ -x "$binary" ] || { echo "sdl-cpu: no $binary; build first" >&2; exit 2; }
