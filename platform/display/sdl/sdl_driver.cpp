@@ -125,15 +125,16 @@ bool open(const Options& options, int* width, int* height, std::string* error) {
 void close() {
     State& s = state();
     if (!s.open) return;
+    shared_present_close();
+    gdi::share_pixel_memory(false);
     if (s.given.adopted()) {
         // Nothing of ours is on the screen to give back, and the window may be gone already:
-        // no X request is made, and the connection ends with the process.
+        // SDL's connection is left as it is (no request goes through it), and it ends with the
+        // process. The shared-memory connection above has an error handler of its own.
         s = State{};
         return;
     }
     s.windows.destroy_all();
-    shared_present_close();
-    gdi::share_pixel_memory(false);
     SDL_ShowCursor(SDL_ENABLE);
     unwatch_signals();
     SDL_Quit();
