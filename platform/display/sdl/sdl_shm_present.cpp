@@ -29,10 +29,7 @@ struct Connection {
     std::vector<Window> unsuitable;  // windows whose format is not the framebuffer's
 };
 
-// Never destroyed: when the window was another program's, the run ends without a word to the X
-// server (the window may be gone already), and the connection's graphics contexts are the
-// server's to drop with the connection. Kept reachable, they are not reported as leaks at exit.
-Connection& g = *new Connection;
+Connection g;
 int (*g_previous_handler)(Display*, XErrorEvent*) = nullptr;
 bool g_error = false;
 
