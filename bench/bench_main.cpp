@@ -121,8 +121,6 @@ private:
     int missed_ = 0;
 };
 
-double ratio(double a, double b) { return a < 0 || b <= 0 ? -1 : a / b; }
-
 std::string at(const char* screen) {
     std::string s = screen;
     s[s.find('/')] = 'x';
