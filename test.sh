@@ -6,8 +6,11 @@
 # TAVELO_SKIP_SANITIZERS=1 skips the second run, TAVELO_SKIP_FUZZ=1 the fuzzing and
 # TAVELO_SKIP_WINDOWS=1 the Windows one. Then the web build: the headless launcher under node
 # against the native one, and the page in headless Chromium (TAVELO_SKIP_WEB=1 skips it).
+# Every test runs or the run fails: a test that cannot run here (a missing tool or privilege)
+# fails with the reason instead of skipping, as it may in a narrower run of ctest.
 set -euo pipefail
 cd "$(dirname "$0")"
+export TAVELO_EVERY_TEST=1
 scripts/setup.sh
 jobs="$(nproc)"
 

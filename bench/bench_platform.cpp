@@ -4,8 +4,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 #include "startup.h"
 #include "shell/shell.h"
@@ -15,21 +13,12 @@ extern const tav::res::ResourceTable tavelo_module_resources;
 namespace tav::bench {
 
 BenchDirectory::BenchDirectory(int speed) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavelo-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return;
-    root_ = pattern;
-    windows_ = root_ + "/windows";
-    const std::string runtime = root_ + "/runtime";
-    mkdir(windows_.c_str(), 0700);
+    root_.write("windows/CONTROL.INI",
+                "[Screen Saver.Tavelo]\nSpeed=" + std::to_string(speed) + "\n");
     // The instance lock trusts only a runtime directory that no one else can write.
+    const std::string runtime = root_.file("runtime").string();
     mkdir(runtime.c_str(), 0700);
     setenv("TAVELO_RUNTIME_DIR", runtime.c_str(), 1);
-    std::ofstream(windows_ + "/CONTROL.INI") << "[Screen Saver.Tavelo]\nSpeed=" << speed << "\n";
-}
-
-BenchDirectory::~BenchDirectory() {
-    std::error_code ignored;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
 }
 
 BenchPlatform::BenchPlatform(const BenchDirectory& dir, int width, int height,

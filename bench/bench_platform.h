@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "support/temp_dir.h"
 #include "winapi.h"
 
 namespace tav::bench {
@@ -14,16 +15,12 @@ namespace tav::bench {
 class BenchDirectory {
 public:
     explicit BenchDirectory(int speed);
-    ~BenchDirectory();
-    BenchDirectory(const BenchDirectory&) = delete;
-    BenchDirectory& operator=(const BenchDirectory&) = delete;
 
-    const std::string& windows_dir() const { return windows_; }
-    const std::string& path() const { return root_; }
+    std::string windows_dir() const { return root_.file("windows").string(); }
+    std::string path() const { return root_.path().string(); }
 
 private:
-    std::string root_;
-    std::string windows_;
+    testing::TempDir root_;
 };
 
 // Starts the platform (false and a reason when it cannot), and stops it at the end.

@@ -1,7 +1,8 @@
 // EncodePassword on any text: the length of the text cut to 20 bytes is kept, no zero byte
 // appears, the same text always gives the same result, texts of two characters or more that
 // differ only in letter case give the same result, a one-character text stays as typed, bytes
-// outside the excluded set stay outside it, and nothing past the caller's text is touched.
+// outside the excluded set stay outside it, nothing past the caller's text is touched, and one
+// known answer holds.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +40,12 @@ std::string converted(const std::string& text, LPSTR (*convert)(LPSTR)) {
 }
 
 }  // namespace
+
+// The stored form is fixed for every machine: one known answer, checked before any input.
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+    CHECK(encode("secret") == "\xB2\x44\xF1\xF4\x53\xB4");
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // A typed text ends at its first zero byte; up to 25 bytes cover the cut at 20.

@@ -17,6 +17,7 @@
 #include "options.h"
 #include "run.h"
 #include "gdi/framebuffer.h"
+#include "support/command_lines.h"
 #include "support/headless_platform.h"
 #include "support/tavelo_run.h"
 #include "support/trace_lines.h"
@@ -253,11 +254,11 @@ TEST(LauncherOptions, FindsTheDefaultWindowsDirectory) {
 }
 
 TEST(LauncherOptions, TellsTheSaverCommandLineAsTheModuleDoes) {
-    for (const char* saver : {"s", "S", "/s", "-S", "/sx", "s /c"}) {
+    for (const char* saver : testing::kSaverCommandLines) {
         EXPECT_TRUE(is_saver_command_line(saver)) << saver;
     }
-    for (const char* config : {"", "/", "-", " /s", "//s", "-/s", "/c", "x", "ds"}) {
-        EXPECT_FALSE(is_saver_command_line(config)) << config;
+    for (const char* setup : testing::kSetupCommandLines) {
+        EXPECT_FALSE(is_saver_command_line(setup)) << setup;
     }
 }
 
@@ -430,9 +431,10 @@ TEST_F(LauncherRun, HelpAndVersionPrintAndEnd) {
 }
 
 TEST_F(LauncherRun, WithoutDisplayOrScriptRunsTheSaverForFiveSecondsAndTakesAPicture) {
-    if (display::pick_default() != display::find("headless")) {
-        GTEST_SKIP() << "a real screen is available here";
-    }
+    // Without these no real screen is available, whatever this machine has.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    ASSERT_EQ(display::pick_default(), display::find("headless"));
     const std::string picture = dir.file("screen.png").string();
     setenv("TAVELO_SNAPSHOT", picture.c_str(), 1);
     ::testing::internal::CaptureStderr();
@@ -508,13 +510,9 @@ TEST(LauncherProgram, SpeedSetsThisRunsSpeedAndWritesNothing) {
     options.module_args = {"/s"};
     const testing::RunResult r = box.run(options);
     EXPECT_EQ(r.status, 0) << r.describe();
-    const auto line = [&](const std::string& prefix) {
-        const int at = testing::first_line(r.trace, prefix);
-        return at < 0 ? std::string() : r.trace[static_cast<size_t>(at)];
-    };
-    EXPECT_EQ(line("GetPrivateProfileInt(\"Screen Saver.Tavelo\", \"Speed\""),
+    EXPECT_EQ(r.trace.first("GetPrivateProfileInt(\"Screen Saver.Tavelo\", \"Speed\""),
               "GetPrivateProfileInt(\"Screen Saver.Tavelo\", \"Speed\", 100, \"CONTROL.INI\") = 150");
-    EXPECT_EQ(line("SetTimer("), "SetTimer(16, 1, 6, NULL) = 1");
+    EXPECT_EQ(r.trace.first("SetTimer("), "SetTimer(16, 1, 6, NULL) = 1");
     EXPECT_EQ(box.control_ini(), "[Screen Saver.Tavelo]\nSpeed=20\n");
 }
 

@@ -5,6 +5,7 @@
 #include "base/trace.h"
 #include "settings/settings.h"
 #include "support/headless_platform.h"
+#include "support/trace_lines.h"
 
 namespace {
 
@@ -19,9 +20,9 @@ struct ScrollCase {
 }  // namespace
 
 TEST(SetupDialogScroll, EveryCodeMovesThePositionAsTheTableSays) {
-    std::vector<std::string> trace;
+    tav::testing::TraceLines trace;
     tav::testing::HeadlessOptions options;
-    options.trace = &trace;
+    options.trace = &trace.lines;
     tav::testing::HeadlessPlatform platform("", options);
     ASSERT_TRUE(platform.started()) << platform.error();
     HWND dialog = CreateWindow("#32770", "", WS_POPUP, 0, 0, 200, 100, 0, 0, 0, nullptr);
@@ -46,18 +47,15 @@ TEST(SetupDialogScroll, EveryCodeMovesThePositionAsTheTableSays) {
     };
     for (const ScrollCase& c : cases) {
         SetScrollPos(bar, SB_CTL, c.start, FALSE);
-        trace.clear();
+        trace.lines.clear();
         EXPECT_TRUE(SCREENSAVERCONFIGUREDIALOG(dialog, WM_HSCROLL, static_cast<WPARAM>(c.code),
                                                MAKELPARAM(c.thumb, bar)));
         EXPECT_EQ(GetScrollPos(bar, SB_CTL), c.want) << c.what;
     }
     // The procedure itself sets 201 at the maximum and relies on the bar to hold its range.
     SetScrollPos(bar, SB_CTL, 200, FALSE);
-    trace.clear();
+    trace.lines.clear();
     SCREENSAVERCONFIGUREDIALOG(dialog, WM_HSCROLL, SB_LINEDOWN, MAKELPARAM(0, bar));
     tav::trace::flush();
-    bool set_201 = false;
-    for (const std::string& line : trace)
-        if (line.rfind("SetScrollPos(" + std::to_string(bar) + ", 2, 201, 1)", 0) == 0) set_201 = true;
-    EXPECT_TRUE(set_201);
+    EXPECT_TRUE(trace.has("SetScrollPos(" + std::to_string(bar) + ", 2, 201, 1)"));
 }

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "support/tavelo_run.h"
-#include "support/trace_lines.h"
 
 using tav::testing::find_window;
 using tav::testing::Json;
@@ -16,10 +15,6 @@ using tav::testing::Sandbox;
 namespace {
 
 constexpr const char* kSetup = "Bremik Screen Saver Setup";
-
-int first(const RunResult& r, const std::string& prefix, int from = 0) {
-    return tav::testing::first_line(r.trace, prefix, from);
-}
 
 const Json& control(const Json& dump, const std::string& caption, int id) {
     return tav::testing::control_in(dump, caption, id);
@@ -57,8 +52,9 @@ TEST(SetupDialog, OkWritesBothKeysInOrderAndCancelWritesNothing) {
     Sandbox box;
     RunResult ok = box.run_script("key Enter\n");
     ASSERT_EQ(ok.status, 0) << ok.describe();
-    int protected_line = first(ok, "WritePrivateProfileString(\"Screen Saver.Tavelo\", \"PWProtected\", \"0\"");
-    int speed_line = first(ok, "WritePrivateProfileString(\"Screen Saver.Tavelo\", \"Speed\", \"100\"");
+    constexpr const char* kWrite = "WritePrivateProfileString(\"Screen Saver.Tavelo\", ";
+    int protected_line = ok.trace.find(std::string(kWrite) + "\"PWProtected\", \"0\"");
+    int speed_line = ok.trace.find(std::string(kWrite) + "\"Speed\", \"100\"");
     ASSERT_GE(protected_line, 0) << ok.describe();
     EXPECT_LT(protected_line, speed_line);
     const std::string written = box.control_ini();
@@ -73,7 +69,7 @@ TEST(SetupDialog, OkWritesBothKeysInOrderAndCancelWritesNothing) {
 
     RunResult cancel = box.run_script("click #202\nkey Escape\n");
     EXPECT_EQ(cancel.status, 0);
-    EXPECT_EQ(first(cancel, "WritePrivateProfileString("), -1);
+    EXPECT_EQ(cancel.trace.find("WritePrivateProfileString("), -1);
     EXPECT_EQ(box.control_ini(), written);
 }
 
@@ -121,7 +117,7 @@ TEST(SetupDialog, KeyboardReachesEveryTabStopAndMnemonic) {
         << "a disabled Set Password is skipped";
     EXPECT_TRUE(control(r.json("c.json"), kSetup, 202)["checked"].boolean()) << "Alt+P toggles";
     EXPECT_TRUE(control(r.json("d.json"), kSetup, 1)["focus"].boolean()) << "round to OK";
-    EXPECT_EQ(first(r, "WritePrivateProfileString("), -1) << "Escape is Cancel";
+    EXPECT_EQ(r.trace.find("WritePrivateProfileString("), -1) << "Escape is Cancel";
 }
 
 TEST(SetupDialog, AFailedWriteIsReportedAndTheDialogStaysOpen) {
@@ -139,8 +135,8 @@ TEST(ChangePassword, StoresTheEncodedPasswordAtOnce) {
     set_password(box, "Secret");
     const std::string ini = box.control_ini();
     EXPECT_NE(ini.find("PWProtected=1"), std::string::npos) << ini;
-    EXPECT_NE(ini.find("Password="), std::string::npos) << ini;
-    EXPECT_EQ(ini.find("Secret"), std::string::npos) << "never stored as typed";
+    // The stored form of "Secret", as every machine stores it (see the encoding's known answers).
+    EXPECT_NE(ini.find("Password=\xB2\x44\xF1\xF4\x53\xB4\r\n"), std::string::npos) << ini;
 
     // The next opening asks for the old password: wrong, then a mismatch, then right.
     RunResult r = box.run_script(
@@ -156,7 +152,7 @@ TEST(ChangePassword, StoresTheEncodedPasswordAtOnce) {
     const Json d = r.json("d.json");
     EXPECT_EQ(control(d, "Change Password", 201)["text"].str(), "******") << "old entry kept, masked";
     EXPECT_EQ(control(d, "Change Password", 202)["text"].str(), "");
-    EXPECT_GE(first(r, "WinHelp(") , 0) << "Cancel tells help to quit";
+    EXPECT_GE(r.trace.find("WinHelp("), 0) << "Cancel tells help to quit";
     EXPECT_EQ(box.control_ini(), ini) << "nothing written";
     for (const std::string& line : r.trace) EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
 }
@@ -173,14 +169,37 @@ TEST(PasswordPrompt, TheWholeJourney) {
     EXPECT_NE(find_window(r.json("b.json"), "Invalid password"), nullptr);
     EXPECT_EQ(find_window(r.json("c.json"), "Screen Saver Password"), nullptr)
         << "cancelled: the saver runs on";
-    int prompts = 0;
-    for (const std::string& line : r.trace)
-        if (line.rfind("DialogBox(", 0) == 0) ++prompts;
-    EXPECT_EQ(prompts, 2);
+    EXPECT_EQ(r.trace.count("DialogBox("), 2);
+    // The stored password is read afresh for each prompt, so that a change to the file counts.
+    const int second = r.trace.find("DialogBox(", r.trace.find("DialogBox(") + 1);
+    EXPECT_EQ(r.trace.count("GetPrivateProfileString(\"Screen Saver.Tavelo\", \"Password\"",
+                            r.trace.find("DialogBox("), second),
+              1)
+        << "one read between the two prompts";
     for (const std::string& line : r.trace) {
         EXPECT_EQ(line.find("wrong"), std::string::npos) << line;
         EXPECT_EQ(line.find("sEcReT"), std::string::npos) << line;
     }
+}
+
+// The saver never erases its background: when the prompt goes, the shapes under it come back as
+// they were. No time passes between the snapshots, so no tick draws in between.
+TEST(PasswordPrompt, ACancelledPromptLeavesThePictureAsItWas) {
+    Sandbox box;
+    set_password(box, "Secret");
+    RunResult r = box.run_script(
+        "wait 3000\nsnapshot before.png\nkey a\nsnapshot prompt.png\nkey Escape\n"
+        "snapshot after.png\nkey a\ntype secret\nkey Enter\n",
+        {"/s"});
+    ASSERT_EQ(r.status, 0) << r.describe();
+    const tav::testing::Image before = r.png("before.png");
+    EXPECT_NE(r.png("prompt.png").pixels, before.pixels) << "the prompt was on the screen";
+    const tav::testing::Image after = r.png("after.png");
+    ASSERT_EQ(after.pixels.size(), before.pixels.size());
+    long changed = 0;
+    for (size_t i = 0; i < before.pixels.size(); ++i)
+        changed += after.pixels[i] != before.pixels[i];
+    EXPECT_EQ(changed, 0) << "pixels that differ after the prompt has gone";
 }
 
 TEST(PasswordPrompt, InputWhileThePromptIsOpenMakesNoSecondRequest) {
@@ -191,15 +210,14 @@ TEST(PasswordPrompt, InputWhileThePromptIsOpenMakesNoSecondRequest) {
         "wait 100\nkey Escape\nwait 50\nkey Escape\nwait 20\ntype secret\nkey Enter\n",
         {"/s"});
     EXPECT_EQ(r.status, 0) << r.describe();
-    int prompt = first(r, "DialogBox(");
-    int ended = first(r, "FreeProcInstance(", prompt);
+    int prompt = r.trace.find("DialogBox(");
+    int ended = r.trace.find("FreeProcInstance(", prompt);
     ASSERT_GE(prompt, 0) << r.describe();
     ASSERT_GT(ended, prompt);
-    for (int i = prompt; i < ended; ++i)
-        EXPECT_NE(r.trace[static_cast<size_t>(i)].rfind("PostMessage(16, WM_USER+200", 0), 0u)
-            << "line " << i << ": a close request while the prompt is open";
-    EXPECT_GE(first(r, "Polygon(", prompt), 0) << "the saver ticks on under the prompt";
-    EXPECT_LT(first(r, "Polygon(", prompt), ended);
+    EXPECT_EQ(r.trace.count("PostMessage(16, WM_USER+200", prompt, ended), 0)
+        << "a close request while the prompt is open";
+    EXPECT_GE(r.trace.find("Polygon(", prompt), 0) << "the saver ticks on under the prompt";
+    EXPECT_LT(r.trace.find("Polygon(", prompt), ended);
 }
 
 TEST(ChangePassword, EmptyEntriesStoreNoPasswordAndHelpIsAskedFor) {
@@ -215,7 +233,7 @@ TEST(ChangePassword, EmptyEntriesStoreNoPasswordAndHelpIsAskedFor) {
                                  std::to_string((ok[1] + ok[3]) / 2) + "\n";
     RunResult r = box.run_script("click #201\ntype AB\nclick #204\n" + click_ok + "click #1\n");
     ASSERT_EQ(r.status, 0) << r.describe();
-    EXPECT_GE(first(r, "WinHelp(") , 0);
+    EXPECT_GE(r.trace.find("WinHelp("), 0);
     bool context = false, quit = false;
     for (const std::string& line : r.trace) {
         if (line.find("\"CONTROL.HLP\", 1, 9000)") != std::string::npos) context = true;

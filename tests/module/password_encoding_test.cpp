@@ -2,6 +2,7 @@
 // byte, letter case ignored from two characters on, and no byte that a profile value cannot hold.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -15,6 +16,17 @@ std::string encode(const std::string& text) {
     std::memcpy(buffer, text.data(), text.size());
     EncodePassword(buffer);
     return buffer;
+}
+
+// The bytes of a text as C escapes, for readable known answers.
+std::string escaped(const std::string& s) {
+    std::string out;
+    char hex[8];
+    for (unsigned char c : s) {
+        std::snprintf(hex, sizeof hex, "\\x%02X", c);
+        out += hex;
+    }
+    return out;
 }
 
 bool all_outside_excluded(const std::string& s) {
@@ -81,4 +93,25 @@ TEST(PasswordEncoding, StepIsAGuardedXor) {
     b = 'A';
     EncodeStep(0x100 | ('A' ^ '['), &b);  // only the low 8 bits count; '[' is refused
     EXPECT_EQ(b, 'A');
+}
+
+// The stored form of a few passwords, byte for byte: every machine must store these, or the
+// passwords stored elsewhere stop matching. "AB" traced by hand: forward pass 0xE6 0xA7, backward
+// pass 0x41 0xA5, where the last step at position 1 (0xA5 ^ 0xA5 = 0) is refused.
+TEST(PasswordEncoding, KnownAnswersPinTheStoredForm) {
+    struct Case {
+        const char* text;
+        const char* stored;  // as C escapes
+    };
+    const Case cases[] = {
+        {"ab", "\\x41\\xA5"},
+        {"secret", "\\xB2\\x44\\xF1\\xF4\\x53\\xB4"},
+        {"tavelo", "\\xA0\\x51\\xE7\\xEE\\x48\\xA7"},
+        {"p4ss w0rd", "\\x5F\\xAA\\x6B\\xF1\\x33\\xDB\\x6C\\xE7\\x38"},
+        {"[x]", "\\xFE\\xF8\\x5E"},
+        {"abcdefghijklmnopqrst",
+         "\\xE4\\xE0\\x52\\xB6\\xB2\\x56\\xE4\\xB9\\xA1\\x56"
+         "\\xF7\\xF3\\x56\\xA1\\xA9\\x4A\\xE3\\xF4\\x41\\xA2"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(escaped(encode(c.text)), c.stored) << c.text;
 }

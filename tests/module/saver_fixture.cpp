@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "base/trace.h"
-#include "support/trace_lines.h"
 
 namespace tavtest {
 namespace {
@@ -16,14 +15,6 @@ std::string read_text(const std::string& path) {
 
 }  // namespace
 
-int SaverRun::count(const std::string& prefix) const {
-    return tav::testing::count_lines(trace, prefix);
-}
-
-int SaverRun::find(const std::string& prefix, int from) const {
-    return tav::testing::first_line(trace, prefix, from);
-}
-
 SaverRun run_saver(const std::string& command_line, const std::string& script,
                    const std::string& ini, int width, int height) {
     SaverRun run;
@@ -31,7 +22,7 @@ SaverRun run_saver(const std::string& command_line, const std::string& script,
     options.width = width;
     options.height = height;
     options.resources = &tavelo_module_resources;
-    options.trace = &run.trace;
+    options.trace = &run.trace.lines;
     tav::testing::HeadlessPlatform platform(script, options);
     if (!platform.started()) return run;
     const std::string ini_path = platform.windows_dir() + "/CONTROL.INI";

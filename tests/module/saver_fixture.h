@@ -1,11 +1,10 @@
-// Runs the saver module in this process on the headless display, with its trace collected, and
-// answers questions about what the trace shows.
+// Runs the saver module in this process on the headless display, with its trace collected.
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "support/headless_platform.h"
+#include "support/trace_lines.h"
 #include "winapi.h"
 
 extern const tav::res::ResourceTable tavelo_module_resources;
@@ -14,14 +13,8 @@ namespace tavtest {
 
 struct SaverRun {
     int status = -1;
-    std::vector<std::string> trace;
+    tav::testing::TraceLines trace;
     std::string ini_after;  // CONTROL.INI as the run left it
-
-    // How many trace lines begin with `prefix`.
-    int count(const std::string& prefix) const;
-    // The index of the first line beginning with `prefix` at or after `from`; -1 when none.
-    int find(const std::string& prefix, int from = 0) const;
-    bool has(const std::string& prefix) const { return find(prefix) >= 0; }
 };
 
 // Runs WinMain with a command line and a script in a platform of its own, which is stopped

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "kernel/instance_lock.h"
+#include "support/command_lines.h"
 #include "support/tavelo_run.h"
-#include "support/trace_lines.h"
 
 using tav::testing::RunResult;
 using tav::testing::Sandbox;
@@ -16,30 +16,22 @@ namespace {
 constexpr const char* kCloseRequest = "PostMessage(16, WM_USER+200, 0, 0)";
 constexpr const char* kClose = "PostMessage(16, WM_CLOSE, 0, 0)";
 
-int count(const RunResult& r, const std::string& prefix) {
-    return tav::testing::count_lines(r.trace, prefix);
-}
-
-int first(const RunResult& r, const std::string& prefix) {
-    return tav::testing::first_line(r.trace, prefix);
-}
-
 }  // namespace
 
 TEST(Saver, StartsWithABlackWipeDrawsOnEveryTickAndClosesOnAKey) {
     Sandbox box;
     RunResult r = box.run_script("wait 100\nkey a\n", {"/s"});
     ASSERT_EQ(r.status, 0) << r.describe();
-    int wipe = first(r, "Rectangle(");
-    int loop = first(r, "GetMessage(");
+    int wipe = r.trace.find("Rectangle(");
+    int loop = r.trace.find("GetMessage(");
     ASSERT_GE(wipe, 0);
     EXPECT_LT(wipe, loop) << "the first drawing is the wipe, before the message loop";
-    EXPECT_LT(wipe, first(r, "Polygon(")) << "no polygon before the wipe";
-    EXPECT_EQ(first(r, "SetTimer(16, 1, 10, NULL) = 1") >= 0, true) << r.describe();
-    EXPECT_EQ(count(r, "Polygon("), 10) << "speed 100: a tick every 10 ms";
-    EXPECT_LT(first(r, kCloseRequest), first(r, kClose));
-    EXPECT_LT(first(r, kClose), first(r, "KillTimer(16, 1)"));
-    EXPECT_LT(first(r, "KillTimer(16, 1)"), first(r, "PostQuitMessage(0)"));
+    EXPECT_LT(wipe, r.trace.find("Polygon(")) << "no polygon before the wipe";
+    EXPECT_TRUE(r.trace.has("SetTimer(16, 1, 10, NULL) = 1")) << r.describe();
+    EXPECT_EQ(r.trace.count("Polygon("), 10) << "speed 100: a tick every 10 ms";
+    EXPECT_LT(r.trace.find(kCloseRequest), r.trace.find(kClose));
+    EXPECT_LT(r.trace.find(kClose), r.trace.find("KillTimer(16, 1)"));
+    EXPECT_LT(r.trace.find("KillTimer(16, 1)"), r.trace.find("PostQuitMessage(0)"));
 }
 
 TEST(Saver, EachKindOfInputEndsIt) {
@@ -52,7 +44,7 @@ TEST(Saver, EachKindOfInputEndsIt) {
         Sandbox box;
         RunResult r = box.run_script(std::string("wait 30\n") + input + "\n", {"/s"});
         EXPECT_EQ(r.status, 0) << input << "\n" << r.describe();
-        EXPECT_GE(count(r, kClose), 1) << input;
+        EXPECT_GE(r.trace.count(kClose), 1) << input;
     }
 }
 
@@ -70,52 +62,29 @@ TEST(Saver, SmallMovementsDoNotEndItButAddUpFromTheRecordedPoint) {
         Sandbox box;
         RunResult r = box.run_script(std::string("wait 20\n") + c.moves + "wait 20\nkey a\n", {"/s"});
         ASSERT_EQ(r.status, 0) << c.moves << r.describe();
-        int key = first(r, "GetMessage({16, WM_KEYDOWN,");
-        if (key < 0) key = static_cast<int>(r.trace.size());
-        if (int close = first(r, kClose); close >= 0 && close < key) key = close + 1;
-        int requests = 0;
-        for (int i = 0; i < key; ++i)
-            if (r.trace[static_cast<size_t>(i)].rfind(kCloseRequest, 0) == 0) ++requests;
-        EXPECT_EQ(requests, c.requests_before_key) << c.moves;
-        EXPECT_GE(first(r, "SetCursor(0)"), 0) << "a movement hides the cursor";
-    }
-}
-
-TEST(Saver, TimerPeriodFollowsTheStoredSpeed) {
-    struct Case {
-        const char* speed;
-        int period;
-    };
-    // Speeds outside 1..1000 run at the nearest end of the dialog's range, 10..200.
-    const Case cases[] = {{"10", 100}, {"100", 10}, {"150", 6},  {"200", 5},   {"1", 1000},
-                          {"1000", 1}, {"0", 100},  {"-5", 100}, {"5000", 5}, {"junk", 100}};
-    for (const Case& c : cases) {
-        Sandbox box;
-        box.write_control_ini(std::string("[Screen Saver.Tavelo]\r\nSpeed=") + c.speed + "\r\n");
-        RunResult r = box.run_script("key a\n", {"/s"});
-        EXPECT_EQ(r.status, 0) << r.describe();
-        EXPECT_GE(first(r, "SetTimer(16, 1, " + std::to_string(c.period) + ", NULL)"), 0)
-            << "Speed=" << c.speed << "\n" << r.describe();
+        int key = r.trace.find("GetMessage({16, WM_KEYDOWN,");
+        const int close = r.trace.find(kClose);
+        if (close >= 0 && (key < 0 || close < key)) key = close + 1;
+        EXPECT_EQ(r.trace.count(kCloseRequest, 0, key), c.requests_before_key) << c.moves;
+        EXPECT_GE(r.trace.find("SetCursor(0)"), 0) << "a movement hides the cursor";
     }
 }
 
 TEST(Saver, CommandLineChoosesTheMode) {
-    const char* saver[] = {"/s", "-s", "s", "S", "/S", "-S", "sfoo", "/sx"};
-    const char* configuration[] = {"", "/", "-", " /s", "//s", "--s", "/c", "c", "x"};
-    for (const char* line : saver) {
+    for (const char* line : tav::testing::kSaverCommandLines) {
         Sandbox box;
         RunResult r = box.run_script("key a\n", {line});
         EXPECT_EQ(r.status, 0) << line;
-        EXPECT_GE(first(r, "RegisterClass("), 0) << "saver mode for '" << line << "'";
+        EXPECT_GE(r.trace.find("RegisterClass("), 0) << "saver mode for '" << line << "'";
     }
-    for (const char* line : configuration) {
+    for (const char* line : tav::testing::kSetupCommandLines) {
         Sandbox box;
         std::vector<std::string> args;
         if (*line) args.push_back(line);
         RunResult r = box.run_script("key Escape\n", args);
         EXPECT_EQ(r.status, 0) << line << r.describe();
-        EXPECT_EQ(first(r, "RegisterClass("), -1) << "configuration mode for '" << line << "'";
-        EXPECT_GE(first(r, "DialogBox("), 0) << line;
+        EXPECT_EQ(r.trace.find("RegisterClass("), -1) << "configuration mode for '" << line << "'";
+        EXPECT_GE(r.trace.find("DialogBox("), 0) << line;
     }
 }
 
@@ -125,44 +94,44 @@ TEST(Saver, ASecondInstanceEndsAtOnceWithoutReadingSettings) {
     ASSERT_FALSE(tav::kernel::another_instance_running("tavelo")) << "this test holds the lock";
     RunResult r = box.run_script("key a\n", {"/s"});
     EXPECT_EQ(r.status, 1) << r.describe();
-    EXPECT_EQ(first(r, "GetPrivateProfile"), -1);
-    EXPECT_EQ(first(r, "CreateWindow("), -1);
-    EXPECT_EQ(first(r, "DialogBox("), -1);
+    EXPECT_EQ(r.trace.find("GetPrivateProfile"), -1);
+    EXPECT_EQ(r.trace.find("CreateWindow("), -1);
+    EXPECT_EQ(r.trace.find("DialogBox("), -1);
 }
 
 TEST(Saver, ProfileDefaultsAndProtectionWithoutPassword) {
     Sandbox box;
     RunResult none = box.run_script("key a\n", {"/s"});
-    EXPECT_GE(first(none, "GetPrivateProfileInt(\"Screen Saver.Tavelo\", \"PWProtected\", 0, "
+    EXPECT_GE(none.trace.find("GetPrivateProfileInt(\"Screen Saver.Tavelo\", \"PWProtected\", 0, "
                           "\"CONTROL.INI\") = 0"), 0) << none.describe();
-    EXPECT_GE(first(none, "GetPrivateProfileInt(\"Screen Saver.Tavelo\", \"Speed\", 100, "
+    EXPECT_GE(none.trace.find("GetPrivateProfileInt(\"Screen Saver.Tavelo\", \"Speed\", 100, "
                           "\"CONTROL.INI\") = 100"), 0);
-    EXPECT_EQ(first(none, "GetPrivateProfileString("), -1) << "protection off reads no password";
+    EXPECT_FALSE(none.trace.has("GetPrivateProfileString(")) << "protection off reads no password";
 
     box.write_control_ini("[Screen Saver.Tavelo]\nPWProtected=1\n");
     RunResult protected_only = box.run_script("key a\n", {"/s"});
     EXPECT_EQ(protected_only.status, 0);
-    EXPECT_GE(first(protected_only, "GetPrivateProfileString(\"Screen Saver.Tavelo\", \"Password\""), 0);
-    EXPECT_EQ(first(protected_only, "DialogBox("), -1) << "no password stored: no prompt";
-    EXPECT_GE(first(protected_only, kClose), 0);
+    EXPECT_TRUE(
+        protected_only.trace.has("GetPrivateProfileString(\"Screen Saver.Tavelo\", \"Password\""));
+    EXPECT_EQ(protected_only.trace.find("DialogBox("), -1) << "no password stored: no prompt";
+    EXPECT_GE(protected_only.trace.find(kClose), 0);
 }
 
-TEST(Saver, SnapshotShowsWhiteShapesWithBlackOutlinesOnBlack) {
+TEST(Saver, SnapshotShowsWhiteShapesWithBlackOutlinesOnBlackUntilTheWipeBlacksOutAll) {
+    // Speed 100: tick 1000, the first wipe after the one at start, falls at 10 s.
     Sandbox box;
-    RunResult r = box.run_script("wait 3000\nsnapshot saver.png\nkey a\n", {"/s"});
+    RunResult r = box.run_script(
+        "wait 9995\nsnapshot before.png\nwait 10\nsnapshot after.png\nkey a\n", {"/s"});
     ASSERT_EQ(r.status, 0) << r.describe();
-    tav::testing::Image img = r.png("saver.png");
-    ASSERT_EQ(img.width, 640);
-    ASSERT_EQ(img.height, 480);
-    long white = 0, black = 0, other = 0;
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x) {
-            uint32_t p = img.at(x, y);
-            if (p == 0xFFFFFF) ++white;
-            else if (p == 0x000000) ++black;
-            else ++other;
-        }
-    EXPECT_EQ(other, 0) << "only black and white";
-    EXPECT_GT(white, 640 * 480 / 20) << "polygons have piled up";
-    EXPECT_GT(black, 640 * 480 / 20) << "outlines and background";
+    const tav::testing::Image before = r.png("before.png");
+    ASSERT_EQ(before.width, 640);
+    ASSERT_EQ(before.height, 480);
+    EXPECT_TRUE(before.only_black_and_white());
+    EXPECT_GT(before.share(tav::testing::kWhitePixel), 0.05) << "polygons have piled up";
+    EXPECT_GT(before.share(tav::testing::kBlackPixel), 0.05) << "outlines and background";
+
+    const tav::testing::Image after = r.png("after.png");
+    ASSERT_EQ(after.height, 480);
+    EXPECT_EQ(after.count(tav::testing::kBlackPixel, 0, 240), 640 * 240) << "the top half";
+    EXPECT_EQ(after.count(tav::testing::kBlackPixel, 240, 480), 640 * 240) << "the bottom half";
 }

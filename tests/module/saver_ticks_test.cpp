@@ -2,10 +2,10 @@
 // 1000, the positive and the negative ones, with the one longer interval across the wrap.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <vector>
 
 #include "saver_fixture.h"
+#include "support/wipe_ticks.h"
 
 using tavtest::run_saver;
 
@@ -16,7 +16,7 @@ TEST(SaverTicks, WipesFallOnTheCountersMultiplesOfAThousandAcrossTheWrap) {
                                     "[Screen Saver.Tavelo]\nSpeed=200\n");
     ASSERT_EQ(r.status, 0);
 
-    std::vector<int> wipes_at;  // the tick after which each wipe came
+    std::vector<long> wipes_at;  // the tick after which each wipe came
     int polygons = 0;
     bool started = false;
     for (const std::string& line : r.trace) {
@@ -28,14 +28,11 @@ TEST(SaverTicks, WipesFallOnTheCountersMultiplesOfAThousandAcrossTheWrap) {
     }
     ASSERT_EQ(polygons, ticks);
 
-    std::vector<int> expected;
-    int16_t counter = 0;
-    for (int tick = 1; tick <= ticks; ++tick) {
-        counter = static_cast<int16_t>(counter + 1);
-        if (counter % 1000 == 0) expected.push_back(tick);
-    }
+    const std::vector<long> expected = tav::testing::wipe_ticks_up_to(ticks);
+    ASSERT_EQ(expected.size(), 65u);
+    EXPECT_EQ(expected.front(), 1000);
+    EXPECT_EQ(expected[31], 32000) << "32 wipes before the wrap";
+    EXPECT_EQ(expected[32], 33536) << "the one longer interval, 1536 ticks";
+    EXPECT_EQ(expected.back(), 65536);
     EXPECT_EQ(wipes_at, expected);
-    // The interval across the wrap: from 32000 to the counter's -32000, 1536 ticks.
-    ASSERT_GT(expected.size(), 33u);
-    EXPECT_EQ(expected[32] - expected[31], 1536);
 }

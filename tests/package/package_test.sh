@@ -4,13 +4,18 @@
 # machine's (so that dpkg checks the package's dependencies against what is really installed),
 # and looked at where the screen saver daemon and its settings program look for display modes.
 # Last, the daemon itself (as the user "nobody" when this runs as root) runs the installed mode
-# by its bare name on a private Xvfb screen. Exits 77 (skipped) without dpkg, cpack or xmllint,
-# except in CI; without Xvfb or xscreensaver only the daemon's part is skipped.
+# by its bare name on a private Xvfb screen. Without dpkg, cpack or xmllint it cannot run: it
+# exits 77 (skipped), or fails under ./test.sh (TAVELO_EVERY_TEST=1), as every test does that
+# cannot run (tests/support/skip.h); without Xvfb or xscreensaver only the daemon's part is
+# skipped.
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 
 skip() {
-    if [ "${CI:-}" = true ]; then echo "FAIL: CI must have $1 (scripts/setup.sh)"; exit 1; fi
+    if [ "${TAVELO_EVERY_TEST:-}" = 1 ]; then
+        echo "cannot run: needs $1 (scripts/setup.sh installs it; TAVELO_EVERY_TEST=1)"
+        exit 1
+    fi
     echo "skipped: needs $1"; exit 77
 }
 for tool in dpkg dpkg-deb dpkg-shlibdeps cpack xmllint; do
@@ -86,7 +91,11 @@ daemon_runs_the_installed_mode() {
         command -v "$tool" >/dev/null || tools+="$tool "
     done
     if [ -n "$tools" ]; then
-        [ "${CI:-}" = true ] && { echo "FAIL: CI must have $tools"; failures=$((failures + 1)); }
+        if [ "${TAVELO_EVERY_TEST:-}" = 1 ]; then
+            echo "FAIL: cannot run the daemon's part: needs $tools(TAVELO_EVERY_TEST=1)"
+            failures=$((failures + 1))
+            return
+        fi
         echo "skipped: the daemon's run of the installed mode needs $tools"
         return
     fi

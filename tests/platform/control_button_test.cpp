@@ -2,6 +2,7 @@
 // and the Windows 3.1 look of push buttons, check boxes and group boxes.
 #include "control_fixture.h"
 #include "user/focus.h"
+#include "support/skip.h"
 
 namespace control_test {
 namespace {
@@ -251,7 +252,7 @@ bool face_has(HWND b, uint32_t colour) {
 
 TEST_F(ButtonTest, DisabledButtonDrawsItsTextGrey) {
     HWND b = make("button", "&OK", BS_PUSHBUTTON, 10, 10, kW, kH);
-    if (!face_has(b, kBlack)) GTEST_SKIP() << "text output draws nothing here";
+    if (!face_has(b, kBlack)) TAVELO_CANNOT_RUN("text output draws nothing here (no font)");
     EnableWindow(b, FALSE);
     pump();
     EXPECT_FALSE(face_has(b, kBlack));

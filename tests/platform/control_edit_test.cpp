@@ -6,6 +6,7 @@
 #include "display/display.h"
 #include "user/focus.h"
 #include "user/input.h"
+#include "support/skip.h"
 
 namespace control_test {
 namespace {
@@ -235,7 +236,7 @@ TEST_F(EditTest, PasswordEditShowsOnlyPasswordCharacters) {
     HWND password = make("edit", "", kPasswordEdit, 10, 10, 120, 22, 1);
     HWND stars = make("edit", "******", ES_AUTOHSCROLL | WS_BORDER, 10, 40, 120, 22, 2);
     HWND plain = make("edit", "secret", ES_AUTOHSCROLL | WS_BORDER, 10, 70, 120, 22, 3);
-    if (same_pixels(stars, plain)) GTEST_SKIP() << "text output draws nothing here";
+    if (same_pixels(stars, plain)) TAVELO_CANNOT_RUN("text output draws nothing here (no font)");
     type(password, "secret");
     pump();
     EXPECT_TRUE(same_pixels(password, stars)) << "the password shows other than stars";
@@ -282,7 +283,7 @@ TEST_F(EditTest, ScrolledTextComesBackWithHome) {
     const std::string text = "abcdefghijklmnopqrstuvwxyz";
     HWND typed = make("edit", "", ES_AUTOHSCROLL | WS_BORDER, 10, 10, 60, 22, 1);
     HWND fresh = make("edit", text.c_str(), ES_AUTOHSCROLL | WS_BORDER, 10, 40, 60, 22, 2);
-    if (same_pixels(typed, fresh)) GTEST_SKIP() << "text output draws nothing here";
+    if (same_pixels(typed, fresh)) TAVELO_CANNOT_RUN("text output draws nothing here (no font)");
     type(typed, text);
     pump();
     EXPECT_FALSE(same_pixels(typed, fresh)) << "the end of a long text is not in view";

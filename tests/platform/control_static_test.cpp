@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "control_fixture.h"
+#include "support/skip.h"
 
 namespace control_test {
 namespace {
@@ -46,7 +47,7 @@ TEST_F(StaticTest, DisabledLabelIsGrey) {
     HWND enabled = make("static", "&New Password:", SS_LEFT, 10, 10, 160, 20, 1);
     HWND disabled = make("static", "Ol&d Password:", SS_LEFT | WS_DISABLED, 10, 40, 160, 20, 2);
     Ink on = ink_of(enabled), off = ink_of(disabled);
-    if (!on.any()) GTEST_SKIP() << "text output draws nothing here";
+    if (!on.any()) TAVELO_CANNOT_RUN("text output draws nothing here (no font)");
     EXPECT_EQ(on.darkest, kBlack);
     ASSERT_TRUE(off.any());
     EXPECT_EQ(off.darkest, kShadow) << "grey text, nothing darker";
@@ -61,7 +62,7 @@ TEST_F(StaticTest, Alignment) {
     HWND centre = make("static", "Slow", SS_CENTER, 10, 40, kW, 20, 2);
     HWND right = make("static", "Slow", SS_RIGHT, 10, 70, kW, 20, 3);
     Ink l = ink_of(left), c = ink_of(centre), r = ink_of(right);
-    if (!l.any()) GTEST_SKIP() << "text output draws nothing here";
+    if (!l.any()) TAVELO_CANNOT_RUN("text output draws nothing here (no font)");
     EXPECT_LT(l.left, 4);
     EXPECT_GT(r.right, kW - 5);
     EXPECT_NEAR(c.left, kW - 1 - c.right, 3);
@@ -74,7 +75,7 @@ TEST_F(StaticTest, LeftStaticWrapsAndNoWordWrapKeepsOneLine) {
     HWND wrapped = make("static", text, SS_LEFT, 10, 10, 230, 80, 1);
     HWND single = make("static", text, SS_LEFTNOWORDWRAP, 10, 100, 230, 80, 2);
     Ink w = ink_of(wrapped), s = ink_of(single);
-    if (!w.any()) GTEST_SKIP() << "text output draws nothing here";
+    if (!w.any()) TAVELO_CANNOT_RUN("text output draws nothing here (no font)");
     int line = line_height(wrapped);
     EXPECT_GT(w.bottom - w.top, line) << "one line only";
     EXPECT_LT(s.bottom - s.top, line);
@@ -86,7 +87,7 @@ TEST_F(StaticTest, TextChangeRepaints) {
     SetWindowText(label, "Fast");
     pump();
     Ink after = ink_of(label);
-    if (!after.any()) GTEST_SKIP() << "text output draws nothing here";
+    if (!after.any()) TAVELO_CANNOT_RUN("text output draws nothing here (no font)");
     SetWindowText(label, "");
     pump();
     EXPECT_FALSE(ink_of(label).any());

@@ -1,10 +1,8 @@
-// Polygon: every pixel checked against an independent statement of the rules. The interior is
-// the set of pixels whose centres lie inside (crossing count with exact integer cross
-// products); a centre that lies exactly on an edge may go either way. Outline pixels must lie
-// within half a pixel of an edge, and every edge must be covered along its whole major axis.
-#include <algorithm>
-#include <cmath>
+// Polygon: every pixel checked against the independent statement of the rules in
+// support/polygon_rules.h, on shapes that are random, self-crossing, degenerate, huge, or cut by
+// a clip list with holes.
 #include <random>
+#include <string>
 #include <vector>
 
 #include "gdi_fixture.h"
@@ -13,12 +11,7 @@
 namespace gdi_test {
 namespace {
 
-using tav::testing::classify;
-using tav::testing::near_outline;
-using tav::testing::Where;
-using Vertex = tav::testing::RuleVertex;
-
-std::vector<Vertex> on_screen(const std::vector<POINT>& pts, Point origin) {
+std::vector<tav::testing::RuleVertex> on_screen(const std::vector<POINT>& pts, Point origin) {
     return tav::testing::rule_vertices(pts.data(), static_cast<int>(pts.size()), origin.x, origin.y);
 }
 
@@ -26,10 +19,6 @@ class PolygonTest : public GdiTest {
 protected:
     static constexpr uint32_t kPen = kBlue;
     static constexpr uint32_t kBrush = kRed;
-
-    static bool visible(int x, int y) {
-        return x >= 0 && y >= 0 && x < kWidth && y < kHeight && in_clip(x, y);
-    }
 
     // Draws with a red brush and a blue pen (either may be left out) in the given fill mode.
     static void draw(const std::vector<POINT>& pts, int mode, bool brush = true, bool pen = true) {
@@ -47,57 +36,24 @@ protected:
         if (p) DeleteObject(p);
     }
 
-    // Every pixel against the rules, then every edge for gaps.
+    // Every pixel against the polygon rules, then every edge for gaps.
     static void check(const std::vector<POINT>& pts, int mode, bool brush = true, bool pen = true) {
-        const std::vector<Vertex> v = on_screen(pts, fake_window().origin);
-        expect_every_pixel([&](int x, int y, uint32_t c) -> std::string {
-            if (!visible(x, y)) return c == kCanary ? "" : "written outside the clip list";
-            if (c == kPen) return pen && near_outline(v, x, y) ? "" : "pen pixel off the outline";
-            const Where w = classify(v, x, y, mode);
-            if (c == kBrush) return brush && w != Where::Outside ? "" : "brush outside";
-            if (c == kCanary) return !brush || w != Where::Inside ? "" : "inside left unfilled";
-            return "unexpected colour";
-        });
-        if (pen) expect_edges_covered(v);
-    }
-
-    // Along each edge's major axis, every step whose candidate pixels are visible has a pen
-    // pixel within half a pixel of the edge: no gaps, and both end points drawn.
-    static void expect_edges_covered(const std::vector<Vertex>& v) {
-        for (size_t i = 0; i < v.size(); ++i) {
-            const Vertex& a = v[i];
-            const Vertex& b = v[(i + 1) % v.size()];
-            const bool x_major = std::llabs(b.x - a.x) >= std::llabs(b.y - a.y);
-            const int64_t from = x_major ? std::min(a.x, b.x) : std::min(a.y, b.y);
-            const int64_t to = x_major ? std::max(a.x, b.x) : std::max(a.y, b.y);
-            const int64_t limit = x_major ? kWidth - 1 : kHeight - 1;
-            for (int64_t m = std::max<int64_t>(from, 0); m <= std::min(to, limit); ++m) {
-                if (!step_covered(a, b, x_major, m)) {
-                    ADD_FAILURE() << "edge " << i << " (" << a.x << "," << a.y << ")-(" << b.x
-                                  << "," << b.y << ") has a gap at major " << m;
-                    break;
-                }
-            }
-        }
-    }
-
-    static bool step_covered(const Vertex& a, const Vertex& b, bool x_major, int64_t m) {
-        const double dmaj = double(x_major ? b.x - a.x : b.y - a.y);
-        const double dmin = double(x_major ? b.y - a.y : b.x - a.x);
-        const double exact =
-            double(x_major ? a.y : a.x) +
-            (dmaj == 0 ? 0 : (double(m) - double(x_major ? a.x : a.y)) * dmin / dmaj);
-        bool all_visible = true;
-        for (int64_t n = int64_t(std::ceil(exact - 0.5)); n <= int64_t(std::floor(exact + 0.5));
-             ++n) {
-            const int x = int(x_major ? m : n), y = int(x_major ? n : m);
-            if (!visible(x, y)) {
-                all_visible = false;
-                continue;
-            }
-            if (at(x, y) == kPen) return true;
-        }
-        return !all_visible;
+        tav::testing::PolygonPicture picture;
+        picture.width = kWidth;
+        picture.height = kHeight;
+        picture.at = [](int x, int y) { return at(x, y); };
+        picture.visible = [](int x, int y) { return in_clip(x, y); };
+        picture.pen = kPen;
+        picture.brush = kBrush;
+        picture.untouched = kCanary;
+        picture.pen_drawn = pen;
+        picture.brush_drawn = brush;
+        picture.mode = mode;
+        std::string report;
+        EXPECT_EQ(tav::testing::count_rule_faults(on_screen(pts, fake_window().origin), picture,
+                                                  &report),
+                  0)
+            << report;
     }
 };
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "kernel/instance_lock.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -22,20 +23,11 @@ using tav::kernel::runtime_directory;
 
 class InstanceLock : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tavelo-lock-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        base_ = pattern;
-        run_dir_ = base_ / "run";
-        ::setenv("TAVELO_RUNTIME_DIR", run_dir_.c_str(), 1);
-    }
-    void TearDown() override {
-        ::unsetenv("TAVELO_RUNTIME_DIR");
-        fs::remove_all(base_);
-    }
+    void SetUp() override { ::setenv("TAVELO_RUNTIME_DIR", run_dir_.c_str(), 1); }
+    void TearDown() override { ::unsetenv("TAVELO_RUNTIME_DIR"); }
 
-    fs::path base_;
-    fs::path run_dir_;
+    tav::testing::TempDir base_;
+    fs::path run_dir_ = base_.file("run");
 };
 
 // Answers in a new process whether another instance runs; that process then ends.
@@ -132,9 +124,9 @@ TEST_F(InstanceLock, UntrustedDirectoryIsNotUsed) {
     EXPECT_FALSE(fs::exists(run_dir_ / "tavelo.lock"));
 
     ::chmod(run_dir_.c_str(), 0700);
-    fs::create_directory(base_ / "elsewhere");
-    fs::create_directory_symlink(base_ / "elsewhere", base_ / "link");
-    ::setenv("TAVELO_RUNTIME_DIR", (base_ / "link").c_str(), 1);
+    fs::create_directory(base_.file("elsewhere"));
+    fs::create_directory_symlink(base_.file("elsewhere"), base_.file("link"));
+    ::setenv("TAVELO_RUNTIME_DIR", base_.file("link").c_str(), 1);
     EXPECT_EQ(runtime_directory(), "");
 
     if (::geteuid() == 0) {
@@ -149,7 +141,7 @@ TEST_F(InstanceLock, NamesThatWouldLeaveTheDirectoryAreNotLocked) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(another_instance_running(name));
     }
-    EXPECT_FALSE(fs::exists(base_ / "escape.lock"));
+    EXPECT_FALSE(fs::exists(base_.file("escape.lock")));
     EXPECT_TRUE(!fs::exists(run_dir_) || fs::is_empty(run_dir_));
 }
 
@@ -157,8 +149,8 @@ TEST_F(InstanceLock, FallsBackToTheUsersRuntimeDirectory) {
     const char* saved = std::getenv("XDG_RUNTIME_DIR");
     const std::string previous = saved ? saved : "";
     ::unsetenv("TAVELO_RUNTIME_DIR");
-    ::setenv("XDG_RUNTIME_DIR", base_.c_str(), 1);
-    EXPECT_EQ(runtime_directory(), (base_ / "tavelo").string());
+    ::setenv("XDG_RUNTIME_DIR", base_.path().c_str(), 1);
+    EXPECT_EQ(runtime_directory(), base_.file("tavelo").string());
     if (saved) {
         ::setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
     } else {

@@ -18,19 +18,20 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "support/private_mounts.h"
 #include "base/runtime.h"
 #include "base/trace.h"
 #include "kernel/profile_file.h"
 #include "kernel/profile_override.h"
 #include "kernel/profile_parse.h"
+#include "file_call_log.h"
+#include "support/private_mounts.h"
+#include "support/temp_dir.h"
 #include "winapi.h"
 
 namespace {
@@ -39,11 +40,7 @@ namespace fs = std::filesystem;
 using tav::kernel::profile::apply_edit;
 using tav::kernel::profile::Edit;
 using tav::kernel::profile::EditStatus;
-
-std::string read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using tav::testing::read_file;
 
 void write_bytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -59,17 +56,11 @@ std::vector<std::string> directory_listing(const fs::path& dir) {
 // A fresh Windows directory for each test.
 class ProfileFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tavelo-profile-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        tav::runtime::set_windows_dir(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { tav::runtime::set_windows_dir(dir_.path()); }
 
-    fs::path ini() const { return dir_ / "CONTROL.INI"; }
+    fs::path ini() const { return dir_.file("CONTROL.INI"); }
 
-    fs::path dir_;
+    tav::testing::TempDir dir_;
 };
 
 // ---- Reading ----
@@ -86,7 +77,7 @@ TEST_F(ProfileFiles, AnOverriddenValueIsReadInPlaceOfTheFilesAndNeverWritten) {
     EXPECT_EQ(GetPrivateProfileInt("Screen Saver.Tavelo", "Speed", 100, "OTHER.INI"), 100u);
     EXPECT_EQ(GetPrivateProfileInt("Other", "Speed", 7, "CONTROL.INI"), 7u);
     EXPECT_TRUE(WritePrivateProfileString("Screen Saver.Tavelo", "Speed", "30", "CONTROL.INI"));
-    EXPECT_EQ(read_bytes(ini()), "[Screen Saver.Tavelo]\r\nSpeed=30\r\n");
+    EXPECT_EQ(read_file(ini()), "[Screen Saver.Tavelo]\r\nSpeed=30\r\n");
     EXPECT_EQ(GetPrivateProfileInt("Screen Saver.Tavelo", "Speed", 100, "CONTROL.INI"), 150u);
     tav::kernel::clear_profile_overrides();
     EXPECT_EQ(GetPrivateProfileInt("Screen Saver.Tavelo", "Speed", 100, "CONTROL.INI"), 30u);
@@ -319,10 +310,30 @@ TEST_F(ProfileFiles, CreatesFileSectionAndKeyWithPrivateMode) {
     ::umask(022);
     EXPECT_EQ(WritePrivateProfileString("Screen Saver.Tavelo", "Speed", "100", "CONTROL.INI"),
               TRUE);
-    EXPECT_EQ(read_bytes(ini()), "[Screen Saver.Tavelo]\r\nSpeed=100\r\n");
+    EXPECT_EQ(read_file(ini()), "[Screen Saver.Tavelo]\r\nSpeed=100\r\n");
     EXPECT_EQ(fs::status(ini()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(GetPrivateProfileInt("Screen Saver.Tavelo", "Speed", 0, "CONTROL.INI"), 100u);
-    EXPECT_EQ(directory_listing(dir_), std::vector<std::string>{"CONTROL.INI"});
+    EXPECT_EQ(directory_listing(dir_.path()), std::vector<std::string>{"CONTROL.INI"});
+}
+
+// The new contents reach the disk before the rename puts them in place, and the rename reaches
+// it after: without the first sync a crash can leave an empty file under the old name, without
+// the second the old contents again.
+TEST_F(ProfileFiles, AWriteIsSyncedThenRenamedThenItsDirectorySynced) {
+    write_bytes(ini(), kWriteFixture);
+    for (const char* file : {"CONTROL.INI", "NEW.INI"}) {
+        std::vector<std::string> calls;
+        {
+            tav::testing::FileCallLog log;
+            EXPECT_EQ(WritePrivateProfileString("Screen Saver.Tavelo", "Speed", "7", file), TRUE);
+            calls = log.calls();
+        }
+        ASSERT_EQ(calls.size(), 4u) << file << ": " << testing::PrintToString(calls);
+        const std::string fd = calls[0].substr(calls[0].find(' ') + 1);
+        EXPECT_EQ(calls, (std::vector<std::string>{"write " + fd, "sync file " + fd, "rename",
+                                                   "sync directory"}))
+            << file;
+    }
 }
 
 TEST_F(ProfileFiles, RewriteKeepsModeAndOtherBytes) {
@@ -336,7 +347,7 @@ TEST_F(ProfileFiles, RewriteKeepsModeAndOtherBytes) {
         struct stat st;
         ASSERT_EQ(::stat(ini().c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, mode);
-        EXPECT_EQ(read_bytes(ini()), fixture_with("Speed = 100  ", "Speed = " + value));
+        EXPECT_EQ(read_file(ini()), fixture_with("Speed = 100  ", "Speed = " + value));
     }
 }
 
@@ -359,20 +370,20 @@ TEST_F(ProfileFiles, AWriteClearsWhatKilledWritersLeftButNotAWriteUnderWay) {
     };
     std::vector<int> held;
     for (const auto& c : cases) {
-        write_bytes(dir_ / c.name, "a write");
-        fs::last_write_time(dir_ / c.name, now - c.age);
+        write_bytes(dir_.path() / c.name, "a write");
+        fs::last_write_time(dir_.path() / c.name, now - c.age);
         if (!c.writer_alive) continue;
-        held.push_back(::open((dir_ / c.name).c_str(), O_RDONLY | O_CLOEXEC));
+        held.push_back(::open((dir_.path() / c.name).c_str(), O_RDONLY | O_CLOEXEC));
         ASSERT_EQ(::flock(held.back(), LOCK_EX | LOCK_NB), 0);
     }
     EXPECT_EQ(WritePrivateProfileString("Screen Saver.Tavelo", "Speed", "150", "CONTROL.INI"), TRUE);
-    for (const auto& c : cases) EXPECT_EQ(fs::exists(dir_ / c.name), c.stays) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(fs::exists(dir_.path() / c.name), c.stays) << c.name;
     for (const int fd : held) ::close(fd);
 }
 
 TEST_F(ProfileFiles, NamesThatCouldNotBeReadBackAreRefused) {
     write_bytes(ini(), kWriteFixture);
-    const std::string before = read_bytes(ini());
+    const std::string before = read_file(ini());
     const struct {
         const char* section;
         const char* key;
@@ -382,7 +393,7 @@ TEST_F(ProfileFiles, NamesThatCouldNotBeReadBackAreRefused) {
         EXPECT_EQ(WritePrivateProfileString(r.section, r.key, "1", "CONTROL.INI"), FALSE)
             << r.section << " / " << r.key;
     }
-    EXPECT_EQ(read_bytes(ini()), before);
+    EXPECT_EQ(read_file(ini()), before);
 }
 
 TEST_F(ProfileFiles, UnchangedValueLeavesTheFileAlone) {
@@ -395,49 +406,49 @@ TEST_F(ProfileFiles, UnchangedValueLeavesTheFileAlone) {
               TRUE);
     ASSERT_EQ(::stat(ini().c_str(), &st_after), 0);
     EXPECT_EQ(st_after.st_ino, st_before.st_ino);  // not replaced by a rewrite
-    EXPECT_EQ(read_bytes(ini()), kWriteFixture);
+    EXPECT_EQ(read_file(ini()), kWriteFixture);
 }
 
 TEST_F(ProfileFiles, DeletesKeyAndSection) {
     write_bytes(ini(), kWriteFixture);
     EXPECT_EQ(WritePrivateProfileString("Screen Saver.Tavelo", "Speed", nullptr, "CONTROL.INI"),
               TRUE);
-    EXPECT_EQ(read_bytes(ini()), fixture_with("Speed = 100  \r\n", ""));
+    EXPECT_EQ(read_file(ini()), fixture_with("Speed = 100  \r\n", ""));
     EXPECT_EQ(WritePrivateProfileString("Desktop", nullptr, nullptr, "CONTROL.INI"), TRUE);
-    EXPECT_EQ(read_bytes(ini()),
+    EXPECT_EQ(read_file(ini()),
               "[Screen Saver.Tavelo]\r\nPWProtected=0\r\n\r\n[After]\r\nX=1\r\n");
     // Deleting from a file that does not exist creates nothing.
     EXPECT_EQ(WritePrivateProfileString("S", "K", nullptr, "OTHER.INI"), TRUE);
-    EXPECT_FALSE(fs::exists(dir_ / "OTHER.INI"));
+    EXPECT_FALSE(fs::exists(dir_.path() / "OTHER.INI"));
 }
 
 TEST_F(ProfileFiles, FindsTheFileWithoutRegardToCase) {
-    write_bytes(dir_ / "control.ini", "[S]\r\nK=lower\r\n");
+    write_bytes(dir_.path() / "control.ini", "[S]\r\nK=lower\r\n");
     char buffer[16];
     EXPECT_EQ(GetPrivateProfileString("S", "K", "", buffer, 16, "CONTROL.INI"), 5);
     EXPECT_STREQ(buffer, "lower");
     EXPECT_EQ(WritePrivateProfileString("S", "K", "new", "CONTROL.INI"), TRUE);
-    EXPECT_EQ(directory_listing(dir_), std::vector<std::string>{"control.ini"});
-    EXPECT_EQ(read_bytes(dir_ / "control.ini"), "[S]\r\nK=new\r\n");
+    EXPECT_EQ(directory_listing(dir_.path()), std::vector<std::string>{"control.ini"});
+    EXPECT_EQ(read_file(dir_.path() / "control.ini"), "[S]\r\nK=new\r\n");
 }
 
 TEST_F(ProfileFiles, NameWithDirectoryIsUsedAsGivenAndLinksAreFollowed) {
-    fs::create_directory(dir_ / "sub");
-    write_bytes(dir_ / "sub" / "real.ini", "[S]\r\nK=1\r\n");
-    fs::create_symlink("real.ini", dir_ / "sub" / "link.ini");
-    const std::string link = (dir_ / "sub" / "link.ini").string();
+    fs::create_directory(dir_.path() / "sub");
+    write_bytes(dir_.path() / "sub" / "real.ini", "[S]\r\nK=1\r\n");
+    fs::create_symlink("real.ini", dir_.path() / "sub" / "link.ini");
+    const std::string link = (dir_.path() / "sub" / "link.ini").string();
     EXPECT_EQ(GetPrivateProfileInt("S", "K", 0, link.c_str()), 1u);
     EXPECT_EQ(WritePrivateProfileString("S", "K", "2", link.c_str()), TRUE);
-    EXPECT_TRUE(fs::is_symlink(dir_ / "sub" / "link.ini"));
-    EXPECT_EQ(read_bytes(dir_ / "sub" / "real.ini"), "[S]\r\nK=2\r\n");
-    EXPECT_FALSE(fs::exists(dir_ / "CONTROL.INI"));
+    EXPECT_TRUE(fs::is_symlink(dir_.path() / "sub" / "link.ini"));
+    EXPECT_EQ(read_file(dir_.path() / "sub" / "real.ini"), "[S]\r\nK=2\r\n");
+    EXPECT_FALSE(fs::exists(dir_.path() / "CONTROL.INI"));
 
     // A dangling link reads as a missing file; a write creates the file it points to.
     fs::create_symlink("sub/new.ini", ini());
     EXPECT_EQ(GetPrivateProfileInt("S", "K", 7, "CONTROL.INI"), 7u);
     EXPECT_EQ(WritePrivateProfileString("S", "K", "3", "CONTROL.INI"), TRUE);
     EXPECT_TRUE(fs::is_symlink(ini()));
-    EXPECT_EQ(read_bytes(dir_ / "sub" / "new.ini"), "[S]\r\nK=3\r\n");
+    EXPECT_EQ(read_file(dir_.path() / "sub" / "new.ini"), "[S]\r\nK=3\r\n");
 }
 
 TEST_F(ProfileFiles, FailedWriteLeavesTheOldFileWhole) {
@@ -448,16 +459,16 @@ TEST_F(ProfileFiles, FailedWriteLeavesTheOldFileWhole) {
         tav::kernel::profile_file::fail_next_replace_at(step);
         EXPECT_EQ(WritePrivateProfileString("Screen Saver.Tavelo", "Speed", "5", "CONTROL.INI"),
                   FALSE);
-        EXPECT_EQ(read_bytes(ini()), kWriteFixture);
-        EXPECT_EQ(directory_listing(dir_), std::vector<std::string>{"CONTROL.INI"});
+        EXPECT_EQ(read_file(ini()), kWriteFixture);
+        EXPECT_EQ(directory_listing(dir_.path()), std::vector<std::string>{"CONTROL.INI"});
     }
     // A line break would add lines of its own: refused, the file untouched.
     EXPECT_EQ(WritePrivateProfileString("After", "X", "1\r\n[Evil]", "CONTROL.INI"), FALSE);
-    EXPECT_EQ(read_bytes(ini()), kWriteFixture);
+    EXPECT_EQ(read_file(ini()), kWriteFixture);
     // Something that is not a file cannot be replaced.
-    fs::create_directory(dir_ / "DIR.INI");
+    fs::create_directory(dir_.path() / "DIR.INI");
     EXPECT_EQ(WritePrivateProfileString("S", "K", "v", "DIR.INI"), FALSE);
-    EXPECT_TRUE(fs::is_directory(dir_ / "DIR.INI"));
+    EXPECT_TRUE(fs::is_directory(dir_.path() / "DIR.INI"));
 }
 
 
@@ -466,7 +477,7 @@ TEST_F(ProfileFiles, AByteOrderMarkIsReadPastAndKept) {
     write_bytes(ini(), kBom + "[Screen Saver.Tavelo]\r\nSpeed=42\r\n");
     EXPECT_EQ(GetPrivateProfileInt("Screen Saver.Tavelo", "Speed", 0, "CONTROL.INI"), 42u);
     EXPECT_EQ(WritePrivateProfileString("Screen Saver.Tavelo", "Speed", "7", "CONTROL.INI"), TRUE);
-    EXPECT_EQ(read_bytes(ini()), kBom + "[Screen Saver.Tavelo]\r\nSpeed=7\r\n");
+    EXPECT_EQ(read_file(ini()), kBom + "[Screen Saver.Tavelo]\r\nSpeed=7\r\n");
 }
 
 // Another user's file that we may not write is left alone, as a read-only one is, although the
@@ -494,12 +505,12 @@ TEST_F(ProfileFiles, AnotherUsersFileThatWeMayNotWriteIsLeftAlone) {
     struct stat st;
     ASSERT_EQ(::stat(ini().c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 0u);
-    EXPECT_EQ(read_bytes(ini()), kWriteFixture);
-    EXPECT_EQ(directory_listing(dir_), std::vector<std::string>{"CONTROL.INI"});
+    EXPECT_EQ(read_file(ini()), kWriteFixture);
+    EXPECT_EQ(directory_listing(dir_.path()), std::vector<std::string>{"CONTROL.INI"});
 }
 
 TEST_F(ProfileFiles, WriteOnReadOnlyFileSystemFails) {
-    const fs::path mnt = dir_ / "mnt";
+    const fs::path mnt = dir_.path() / "mnt";
     fs::create_directory(mnt);
     tav::testing::with_private_mounts([&] {
         ASSERT_EQ(::mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=64k"), 0);
@@ -507,22 +518,22 @@ TEST_F(ProfileFiles, WriteOnReadOnlyFileSystemFails) {
         ASSERT_EQ(::mount(nullptr, mnt.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
         tav::runtime::set_windows_dir(mnt.string());
         EXPECT_EQ(WritePrivateProfileString("After", "X", "2", "CONTROL.INI"), FALSE);
-        EXPECT_EQ(read_bytes(mnt / "CONTROL.INI"), kWriteFixture);
+        EXPECT_EQ(read_file(mnt / "CONTROL.INI"), kWriteFixture);
     });
 }
 
 TEST_F(ProfileFiles, WriteOnFullDiskFailsAndCleansUp) {
-    const fs::path mnt = dir_ / "mnt";
+    const fs::path mnt = dir_.path() / "mnt";
     fs::create_directory(mnt);
     tav::testing::with_private_mounts([&] {
         // Two pages: the old file fills them, so its rewritten copy cannot be stored.
         ASSERT_EQ(::mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=8k"), 0);
         const std::string big = kWriteFixture + "[Filler]\r\nF=" + std::string(6000, 'f') + "\r\n";
         write_bytes(mnt / "CONTROL.INI", big);
-        ASSERT_EQ(read_bytes(mnt / "CONTROL.INI"), big);
+        ASSERT_EQ(read_file(mnt / "CONTROL.INI"), big);
         tav::runtime::set_windows_dir(mnt.string());
         EXPECT_EQ(WritePrivateProfileString("After", "X", "2", "CONTROL.INI"), FALSE);
-        EXPECT_EQ(read_bytes(mnt / "CONTROL.INI"), big);
+        EXPECT_EQ(read_file(mnt / "CONTROL.INI"), big);
         EXPECT_EQ(directory_listing(mnt), std::vector<std::string>{"CONTROL.INI"});
     });
 }

@@ -1,5 +1,6 @@
 // The queue's rules one at a time: filters, the quit message, characters from key presses,
-// timers that do not pile up, failed creation, and activation moving between windows.
+// timers that do not pile up and catch up when late, failed creation, and activation moving
+// between windows.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -8,6 +9,7 @@
 #include "support/headless_platform.h"
 #include "user/posted_queue.h"
 #include "support/msg_log.h"
+#include "user/timer.h"
 #include "winapi.h"
 
 using namespace tavtest;
@@ -95,6 +97,28 @@ TEST(UserQueue, WaitingTenSecondsGivesExactlyAThousandTicksAndKeysBecomeCharacte
     EXPECT_EQ(platform.run_win_main(counting_main, ""), 0);
     EXPECT_EQ(g_ticks, 1000);
     EXPECT_EQ(g_typed, "aB1!\x1b") << "TranslateMessage made WM_CHAR from each key press";
+}
+
+// On a real screen a present can hold the thread past a tick. A timer that is a little late
+// (less than 50 ms) makes up its missed ticks one after another; further behind, it drops them
+// and keeps its phase.
+TEST(UserQueue, ALateTimerCatchesUpAndOneFarBehindDropsTicksButKeepsItsPhase) {
+    HeadlessPlatform platform("");
+    ASSERT_TRUE(platform.started()) << platform.error();
+    HWND w = make_popup(register_logging_class());
+    ASSERT_EQ(SetTimer(w, 1, 10, nullptr), 1u);  // due at 10, 20, 30, ...
+    const auto ticks_at = [&](uint64_t now) {
+        int n = 0;
+        MSG m;
+        while (tav::user::take_due_timer(w, WM_TIMER, WM_TIMER, true, now, &m)) ++n;
+        return n;
+    };
+    EXPECT_EQ(ticks_at(5), 0);
+    EXPECT_EQ(ticks_at(35), 3) << "the ticks due at 10, 20 and 30";
+    EXPECT_EQ(ticks_at(39), 0);
+    EXPECT_EQ(ticks_at(200), 1) << "150 ms behind: one tick for all that were missed";
+    EXPECT_EQ(ticks_at(209), 0);
+    EXPECT_EQ(ticks_at(210), 1) << "the next on the old phase, at 210";
 }
 
 namespace {

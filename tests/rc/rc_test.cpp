@@ -11,6 +11,7 @@
 #include <string>
 
 #include "rc/compiler.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -43,20 +44,10 @@ struct POINT { int16_t x, y; };
 
 class RcScript : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::path(testing::TempDir()) / "rc_test_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        write("windows.h", kWindowsHeader);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { write("windows.h", kWindowsHeader); }
 
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-
-    void write(const std::string& name, const std::string& text) const {
-        fs::create_directories(fs::path(path(name)).parent_path());
-        std::ofstream(path(name), std::ios::binary) << text;
-    }
+    std::string path(const std::string& name) const { return dir_.file(name).string(); }
+    void write(const std::string& name, const std::string& text) const { dir_.write(name, text); }
 
     ResourceScript compile(const std::string& text) const {
         write("test.rc", text);
@@ -73,7 +64,7 @@ protected:
         return "no error";
     }
 
-    fs::path dir_;
+    tav::testing::TempDir dir_;
 };
 
 // A dialog with one control statement; the compiled control.

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "support/tavelo_run.h"
-#include "support/trace_lines.h"
 
 using tav::testing::Json;
 using tav::testing::RunOptions;
@@ -25,9 +24,19 @@ struct SpeedCase {
     int period_ms;  // the saver's timer period
 };
 
-// Speeds of 1..1000 give 1000 / speed ms; others run at the dialog's nearest end, 10 or 200.
+// Speeds of 1..1000 give 1000 / speed ms, the remainder dropped; others run at the dialog's
+// nearest end, 10 or 200.
 const std::vector<SpeedCase>& speed_cases() {
     static const std::vector<SpeedCase> cases = {
+        {"slowest of the dialog", section_with("Speed=10"), 100},
+        {"the default", section_with("Speed=100"), 10},
+        {"the remainder dropped", section_with("Speed=150"), 6},
+        {"fastest of the dialog", section_with("Speed=200"), 5},
+        {"1", section_with("Speed=1"), 1000},
+        {"1000", section_with("Speed=1000"), 1},
+        {"0", section_with("Speed=0"), 100},
+        {"negative", section_with("Speed=-5"), 100},
+        {"above 1000", section_with("Speed=5000"), 5},
         {"empty", section_with("Speed="), 100},
         {"blanks only", section_with("Speed=   \t "), 100},
         {"blanks around", section_with("  Speed  =  150  "), 6},
@@ -98,10 +107,6 @@ RunResult run_saver(const Sandbox& box) {
     return box.run(options);
 }
 
-bool trace_has(const RunResult& r, const std::string& prefix) {
-    return tav::testing::first_line(r.trace, prefix) >= 0;
-}
-
 // The setup dialog opened over the file: the scroll bar and the check box as it shows them.
 Json setup_dialog_dump(const Sandbox& box, RunResult* run) {
     RunOptions options;
@@ -125,7 +130,7 @@ TEST(BadValues, EveryShapeOfSpeedGivesADefinedTimerPeriod) {
         const RunResult saver = run_saver(box);
         ASSERT_FALSE(saver.timed_out) << saver.describe();
         EXPECT_EQ(saver.status, 0) << saver.describe();
-        EXPECT_TRUE(trace_has(saver, "SetTimer(16, 1, " + std::to_string(c.period_ms) + ", NULL)"))
+        EXPECT_TRUE(saver.trace.has("SetTimer(16, 1, " + std::to_string(c.period_ms) + ", NULL)"))
             << saver.describe();
 
         RunResult setup;
@@ -150,7 +155,7 @@ TEST(BadValues, EveryShapeOfPWProtectedSwitchesProtectionOnOrOff) {
         const RunResult saver = run_saver(box);
         ASSERT_FALSE(saver.timed_out) << saver.describe();
         EXPECT_EQ(saver.status, 0) << saver.describe();
-        EXPECT_EQ(trace_has(saver, "GetPrivateProfileString(\"Screen Saver.Tavelo\", \"Password\""),
+        EXPECT_EQ(saver.trace.has("GetPrivateProfileString(\"Screen Saver.Tavelo\", \"Password\""),
                   c.on)
             << saver.describe();
 

@@ -37,9 +37,7 @@ Started start_saver(const Sandbox& box, const std::string& name, const std::stri
 void expect_a_saver_runs(const Sandbox& box, const std::string& why) {
     RunResult next = box.run_script("wait 20\nkey a\n", {"/s"});
     EXPECT_EQ(next.status, 0) << why << "\n" << next.describe();
-    bool made_window = false;
-    for (const std::string& line : next.trace) made_window |= line.rfind(kWindowMade, 0) == 0;
-    EXPECT_TRUE(made_window) << why;
+    EXPECT_TRUE(next.trace.has(kWindowMade)) << why;
 }
 
 }  // namespace

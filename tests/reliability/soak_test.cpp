@@ -21,6 +21,7 @@
 #include "animation/polygon.h"
 #include "base/trace.h"
 #include "support/headless_platform.h"
+#include "support/wipe_ticks.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // AddressSanitizer's own count of the bytes that allocations hold; its header does not come
@@ -136,23 +137,12 @@ void observe_call(const char* name) {
     }
 }
 
-// The ticks after which the counter, raised by one in 16-bit arithmetic, is a multiple of 1000.
-std::vector<long> expected_wipes(long ticks) {
-    std::vector<long> wipes;
-    int16_t counter = 0;
-    for (long tick = 1; tick <= ticks; ++tick) {
-        counter = static_cast<int16_t>(counter + 1);
-        if (counter % 1000 == 0) wipes.push_back(tick);
-    }
-    return wipes;
-}
-
 }  // namespace
 
 TEST(Soak, TenMillionTicksKeepMemoryFlatCornersInRangeAndWipesOnTheMultiplesOfAThousand) {
     const long ticks = soak_ticks();
     ASSERT_GT(ticks, 0) << "TAVELO_SOAK_TICKS must be a positive number";
-    const std::vector<long> expected = expected_wipes(ticks);
+    const std::vector<long> expected = tav::testing::wipe_ticks_up_to(ticks);
     ASSERT_GT(static_cast<long>(expected.size()), kSettledWipes) << "too short to measure memory";
     record.wipes_at.reserve(expected.size() + 16);
 
@@ -173,8 +163,6 @@ TEST(Soak, TenMillionTicksKeepMemoryFlatCornersInRangeAndWipesOnTheMultiplesOfAT
     ASSERT_EQ(record.polygons, ticks) << "one polygon a tick";
     EXPECT_EQ(record.first_stray_tick, 0) << "a corner left its range or changed its speed";
     EXPECT_EQ(record.wipes_at, expected) << "wipes where the counter is a multiple of 1000";
-    // The interval across each wrap, from 32000 to -32000, is 1536 ticks long.
-    EXPECT_EQ(expected[32] - expected[31], 1536);
 
     // A leak of one byte a tick would show as megabytes here.
     const long heap_growth = static_cast<long>(record.last.heap) -

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/skip.h"
+
 namespace tav::testing {
 
 void with_private_mounts(const std::function<void()>& body) {
@@ -23,7 +25,9 @@ void with_private_mounts(const std::function<void()>& body) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace here";
+    if (WEXITSTATUS(status) == 77) {
+        TAVELO_CANNOT_RUN("this test needs a private mount namespace, which only root may make");
+    }
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 

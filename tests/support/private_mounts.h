@@ -1,6 +1,7 @@
 // Runs part of a test in a child process with a mount namespace of its own, so that the file
 // systems it mounts (a full tmpfs, a read-only bind) vanish with it; programs that it starts
-// share them. Skips the test where no mount namespace can be made (not root).
+// share them. Where no mount namespace can be made (not root), the test cannot run
+// (support/skip.h).
 #pragma once
 
 #include <functional>

@@ -171,7 +171,7 @@ RunResult Sandbox::collect(pid_t pid, const RunOptions& options, const RunFiles&
     result.dir = dir_.path();
     result.out = read_file(files.out);
     result.err = read_file(files.err);
-    result.trace = lines_of(read_file(files.trace));
+    result.trace.lines = lines_of(read_file(files.trace));
     return result;
 }
 

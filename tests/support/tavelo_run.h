@@ -6,6 +6,7 @@
 //   Sandbox box;
 //   RunResult r = box.run_script("wait 100\nkey Escape\n", {"/s"});
 //   EXPECT_EQ(r.status, 0);
+//   EXPECT_TRUE(r.trace.has("KillTimer(16, 1)"));
 //   Json dump = r.json("dump.json");
 #pragma once
 
@@ -21,6 +22,7 @@
 #include "support/json.h"
 #include "support/png_image.h"
 #include "support/temp_dir.h"
+#include "support/trace_lines.h"
 
 namespace tav::testing {
 
@@ -42,7 +44,7 @@ struct RunResult {
     bool timed_out = false;  // killed after RunOptions::timeout_seconds
     std::string out;         // standard output
     std::string err;         // standard error
-    std::vector<std::string> trace;  // the trace file's lines
+    TraceLines trace;                // the trace file's lines
     std::filesystem::path dir;       // the working directory, where relative files are
 
     // A file that the run wrote, relative to its working directory.

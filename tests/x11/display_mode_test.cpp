@@ -22,7 +22,7 @@ std::string hex(unsigned long id) {
 }
 
 // True when every pixel of `area` (left, top, right, bottom) is black or white, and some white.
-bool drawn(const Screenshot& shot, int left, int top, int right, int bottom) {
+bool drawn(const Image& shot, int left, int top, int right, int bottom) {
     bool white = false;
     for (int y = top; y < bottom; ++y) {
         for (int x = left; x < right; ++x) {
@@ -43,7 +43,7 @@ protected:
         const auto deadline = Clock::now() + timeout;
         std::string error;
         do {
-            const std::optional<Screenshot> shot = x().screenshot_of(window, &error);
+            const std::optional<Image> shot = x().screenshot_of(window, &error);
             if (shot && shot->width == width && shot->height == height &&
                 drawn(*shot, left, 0, width, height) && drawn(*shot, 0, top, width, height))
                 return true;

@@ -1,7 +1,5 @@
 // The setup dialog and the change-password dialog on a real X screen: desktop windows named by
 // their captions, what the screen shows, mouse and keyboard, and the desktop's close control.
-#include <thread>
-
 #include "x11/x11_fixture.h"
 
 namespace tav::testing {
@@ -26,8 +24,6 @@ protected:
         window_ = x().wait_for_window(kSetup);
         EXPECT_NE(window_, 0u) << "no setup window\n" << output();
         EXPECT_TRUE(x().wait_for_focus(window_)) << "the dialog should take the focus";
-        // Painting follows the window's appearance; give it a moment to reach the screen.
-        std::this_thread::sleep_for(milliseconds(300));
         return setup;
     }
 
@@ -45,18 +41,23 @@ protected:
 TEST_F(SdlSetup, ShowsTheDialogAsTheHeadlessDisplayDrawsIt) {
     auto setup = start_setup();
     ASSERT_NE(window_, 0u);
-    std::string error;
-    const std::optional<Screenshot> shot = x().screenshot(&error);
-    ASSERT_TRUE(shot) << error;
     const Json* window = find_window(dump_, kSetup);
     ASSERT_TRUE(window);
     const std::vector<int> r = (*window)["rect"].integers();
     ASSERT_EQ(r.size(), 4u);
-    int differences = 0;
-    for (int y = r[1]; y < r[3]; ++y)
-        for (int x_pos = r[0]; x_pos < r[2]; ++x_pos)
-            differences += shot->at(x_pos, y) != headless_picture_.at(x_pos, y);
-    EXPECT_EQ(differences, 0) << "pixels of the dialog that differ from the headless picture";
+    const auto differences = [&](const Image& shot) {
+        int n = 0;
+        for (int y = r[1]; y < r[3]; ++y)
+            for (int x_pos = r[0]; x_pos < r[2]; ++x_pos)
+                n += shot.at(x_pos, y) != headless_picture_.at(x_pos, y);
+        return n;
+    };
+    // Painting follows the window's appearance: the screen is looked at until it shows the
+    // dialog or the time is up.
+    const std::optional<Image> shot =
+        screenshot_when([&](const Image& s) { return differences(s) == 0; });
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(differences(*shot), 0) << "dialog pixels that differ from the headless picture";
     xdotool({"key", "Escape"});
     EXPECT_EQ(finish(*setup), 0) << output();
 }

@@ -2,8 +2,6 @@
 // it, and its end when the process is told to stop or the display goes away.
 #include <signal.h>
 
-#include <thread>
-
 #include "x11/x11_fixture.h"
 
 namespace tav::testing {
@@ -21,20 +19,12 @@ protected:
         saver_window_ = x().wait_for_window(kSaver);
         EXPECT_NE(saver_window_, 0u) << "no saver window\n" << output();
         EXPECT_TRUE(x().wait_for_focus(saver_window_)) << "the saver should take the focus";
-        EXPECT_TRUE(wait_for_drawing()) << "no polygon on the screen\n" << output();
+        const std::optional<Image> shot = screenshot_when(&drawn);
+        EXPECT_TRUE(shot && drawn(*shot)) << "no polygon on the screen\n" << output();
         return saver;
     }
 
-    bool wait_for_drawing() {
-        const auto deadline = std::chrono::steady_clock::now() + kWindowTimeout;
-        std::string error;
-        do {
-            const std::optional<Screenshot> shot = x().screenshot(&error);
-            if (shot && white_share(*shot) > 0) return true;
-            std::this_thread::sleep_for(milliseconds(20));
-        } while (std::chrono::steady_clock::now() < deadline);
-        return false;
-    }
+    static bool drawn(const Image& shot) { return shot.share(kWhitePixel) > 0; }
 
     // True when the program is still running after a while that input would have ended it in.
     bool still_running_after_a_while(Process& saver) {
@@ -64,13 +54,12 @@ TEST_P(SdlSaverOnServer, CoversTheScreenWithBlackAndWhiteShapesAndEndsOnAKey) {
     EXPECT_EQ(x().run({"xdotool", "getwindowgeometry", std::to_string(saver_window_)}),
               "Window " + std::to_string(saver_window_) + "\n  Position: 0,0 (screen: 0)\n" +
                   "  Geometry: 1024x768\n");
-    std::this_thread::sleep_for(milliseconds(1500));
-    std::string error;
-    const std::optional<Screenshot> shot = x().screenshot(&error);
-    ASSERT_TRUE(shot) << error;
+    const std::optional<Image> shot =
+        screenshot_when([](const Image& s) { return s.share(kWhitePixel) > 0.05; });
+    ASSERT_TRUE(shot);
     ASSERT_EQ(shot->width, kWidth);
-    EXPECT_TRUE(only_black_and_white(*shot));
-    EXPECT_GT(white_share(*shot), 0.05) << "the polygons should have piled up by now";
+    EXPECT_TRUE(shot->only_black_and_white());
+    EXPECT_GT(shot->share(kWhitePixel), 0.05) << "the polygons should pile up";
     xdotool({"key", "a"});
     EXPECT_EQ(finish(*saver), 0) << output();
 }

@@ -1,15 +1,17 @@
 #include "x11/x11_fixture.h"
 
+#include "support/skip.h"
+
 #include <sstream>
+#include <thread>
 
 namespace tav::testing {
 
 void RealScreenTest::SetUp() {
     std::string missing;
     if (!x11_tools_present(&missing)) {
-        if (in_ci()) FAIL() << "CI must have " << missing << " (scripts/setup.sh installs them)";
-        GTEST_SKIP() << "skipped: these tests need " << missing
-                     << " (Debian packages xvfb, xdotool, x11-apps)";
+        TAVELO_CANNOT_RUN("these tests need " << missing << " (Debian packages xvfb, xdotool, "
+                                                            "x11-apps; scripts/setup.sh installs them)");
     }
     server_ = std::make_unique<XServer>(
         std::vector<std::string>{std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24"},
@@ -52,6 +54,20 @@ std::string RealScreenTest::output() const {
     return "--- output:\n" + box_.dir().read("run-" + std::to_string(starts_) + ".log");
 }
 
+std::optional<Image> RealScreenTest::screenshot_when(const std::function<bool(const Image&)>& done,
+                                                    milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::string error;
+    std::optional<Image> shot;
+    do {
+        shot = x().screenshot(&error);
+        if (shot && done(*shot)) return shot;
+        std::this_thread::sleep_for(milliseconds(20));
+    } while (std::chrono::steady_clock::now() < deadline);
+    EXPECT_TRUE(shot) << error;
+    return shot;
+}
+
 void RealScreenTest::xdotool(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {"xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -83,18 +99,6 @@ Point RealScreenTest::center(const Json& dump, const std::string& caption, int i
     const std::vector<int> r = (*control)["rect"].integers();
     if (r.size() != 4) return {};
     return {(r[0] + r[2]) / 2, (r[1] + r[3]) / 2};
-}
-
-bool only_black_and_white(const Screenshot& shot) {
-    for (uint32_t p : shot.pixels)
-        if (p != 0x000000 && p != 0xFFFFFF) return false;
-    return true;
-}
-
-double white_share(const Screenshot& shot) {
-    size_t white = 0;
-    for (uint32_t p : shot.pixels) white += p == 0xFFFFFF;
-    return shot.pixels.empty() ? 0 : static_cast<double>(white) / static_cast<double>(shot.pixels.size());
 }
 
 }  // namespace tav::testing

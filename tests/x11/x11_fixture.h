@@ -1,13 +1,15 @@
 // The fixture of the tests that run `tavelo --display=sdl` on a private Xvfb screen of
 // 1024x768: the sandbox's Windows and runtime directories, the program started on the screen,
 // and the headless display at the same size for where the controls are and how they look.
-// A machine without Xvfb, xdotool or xwd skips these tests, with a message that says what is
-// missing; in CI (CI=true) they fail instead.
+// A machine without Xvfb, xdotool or xwd cannot run these tests, and says what is missing
+// (support/skip.h: a skip in a developer's run, a failure under ./test.sh).
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,11 @@ protected:
     // Everything that the last program started here printed, for failure messages.
     std::string output() const;
 
+    // Takes screenshots until `done` holds for one, or the timeout passes; the last one taken
+    // (nothing, with a failure, when xwd gave none).
+    std::optional<Image> screenshot_when(const std::function<bool(const Image&)>& done,
+                                         milliseconds timeout = kWindowTimeout);
+
     // Sends keys, clicks or pointer movements: the arguments of one xdotool command.
     void xdotool(const std::vector<std::string>& args);
     // Clicks a point of the module's screen, which is the X screen without a window manager.
@@ -58,10 +65,5 @@ private:
     std::unique_ptr<XServer> server_;
     int starts_ = 0;
 };
-
-// True when the screenshot shows nothing but black and white.
-bool only_black_and_white(const Screenshot& shot);
-// The share of white pixels, 0..1.
-double white_share(const Screenshot& shot);
 
 }  // namespace tav::testing

@@ -81,11 +81,6 @@ bool x11_tools_present(std::string* missing) {
     return missing->empty();
 }
 
-bool in_ci() {
-    const char* ci = std::getenv("CI");
-    return ci && std::string(ci) == "true";
-}
-
 Process::Process(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                  const std::filesystem::path& log) {
     std::vector<std::string> args = argv;
@@ -223,19 +218,19 @@ bool XServer::wait_for_no_window(const std::string& name, milliseconds timeout) 
     return false;
 }
 
-std::optional<Screenshot> XServer::screenshot(std::string* error) const {
+std::optional<Image> XServer::screenshot(std::string* error) const {
     return screenshot_of(0, error);
 }
 
-std::optional<Screenshot> XServer::screenshot_of(unsigned long window, std::string* error,
-                                                int screen) const {
+std::optional<Image> XServer::screenshot_of(unsigned long window, std::string* error,
+                                           int screen) const {
     int status = 0;
     const std::string on_screen = display_ + "." + std::to_string(screen);
     const std::string data =
         window ? run({"xwd", "-display", on_screen, "-id", std::to_string(window), "-silent"},
                      &status)
                : run({"xwd", "-root", "-silent"}, &status);
-    Screenshot shot;
+    Image shot;
     if (status != 0) {
         *error = "xwd failed with status " + std::to_string(status);
         return std::nullopt;

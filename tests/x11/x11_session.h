@@ -25,8 +25,6 @@ constexpr milliseconds kWindowTimeout{10000};
 
 // True when Xvfb, xdotool and xwd can be run; otherwise `missing` names those that cannot.
 bool x11_tools_present(std::string* missing);
-// True in CI, where a missing tool is a failure and not a reason to skip.
-bool in_ci();
 
 // A child process, killed when this object goes if it is still running.
 class Process {
@@ -81,10 +79,10 @@ public:
     unsigned long wait_for_window(const std::string& name, milliseconds timeout = kWindowTimeout) const;
     // True when the window of this name is gone (or never came) within the time.
     bool wait_for_no_window(const std::string& name, milliseconds timeout = kWindowTimeout) const;
-    std::optional<Screenshot> screenshot(std::string* error) const;
+    std::optional<Image> screenshot(std::string* error) const;
     // A screenshot of one window alone (xwd -id), which is on `screen`.
-    std::optional<Screenshot> screenshot_of(unsigned long window, std::string* error,
-                                            int screen = 0) const;
+    std::optional<Image> screenshot_of(unsigned long window, std::string* error,
+                                       int screen = 0) const;
 
     // A plain window of the test's own on screen 0 at (0, 0), mapped, of this background
     // colour (0xRRGGBB); 0 when it could not be made.

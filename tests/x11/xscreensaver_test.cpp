@@ -17,8 +17,9 @@
 #include <set>
 #include <thread>
 
-#include "support/temp_dir.h"
+#include "support/skip.h"
 #include "support/tavelo_run.h"
+#include "support/temp_dir.h"
 #include "x11/x11_fixture.h"
 
 namespace tav::testing {
@@ -70,8 +71,7 @@ protected:
     void SetUp() override {
         std::string missing;
         if (!tools_present(&missing)) {
-            if (in_ci()) FAIL() << "CI must have " << missing << "(scripts/setup.sh)";
-            GTEST_SKIP() << "skipped: these tests need " << missing;
+            TAVELO_CANNOT_RUN("these tests need " << missing << " (scripts/setup.sh installs them)");
         }
         server_ = std::make_unique<XServer>(std::vector<std::string>{"800x600x24", "640x480x24"},
                                             dir_.path(),
@@ -200,10 +200,10 @@ TEST_P(XScreenSaverUnblanking, OneModeAScreenDrawsInTheDaemonsWindowAndGoesWithT
         const unsigned long window = window_of(pid);
         ASSERT_NE(window, 0u);
         std::string error;
-        const std::optional<Screenshot> shot = server_->screenshot_of(window, &error, screen);
+        const std::optional<Image> shot = server_->screenshot_of(window, &error, screen);
         ASSERT_TRUE(shot) << error;
-        EXPECT_TRUE(only_black_and_white(*shot)) << "screen " << screen;
-        EXPECT_GT(white_share(*shot), 0.05) << "screen " << screen;
+        EXPECT_TRUE(shot->only_black_and_white()) << "screen " << screen;
+        EXPECT_GT(shot->share(kWhitePixel), 0.05) << "screen " << screen;
         for (unsigned long top : server_->viewable_top_levels(screen))
             EXPECT_EQ(top & ~kClientIdBits, window & ~kClientIdBits)
                 << "window " << top << " on screen " << screen << " is not the daemon's";

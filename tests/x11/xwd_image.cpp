@@ -43,7 +43,7 @@ uint32_t channel(uint32_t pixel, uint32_t mask) {
 
 }  // namespace
 
-bool parse_xwd(const std::string& data, Screenshot* out, std::string* error) {
+bool parse_xwd(const std::string& data, Image* out, std::string* error) {
     if (data.size() < kFieldCount * 4) {
         *error = "too short for an XWD header";
         return false;

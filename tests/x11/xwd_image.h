@@ -3,21 +3,13 @@
 // screen gives them.
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
+
+#include "support/image.h"
 
 namespace tav::testing {
 
-struct Screenshot {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;  // 0x00RRGGBB, row by row
-
-    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
 // Parses an XWD file; false with a reason when it is not one that this reader knows.
-bool parse_xwd(const std::string& data, Screenshot* out, std::string* error);
+bool parse_xwd(const std::string& data, Image* out, std::string* error);
 
 }  // namespace tav::testing

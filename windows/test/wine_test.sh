@@ -126,6 +126,10 @@ start_run() { start_program "$1" "$scr" "${@:2}"; }  # start_run NAME ARGS...: a
 
 running() { [ ! -e "$work/$1.rc" ]; }
 
+# A run that must go on is still running a second later: waiting for something that must not
+# happen can only be a fixed wait.
+keeps_running() { sleep 1; running "$1"; }
+
 wait_exit() {  # wait_exit NAME: prints the exit status, or "running" when it does not end
     local i
     for i in $(seq $((EXIT_LIMIT * 10))); do
@@ -224,8 +228,23 @@ wait_window_gone() {  # wait_window_gone TITLE
 keys() { timeout 5 xdotool key --delay 50 "$@" || say "     xdotool key $* failed"; }
 type_text() { timeout 10 xdotool type --delay 50 "$1" || say "     xdotool type failed"; }
 
-# A window appears, and after a moment for its dialog to take the focus, keys reach it.
-show_and_settle() { wait_window "$1" >/dev/null && sleep 0.5; }
+has_focus() { [ "$(timeout 5 xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+
+wait_focus() {  # wait_focus ID: the window has the keyboard focus, so that keys reach it
+    local i
+    for i in $(seq $((WINDOW_LIMIT * 10))); do
+        has_focus "$1" && return 0
+        sleep 0.1
+    done
+    say "     window $1 did not take the focus"
+    return 1
+}
+
+# A window appears and takes the focus, so that keys reach it.
+show_and_settle() {
+    local id
+    id="$(wait_window "$1")" && wait_focus "$id"
+}
 
 # ---- The speed bar of the setup dialog ----
 # Its place follows from the dialog's window: the template is 163 by 88 dialog units, and the bar
@@ -306,7 +325,7 @@ profile_value() {  # profile_value KEY: the key's value in the saver's section
     file="$(user_profile)"
     [ -n "$file" ] || return 0
     tr -d '\r' <"$file" |
-        awk -F= -v key="$1" '/^\[/ {in_section = ($0 == "[Screen Saver.Tavelo]")}
+        LC_ALL=C awk -F= -v key="$1" '/^\[/ {in_section = ($0 == "[Screen Saver.Tavelo]")}
                              in_section && $1 == key {print substr($0, length(key) + 2)}'
 }
 
@@ -326,10 +345,13 @@ no_profile_in_windows_directory() {
     [ -z "$(find "$WINEPREFIX/drive_c/windows" -maxdepth 1 -iname control.ini)" ]
 }
 
+# The stored form of "tavelo", the same on every machine: the encoding's known answer.
+readonly PASSWORD_STORED='a0 51 e7 ee 48 a7'
+
 stored_password_is_encoded() {
-    local value
-    value="$(profile_value Password)"
-    [ -n "$value" ] && [ "${value,,}" != "$PASSWORD" ]
+    local bytes
+    bytes="$(profile_value Password | tr -d '\n' | od -An -tx1 | xargs)"
+    [ "$bytes" = "$PASSWORD_STORED" ] || { say "     Password is stored as '$bytes'"; return 1; }
 }
 
 # ---- The resources in the file ----
@@ -425,8 +447,7 @@ test_saver_and_second_instance() {
     id="$(wait_window "$SAVER_TITLE" || true)"
     check "/s shows the saver window" test -n "$id"
     check "the saver window covers the screen" covers_screen "${id:-0}"
-    sleep 1
-    check "the saver keeps running without input" running saver
+    check "the saver keeps running without input" keeps_running saver
     start_run second_saver /s
     check "a second /s while the saver runs ends with 1" exits_with 1 second_saver
     start_run second_setup /c
@@ -442,10 +463,10 @@ test_setup_writes_settings() {
     start_run setup /c
     id="$(wait_window "$SETUP_TITLE" || true)"
     check "/c shows the setup dialog" test -n "$id"
-    sleep 0.5
+    check "the setup dialog takes the focus" wait_focus "${id:-0}"
     check "the speed bar can be found" measure_speed_bar "${id:-0}"
+    # Clicks and keys reach the dialog in the order they are sent: no wait between them.
     page_faster
-    sleep 0.3
     keys Return
     check "OK in the setup dialog ends with 0" exits_with 0 setup
     check "OK writes PWProtected to the user's CONTROL.INI" has_value PWProtected 0
@@ -459,7 +480,7 @@ test_setup_sets_password() {
     start_run password_setup /c
     id="$(wait_window "$SETUP_TITLE" || true)"
     check "/c shows the setup dialog again" test -n "$id"
-    sleep 0.5
+    wait_focus "${id:-0}" || true
     measure_speed_bar "${id:-0}" || true
     drag_thumb_to_fast_end 110
     keys alt+p alt+s
@@ -470,7 +491,7 @@ test_setup_sets_password() {
     keys Return
     check "OK in the change-password dialog closes it" wait_window_gone "$CHANGE_TITLE"
     check "the password is stored encoded" stored_password_is_encoded
-    sleep 0.3
+    check "the setup dialog has the focus again" wait_focus "${id:-0}"
     keys alt+o
     check "OK after setting the password ends with 0" exits_with 0 password_setup
     check "protection is stored as on" has_value PWProtected 1
@@ -479,23 +500,24 @@ test_setup_sets_password() {
 }
 
 test_protected_saver_prompts() {
+    local prompt
     start_run protected /s
     check "the protected saver shows its window" show_and_settle "$SAVER_TITLE"
     keys a
     check "a key shows the password prompt" show_and_settle "$PROMPT_TITLE"
     keys Escape
     check "Cancel closes the prompt" wait_window_gone "$PROMPT_TITLE"
-    sleep 1
-    check "the saver runs on after a cancelled prompt" running protected
+    check "the saver runs on after a cancelled prompt" keeps_running protected
     keys a
     check "the next key shows the prompt again" show_and_settle "$PROMPT_TITLE"
+    prompt="$(find_window "$PROMPT_TITLE")"
     type_text wrong
     keys Return
     check "a wrong password is refused with a message" show_and_settle "$WRONG_TITLE"
     keys Return
     check "the message box closes on Return" wait_window_gone "$WRONG_TITLE"
     check "the saver runs on after a wrong password" running protected
-    sleep 0.3
+    check "the prompt has the focus again" wait_focus "${prompt:-0}"
     type_text "${PASSWORD^^}"
     keys Return
     check "the password in other letter case ends the saver with 0" exits_with 0 protected
