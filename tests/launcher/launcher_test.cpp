@@ -565,10 +565,9 @@ TEST(LauncherProgram, IsDrivenOverAPipeOneLineAtATime) {
 
     const testing::RunResult r = run.finish();
     EXPECT_EQ(r.status, 3) << r.describe();
-    const int dialog = testing::first_line(r.trace, "DialogBox(");
-    ASSERT_GE(dialog, 0) << r.describe();
-    EXPECT_EQ(r.trace[static_cast<size_t>(dialog)],
-              "DialogBox(256, \"DLG_SCRNSAVECONFIGURE\", 0, <proc>) = <running>");
+    EXPECT_EQ(r.trace.first("DialogBox("),
+              "DialogBox(256, \"DLG_SCRNSAVECONFIGURE\", 0, <proc>) = <running>")
+        << r.describe();
 }
 
 }  // namespace
