@@ -31,6 +31,7 @@
 #include "kernel/profile_parse.h"
 #include "file_call_log.h"
 #include "support/private_mounts.h"
+#include "support/skip.h"
 #include "support/temp_dir.h"
 #include "winapi.h"
 
@@ -483,11 +484,11 @@ TEST_F(ProfileFiles, AByteOrderMarkIsReadPastAndKept) {
 // Another user's file that we may not write is left alone, as a read-only one is, although the
 // directory is ours and would let us replace it with a file of our own.
 TEST_F(ProfileFiles, AnotherUsersFileThatWeMayNotWriteIsLeftAlone) {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to make another user's file";
+    if (::geteuid() != 0) TAVELO_CANNOT_RUN("this test needs root to make another user's file");
     constexpr uid_t kUs = 65534;  // nobody
     write_bytes(ini(), kWriteFixture);
     ASSERT_EQ(::chmod(ini().c_str(), 0644), 0);  // root's, readable by all
-    ASSERT_EQ(::chown(dir_.c_str(), kUs, kUs), 0);
+    ASSERT_EQ(::chown(dir_.path().c_str(), kUs, kUs), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
