@@ -87,6 +87,26 @@ void frame_pressed(Window* w) {
     }
 }
 
+bool owned_by(const Window* w, HWND owner) {
+    for (const Window* o = find(w->owner); o; o = find(o->owner))
+        if (o->handle == owner) return true;
+    return false;
+}
+
+// A press on a window that a modal dialog has disabled: the dialog that takes the input in its
+// place, the topmost enabled window that it owns, comes forward, with a beep.
+void bring_modal_forward(const Window* disabled) {
+    for (HWND h : top_levels()) {
+        Window* w = find(h);
+        if (!w || !w->visible() || !w->enabled() || !owned_by(w, disabled->handle)) continue;
+        bring_to_top(h);
+        activate(h);
+        desktop_window_activated(w);
+        MessageBeep(0);
+        return;
+    }
+}
+
 // Posts a mouse message to the window that takes the pointer at the cursor, in its client
 // coordinates. A press on an inactive window activates it first.
 void mouse_event(UINT msg, bool press) {
@@ -94,7 +114,11 @@ void mouse_event(UINT msg, bool press) {
     Window* w = find(target);
     if (!w || !input_allowed(target)) return;
     Window* top = top_level_of(w);
-    if (!top || !top->enabled()) return;
+    if (!top) return;
+    if (!top->enabled()) {
+        if (press) bring_modal_forward(top);
+        return;
+    }
     // A menu takes the pointer without taking the activation from its window.
     if (press && top->handle != active_window() && !is_menu(top)) activate(top->handle);
     if (!find(target)) return;

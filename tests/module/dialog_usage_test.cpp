@@ -1,7 +1,7 @@
 // The dialogs under a user's hands, as on Windows 3.1: Alt+F4 closes the window that holds the
 // focus, whichever control that is; the focus comes back to the control that opened a modal
-// child, however the child was opened; a focused edit's caret and a focused scroll bar's thumb
-// blink at the caret blink time.
+// child, however the child was opened, and a click on the disabled owner brings the child
+// forward; a focused edit's caret and a focused scroll bar's thumb blink at the caret blink time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -152,4 +152,28 @@ TEST(Blink, TheCaretAndAFocusedScrollBarsThumbBlinkEvery530Ms) {
         EXPECT_TRUE(inside(hidden, control["rect"].integers())) << "only the control changes";
         EXPECT_TRUE(difference(a, r.png("d.png")).empty()) << "shown again after 1060 ms";
     }
+}
+
+TEST(ModalChild, AClickOnItsDisabledOwnerBringsItForward) {
+    Sandbox box;
+    store_protection(box);
+    RunResult probe = box.run_script("click #201\ndump p.json\nkey Escape\nkey Escape\n");
+    const Json p = probe.json("p.json");
+    const Json* setup = find_window(p, kSetup);
+    ASSERT_NE(setup, nullptr) << probe.describe();
+    const std::vector<int> r = (*setup)["rect"].integers();
+    ASSERT_EQ(r.size(), 4u);
+    // The setup dialog's left edge, which the change-password dialog leaves uncovered.
+    const std::string owner_point =
+        std::to_string(r[0] + 8) + " " + std::to_string((r[1] + r[3]) / 2);
+    // Help takes the activation first; the click on the disabled owner gives it to the dialog.
+    RunResult run = box.run_script("click #201\nclick #204\ndump a.json\nclick " + owner_point +
+                                   "\ndump b.json\nkey Escape\nkey Escape\n");
+    ASSERT_EQ(run.status, 0) << run.describe();
+    const Json a = run.json("a.json"), b = run.json("b.json");
+    ASSERT_NE(find_window(a, kChange), nullptr) << run.describe();
+    EXPECT_FALSE((*find_window(a, kChange))["active"].boolean());
+    ASSERT_NE(find_window(b, kChange), nullptr) << run.describe();
+    EXPECT_TRUE((*find_window(b, kChange))["active"].boolean()) << run.describe();
+    EXPECT_FALSE((*find_window(b, kSetup))["enabled"].boolean()) << "the owner stays disabled";
 }
