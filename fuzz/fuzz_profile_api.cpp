@@ -1,7 +1,7 @@
 // The profile functions on a real file: any bytes as CONTROL.INI, any edit. Reads into buffers
 // of every small size stay inside them and end with a zero; a write gives exactly the bytes of
-// the edit's splice, or refuses and leaves the file as it was; the value written reads back;
-// and nothing is left beside the file.
+// the edit's splice, or refuses and leaves the file as it was; a file in UTF-16 is never
+// written; the value written reads back; and nothing is left beside the file.
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -79,6 +79,11 @@ void read_everything(const char* section, const char* key) {
     GetPrivateProfileInt(section, key, 7, profile_path().c_str());
 }
 
+// A file that starts with a UTF-16 byte-order mark, which the profile functions refuse.
+bool is_utf16(std::string_view text) {
+    return text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF";
+}
+
 bool carried(std::string_view section, std::string_view key) {
     section = profile::trim_blanks(section);
     key = profile::trim_blanks(key);
@@ -105,6 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                                                    input.key && input.value ? value.c_str() : nullptr,
                                                    path.c_str());
     const std::string after = read_whole(path);
+    if (is_utf16(input.text)) {
+        CHECK(!written && after == input.text);
+        return 0;
+    }
     CHECK(written == (expected.status == profile::EditStatus::Invalid ? FALSE : TRUE));
     if (expected.status == profile::EditStatus::Changed) {
         CHECK(after == expected.text);

@@ -108,6 +108,7 @@ void make_profile(Kind kind, std::string_view bytes) {
 // ---- The input ----
 
 struct Input {
+    std::string_view settings;  // the first line
     std::string command_line;
     Kind kind = Kind::File;
     std::optional<std::string> start_time;
@@ -129,7 +130,8 @@ std::vector<std::string> words_of(std::string_view line) {
 Input split_input(std::string_view all) {
     Input input;
     const std::size_t newline = std::min(all.find('\n'), all.size());
-    const std::vector<std::string> words = words_of(all.substr(0, newline));
+    input.settings = all.substr(0, newline);
+    const std::vector<std::string> words = words_of(input.settings);
     if (!words.empty()) input.command_line = words[0];
     if (words.size() > 1 && words[1].size() == 1 && words[1][0] >= '0' &&
         words[1][0] < '0' + int(Kind::Count)) {
@@ -362,7 +364,12 @@ void check_secrets(const std::vector<std::string>& secrets, const std::string& o
             vocabulary().find(secret) != std::string::npos) {
             continue;
         }
-        CHECK(printed.find(secret) == std::string::npos);
+        const std::size_t at = printed.find(secret);
+        if (at == std::string::npos) continue;
+        const std::size_t from = at < 200 ? 0 : at - 200;
+        std::fprintf(stderr, "program: the secret \"%s\" shows in the outputs:\n%s\n",
+                     secret.c_str(), printed.substr(from, 400).c_str());
+        tav::fuzz::fail(kFuzzTarget, "a password or stored value shows in the outputs");
     }
 }
 
@@ -429,6 +436,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::vector<std::string> secrets = *typed;
     add_stored_value(outcome.before, &secrets);
     add_stored_value(read_file(ini_path()), &secrets);
-    check_secrets(secrets, public_part(input.script) + std::string(input.profile) + work_dir());
+    // What the outputs may repeat: the settings (an unreadable start time is quoted), the script
+    // but for what it types, the profile, and the run's paths.
+    check_secrets(secrets, std::string(input.settings) + "\n" + public_part(input.script) +
+                               std::string(input.profile) + work_dir());
     return 0;
 }
