@@ -2,7 +2,7 @@
 
 #include "display/display.h"
 #include "focus.h"
-#include "introspect.h"
+#include "display_queries.h"
 #include "system.h"
 
 namespace tav::user {

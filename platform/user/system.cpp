@@ -11,7 +11,7 @@
 #include "focus.h"
 #include "gdi/gdi_internal.h"
 #include "input.h"
-#include "introspect.h"
+#include "display_queries.h"
 #include "message.h"
 #include "metrics.h"
 #include "paint.h"

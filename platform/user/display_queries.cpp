@@ -1,4 +1,4 @@
-#include "introspect.h"
+#include "display_queries.h"
 
 #include "focus.h"
 #include "input.h"
