@@ -9,7 +9,7 @@
 #include "display/headless/headless_clock.h"
 #include "display/headless/headless_dump.h"
 #include "display/headless/headless_mouse.h"
-#include "display/headless/headless_queue.h"
+#include "display/event_queue.h"
 #include "display/headless/headless_script.h"
 #include "display/headless/headless_snapshot.h"
 #include "gdi/framebuffer.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "display/headless/headless_queue.h"
+#include "display/event_queue.h"
 
 namespace tav::display::headless {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "base/geometry.h"
-#include "display/headless/headless_queue.h"
+#include "display/event_queue.h"
 
 namespace tav::display::headless {
 

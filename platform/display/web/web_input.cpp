@@ -4,13 +4,13 @@
 
 #include "display/display_keys.h"
 #include "kernel/cp1252.h"
-#include "display/headless/headless_queue.h"
+#include "display/event_queue.h"
 
 namespace tav::display::web {
 namespace {
 
-headless::EventQueue& queue() {
-    static headless::EventQueue q;
+EventQueue& queue() {
+    static EventQueue q;
     return q;
 }
 

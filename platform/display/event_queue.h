@@ -1,12 +1,12 @@
-// The headless display's input queue: the events that script lines produce, handed to the
-// platform one at a time in the order in which they were made.
+// A display's queue of input events, handed to the platform one at a time in the order in which
+// they were made: the headless display's script lines and the web page's events fill one.
 #pragma once
 
 #include <vector>
 
 #include "display/display.h"
 
-namespace tav::display::headless {
+namespace tav::display {
 
 class EventQueue {
 public:
@@ -31,4 +31,4 @@ private:
     size_t head_ = 0;
 };
 
-}  // namespace tav::display::headless
+}  // namespace tav::display
