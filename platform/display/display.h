@@ -25,6 +25,8 @@ enum class EventKind : uint8_t {
     Quit,       // the display went away or the user asked the process to end
     CloseWindow,  // the desktop's close control of one top-level window (`window`)
     ScreenSized,  // the screen took a new size (`x` by `y`): a given window was resized
+    WindowMoved,  // the desktop moved one top-level window (`window`): its top left corner is
+                  // now at (`x`, `y`) on the module's screen
 };
 
 enum Modifier : uint8_t { kShift = 1, kCtrl = 2, kAlt = 4 };
@@ -38,8 +40,9 @@ struct Event {
     uint8_t button = 0;     // Button, for button events
     int x = 0;              // the cursor in screen pixels, for mouse events
     int y = 0;
-    uint16_t window = 0;    // the top-level window concerned, for CloseWindow (and, when the
-                            // backend knows it, the window that had the pointer or the keys)
+    uint16_t window = 0;    // the top-level window concerned, for CloseWindow and WindowMoved
+                            // (and, when the backend knows it, the window that had the pointer
+                            // or the keys)
     int status = 0;         // for Quit: the exit status that the run ends with (128 + the
                             // signal when a signal asked for the end)
 };
@@ -55,6 +58,11 @@ struct UserQueries {
     // The cursor in screen pixels, and moving it where the real pointer went.
     Point (*cursor_position)() = nullptr;
     void (*set_cursor_position)(int x, int y) = nullptr;
+    // The part of a top-level window by which the desktop may move it now, in screen pixels:
+    // its caption without the system-menu box. False when it may not be moved (it has no
+    // caption, a modal dialog disabled it, or a menu, a drag or a system-modal window holds
+    // the input).
+    bool (*drag_area)(uint16_t window, Rect* area) = nullptr;
 };
 
 struct Options {
@@ -96,6 +104,8 @@ struct Driver {
     void (*window_hidden)(uint16_t id) = nullptr;
     void (*window_changed)(const WindowInfo& info) = nullptr;
     void (*window_activated)(uint16_t id) = nullptr;
+    // Optional: sounds the desktop's bell (MessageBeep); a display without one stays silent.
+    void (*beep)() = nullptr;
 };
 
 // Looks a backend up by name ("headless", "sdl", "web"); nullptr when there is none of that name.

@@ -1,6 +1,7 @@
 #include "display_queries.h"
 
 #include "focus.h"
+#include "frame.h"
 #include "input.h"
 #include "metrics.h"
 #include "sysmenu.h"
@@ -86,12 +87,25 @@ bool control_center(int id, Point* center) {
     return false;
 }
 
+bool drag_area(uint16_t window, Rect* area) {
+    const Window* w = find(window);
+    if (!w || w->is_child() || !w->visible() || !w->enabled() || is_menu(w)) return false;
+    if (capture_window() || !input_allowed(w->handle)) return false;
+    Rect bar = caption_bar(w);
+    const Rect box = system_menu_box(w);
+    if (!box.empty()) bar.left = box.right;
+    if (bar.empty()) return false;
+    *area = bar;
+    return true;
+}
+
 display::UserQueries display_queries() {
     return {
         .describe_windows = describe_windows,
         .control_center = control_center,
         .cursor_position = cursor,
         .set_cursor_position = set_cursor_position,
+        .drag_area = drag_area,
     };
 }
 

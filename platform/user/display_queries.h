@@ -17,6 +17,9 @@ std::vector<display::WindowInfo> describe_windows();
 // The centre of the control with this id in the active window, in screen pixels.
 bool control_center(int id, Point* center);
 
+// The part of a top-level window by which the desktop may move it now (display::UserQueries).
+bool drag_area(uint16_t window, Rect* area);
+
 // The table of the queries above and of the cursor's, for display::set_user_queries.
 display::UserQueries display_queries();
 

@@ -13,6 +13,7 @@
 #include "system.h"
 #include "sysmenu.h"
 #include "window.h"
+#include "window_move.h"
 
 namespace tav::user {
 namespace {
@@ -177,6 +178,7 @@ void deliver_input(const display::Event& ev) {
         case EventKind::Quit: request_end_of_run(ev.status); break;
         case EventKind::CloseWindow: desktop_close_request(ev.window); break;
         case EventKind::ScreenSized: request_screen_size(ev.x, ev.y); break;
+        case EventKind::WindowMoved: follow_desktop_move(ev.window, {ev.x, ev.y}); break;
     }
 }
 

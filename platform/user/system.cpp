@@ -150,4 +150,5 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
 void MessageBeep(UINT type) {
     tav::trace::Call t("MessageBeep");
     t.num(type);
+    if (tav::display::active() && tav::display::current().beep) tav::display::current().beep();
 }

@@ -33,10 +33,8 @@ Point kept_on_screen(const Window* w, Point to) {
 bool is_key(const MSG& m) { return m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST; }
 bool is_mouse(const MSG& m) { return m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST; }
 
-}  // namespace
-
-void move_window_to(Window* w, Point to) {
-    to = kept_on_screen(w, to);
+// Moves the window tree and repaints what the move uncovers, wherever `to` lies.
+void place_window(Window* w, Point to) {
     int dx = to.x - w->rect.left, dy = to.y - w->rect.top;
     if (dx == 0 && dy == 0) return;
     Rect old = w->rect;
@@ -49,6 +47,15 @@ void move_window_to(Window* w, Point to) {
     desktop_window_changed(w);
     send(w->handle, WM_MOVE, 0,
          MAKELPARAM(static_cast<WORD>(w->client.left), static_cast<WORD>(w->client.top)));
+}
+
+}  // namespace
+
+void move_window_to(Window* w, Point to) { place_window(w, kept_on_screen(w, to)); }
+
+void follow_desktop_move(HWND hwnd, Point to) {
+    Window* w = find(hwnd);
+    if (w && !w->is_child()) place_window(w, to);
 }
 
 void move_with_keyboard(HWND hwnd) {

@@ -13,6 +13,7 @@
 #include "display/sdl/sdl_schedule.h"
 #include "display/sdl/sdl_signals.h"
 #include "display/sdl/sdl_wait.h"
+#include "display/sdl/sdl_window_manager.h"
 #include "display/sdl/sdl_windows.h"
 #include "gdi/framebuffer.h"
 
@@ -269,6 +270,19 @@ void window_changed(const WindowInfo& info) {
 
 void window_activated(uint16_t id) { state().windows.activate(id); }
 
+// The bell goes through any of our windows' connections; with none on the screen (or in
+// another program's window, where the daemon decides what sounds) there is nothing to ring.
+void beep() {
+    State& s = state();
+    if (s.given.adopted()) return;
+    for (const DesktopWindow& w : s.windows.all()) {
+        if (w.window) {
+            ring_bell(w.window);
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 const Driver driver = {
@@ -285,6 +299,7 @@ const Driver driver = {
     .window_hidden = window_hidden,
     .window_changed = window_changed,
     .window_activated = window_activated,
+    .beep = beep,
 };
 
 }  // namespace tav::display::sdl

@@ -97,6 +97,12 @@ void window_event(const SDL_WindowEvent& e, uint64_t now, InputState& state) {
                 state.ready.push(event);
             }
             break;
+        case SDL_WINDOWEVENT_MOVED: {
+            Event moved;
+            if (w && state.windows->desktop_moved(*w, e.data1, e.data2, &moved))
+                state.ready.push(moved);
+            break;
+        }
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             if (!w) break;

@@ -1,7 +1,8 @@
 // Turning SDL's events into the display's: keys with the characters they type, the pointer in
 // the module's screen pixels, buttons, the desktop's close control, the program's loss and
-// return of the keyboard focus, and the end of the run. Events that only concern the display
-// (a window exposed or resized) mark windows to be sent again and ask for a present.
+// return of the keyboard focus, the desktop's moves of our windows, and the end of the run.
+// Events that only concern the display (a window exposed or resized) mark windows to be sent
+// again and ask for a present.
 #pragma once
 
 #include <SDL.h>

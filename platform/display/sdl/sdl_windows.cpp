@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "display/sdl/sdl_window_manager.h"
 #include "kernel/cp1252.h"
 
 namespace tav::display::sdl {
@@ -11,13 +12,20 @@ namespace {
 constexpr Uint32 kFullScreenFlags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS |
                                     SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_HIDDEN;
 
+Point top_left(const Rect& r) { return {r.left, r.top}; }
+bool same(Point a, Point b) { return a.x == b.x && a.y == b.y; }
 
-SDL_Window* make_ordinary_window(const WindowInfo& info, const std::string& title, Point origin) {
-    Uint32 flags = SDL_WINDOW_HIDDEN;
-    if (info.system_modal) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-    return SDL_CreateWindow(title.c_str(), origin.x + info.rect.left, origin.y + info.rect.top,
-                            std::max(1, info.rect.width()), std::max(1, info.rect.height()),
-                            flags);
+// The caption of the module's window, but for its system-menu box, is the window manager's to
+// drag; everything else is the window's own. USER is asked at the press itself, as whether the
+// window may move then (a modal dialog may have disabled it) is USER's to know.
+SDL_HitTestResult hit_test(SDL_Window* window, const SDL_Point* point, void* data) {
+    auto* windows = static_cast<DesktopWindows*>(data);
+    const DesktopWindow* w = windows->find_sdl(SDL_GetWindowID(window));
+    const UserQueries& user = user_queries();
+    Rect area;
+    if (!w || !user.drag_area || !user.drag_area(w->id, &area)) return SDL_HITTEST_NORMAL;
+    const Point p = windows->to_screen(*w, point->x, point->y);
+    return area.contains(p.x, p.y) ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
 }
 
 }  // namespace
@@ -42,22 +50,33 @@ bool DesktopWindows::show(const WindowInfo& info) {
     }
     if (given_) {
         if (!info.covers_screen) return false;
-        windows_.push_back({info.id, given_, info.rect, true, true});
+        windows_.push_back({info.id, given_, info.rect, true, true, {}, {}});
         return true;
     }
     const std::string title = kernel::utf8_from_ansi(info.caption);
     SDL_Window* window =
         info.covers_screen
             ? SDL_CreateWindow(title.c_str(), origin_.x, origin_.y, width_, height_, kFullScreenFlags)
-            : make_ordinary_window(info, title, origin_);
+            : make_ordinary_window(info, title);
     if (!window) return false;
     if (const DesktopWindow* owner = find(info.owner)) SDL_SetWindowModalFor(window, owner->window);
     SDL_ShowWindow(window);
     // A system-modal window takes every key, wherever the desktop would send it.
     if (info.system_modal) SDL_SetWindowKeyboardGrab(window, SDL_TRUE);
-    windows_.push_back({info.id, window, info.rect, info.covers_screen, true});
+    windows_.push_back({info.id, window, info.rect, info.covers_screen, true,
+                        top_left(info.rect), {}});
     if (info.covers_screen) show_blankers();
     return true;
+}
+
+SDL_Window* DesktopWindows::make_ordinary_window(const WindowInfo& info, const std::string& title) {
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
+    if (info.system_modal) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    SDL_Window* window = SDL_CreateWindow(
+        title.c_str(), origin_.x + info.rect.left, origin_.y + info.rect.top,
+        std::max(1, info.rect.width()), std::max(1, info.rect.height()), flags);
+    if (window && window_manager_moves_windows(window)) SDL_SetWindowHitTest(window, hit_test, this);
+    return window;
 }
 
 void DesktopWindows::show_blankers() {
@@ -69,7 +88,7 @@ void DesktopWindows::show_blankers() {
         if (!window) continue;
         SDL_ShowWindow(window);
         paint_black(window);
-        windows_.push_back({0, window, {}, true, false});
+        windows_.push_back({0, window, {}, true, false, {}, {}});
     }
 }
 
@@ -94,15 +113,45 @@ void DesktopWindows::change(const WindowInfo& info) {
         return;
     }
     SDL_SetWindowTitle(w->window, kernel::utf8_from_ansi(info.caption).c_str());
-    if (!w->covers_screen && !(info.rect == w->rect)) {
-        SDL_SetWindowPosition(w->window, origin_.x + info.rect.left, origin_.y + info.rect.top);
-        SDL_SetWindowSize(w->window, std::max(1, info.rect.width()),
-                          std::max(1, info.rect.height()));
-    }
+    if (!w->covers_screen) place(*w, info.rect);
     SDL_SetWindowAlwaysOnTop(w->window, info.system_modal ? SDL_TRUE : SDL_FALSE);
     SDL_SetWindowKeyboardGrab(w->window, info.system_modal ? SDL_TRUE : SDL_FALSE);
     w->rect = info.rect;
     w->upload_all = true;
+}
+
+void DesktopWindows::place(DesktopWindow& w, const Rect& rect) {
+    const Point to = top_left(rect);
+    const auto followed =
+        std::find_if(w.following.begin(), w.following.end(), [&](Point p) { return same(p, to); });
+    if (followed != w.following.end()) {
+        // The module's window went where the desktop had put the desktop window: that one
+        // stays where it is now, which may be further along a drag already.
+        w.following.erase(w.following.begin(), followed + 1);
+    } else if (!same(to, w.placed)) {
+        w.following.clear();
+        SDL_SetWindowPosition(w.window, origin_.x + to.x, origin_.y + to.y);
+        w.placed = to;
+    }
+    if (rect.width() != w.rect.width() || rect.height() != w.rect.height())
+        SDL_SetWindowSize(w.window, std::max(1, rect.width()), std::max(1, rect.height()));
+}
+
+bool DesktopWindows::desktop_moved(DesktopWindow& w, int x, int y, Event* out) {
+    const Point at{x - origin_.x, y - origin_.y};
+    if (w.id == 0 || w.covers_screen || w.window == given_ || same(at, w.placed)) return false;
+    w.placed = at;
+    if (w.following.empty() && same(at, top_left(w.rect))) return false;
+    // USER takes each move as it comes, so one is remembered at a time; should its window be
+    // gone, the list still stays short.
+    constexpr size_t kMostFollowing = 64;
+    if (w.following.size() >= kMostFollowing) w.following.erase(w.following.begin());
+    w.following.push_back(at);
+    out->kind = EventKind::WindowMoved;
+    out->window = w.id;
+    out->x = at.x;
+    out->y = at.y;
+    return true;
 }
 
 void DesktopWindows::activate(uint16_t id) {

@@ -4,9 +4,15 @@
 //
 // The module's screen is the primary monitor: its point (0, 0) is that monitor's top left
 // corner on the desktop. The saver window becomes a borderless full-screen window there; every
-// other window becomes an ordinary desktop window with the desktop's own frame and caption, of
-// the module window's size, asked to stand at the module window's place, and kept above the
-// window that owns it.
+// other window becomes a borderless desktop window of the module window's size, asked to stand
+// at the module window's place and kept above the window that owns it, so that the module's own
+// frame and caption are the only ones: a window manager adds none of its own.
+//
+// Where a window manager moves windows on request, a press on the module's caption is handed to
+// it through SDL's hit test, and the manager drags the window; the moves that the desktop makes
+// are reported to USER (EventKind::WindowMoved), which moves the module's window after it.
+// Elsewhere the press reaches USER, whose own drag moves the module's window, and the desktop
+// window follows.
 //
 // Given a window of another program (sdl_foreign_window.h), the saver is shown in that window
 // instead, and no window of our own is made for anything.
@@ -15,6 +21,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "base/geometry.h"
@@ -28,6 +35,9 @@ struct DesktopWindow {
     Rect rect;                    // the module window's place on the module's screen
     bool covers_screen = false;
     bool upload_all = true;       // the whole window is to be sent at the next present
+    Point placed;                 // where the desktop window stands, on the module's screen
+    std::vector<Point> following; // places that the desktop moved it to, reported to USER and
+                                  // not yet taken by the module's window, oldest first
 };
 
 class DesktopWindows {
@@ -43,6 +53,9 @@ public:
     bool show(const WindowInfo& info);
     void hide(uint16_t id);
     void change(const WindowInfo& info);
+    // The desktop moved a desktop window to (x, y) on the desktop: true, with `out` to report,
+    // when that is not where the module's window is or is being moved to.
+    bool desktop_moved(DesktopWindow& w, int x, int y, Event* out);
     // Raises the window and gives it the keyboard focus.
     void activate(uint16_t id);
     void destroy_all();
@@ -57,7 +70,11 @@ public:
     Point to_screen(const DesktopWindow& w, int x, int y) const;
 
 private:
+    SDL_Window* make_ordinary_window(const WindowInfo& info, const std::string& title);
     void show_blankers();
+    // Puts the desktop window at the module window's place and size, unless it is there or
+    // the module's window is only following the desktop window's own move.
+    void place(DesktopWindow& w, const Rect& rect);
     void destroy(DesktopWindow& w);
 
     Point origin_;

@@ -1,0 +1,91 @@
+#include "display/sdl/sdl_window_manager.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace tav::display::sdl {
+namespace {
+
+bool g_failed = false;
+
+// A window that the manager named in its check property may be gone (the manager ended):
+// the error that reading it gives is only noted.
+int note_error(Display*, XErrorEvent*) {
+    g_failed = true;
+    return 0;
+}
+
+// The values of a 32-bit property (windows, atoms), at most `most` of them.
+template <typename Value>
+int read_property(Display* d, Window w, Atom name, Atom type, Value* out, long most) {
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, name, 0, most, False, type, &actual, &format, &count, &left,
+                           &data) != Success || !data) {
+        return 0;
+    }
+    int n = 0;
+    if (actual == type && format == 32) {
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        for (; n < static_cast<int>(count); ++n) out[n] = static_cast<Value>(values[n]);
+    }
+    XFree(data);
+    return n;
+}
+
+// EWMH: a manager that runs names a window of its own on the root window, and that window
+// names itself; a stale name (the manager ended) fails the second look.
+bool manager_runs(Display* d, Window root) {
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    Window named = 0;
+    if (read_property(d, root, check, XA_WINDOW, &named, 1) != 1 || !named) return false;
+    Window self = 0;
+    return read_property(d, named, check, XA_WINDOW, &self, 1) == 1 && self == named;
+}
+
+bool supports(Display* d, Window root, const char* request) {
+    const Atom supported = XInternAtom(d, "_NET_SUPPORTED", False);
+    const Atom wanted = XInternAtom(d, request, False);
+    constexpr long kMostAtoms = 1024;
+    static Atom atoms[kMostAtoms];
+    const int n = read_property(d, root, supported, XA_ATOM, atoms, kMostAtoms);
+    for (int i = 0; i < n; ++i)
+        if (atoms[i] == wanted) return true;
+    return false;
+}
+
+Display* x_display_of(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return nullptr;
+    return info.info.x11.display;
+}
+
+}  // namespace
+
+bool window_manager_moves_windows(SDL_Window* window) {
+    Display* d = x_display_of(window);
+    if (!d) return false;
+    const Window root = DefaultRootWindow(d);
+    XSync(d, False);
+    g_failed = false;
+    auto* previous = XSetErrorHandler(note_error);
+    const bool runs = manager_runs(d, root);
+    XSync(d, False);
+    XSetErrorHandler(previous);
+    return runs && !g_failed && supports(d, root, "_NET_WM_MOVERESIZE");
+}
+
+void ring_bell(SDL_Window* window) {
+    Display* d = x_display_of(window);
+    if (!d) return;
+    XBell(d, 0);
+    XFlush(d);
+}
+
+}  // namespace tav::display::sdl

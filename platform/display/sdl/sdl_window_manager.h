@@ -1,0 +1,19 @@
+// What the desktop does for our windows, asked of the X server: whether a window manager
+// runs that moves a window when the window asks it to (the EWMH request _NET_WM_MOVERESIZE,
+// which SDL's hit test sends when a caption is pressed), and the bell. Where none runs, or one without that
+// request (twm), a press on a caption that SDL handed to the manager would do nothing, so the
+// platform's own drag must have it instead.
+#pragma once
+
+#include <SDL.h>
+
+namespace tav::display::sdl {
+
+// True when a live EWMH window manager on the window's X display lists _NET_WM_MOVERESIZE
+// among what it supports; false for other video drivers.
+bool window_manager_moves_windows(SDL_Window* window);
+
+// Rings the bell of the window's X display, at the volume that the user set for it.
+void ring_bell(SDL_Window* window);
+
+}  // namespace tav::display::sdl
