@@ -69,6 +69,7 @@ protected:
             case EventKind::Quit: return "quit";
             case EventKind::CloseWindow: return "close " + std::to_string(e.window);
             case EventKind::ScreenSized: return "sized " + position(e);
+            case EventKind::WindowMoved: return "moved " + std::to_string(e.window) + " " + position(e);
         }
         return "?";
     }

@@ -1,6 +1,8 @@
 #include "x11/x11_session.h"
 #include "support/exec_args.h"
 
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
@@ -362,6 +364,126 @@ std::vector<unsigned long> XServer::viewable_top_levels(int screen) const {
     }
     if (children) XFree(children);
     return viewable;
+}
+
+namespace {
+
+// The child of the root window that holds `window`: the manager's frame, or the window itself.
+Window top_level_ancestor(Display* d, Window window) {
+    for (;;) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(d, window, &root, &parent, &children, &count)) return 0;
+        if (children) XFree(children);
+        if (parent == root || parent == 0) return window;
+        window = parent;
+    }
+}
+
+}  // namespace
+
+bool XServer::wait_for_window_manager(milliseconds timeout) const {
+    Display* d = as_display(xlib());
+    if (!d) return false;
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    const auto deadline = Clock::now() + timeout;
+    do {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long left = 0;
+        unsigned char* data = nullptr;
+        const bool named = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False,
+                                              XA_WINDOW, &type, &format, &count, &left,
+                                              &data) == Success && count == 1;
+        if (data) XFree(data);
+        if (named) return true;
+        std::this_thread::sleep_for(milliseconds(20));
+    } while (Clock::now() < deadline);
+    return false;
+}
+
+std::vector<int> XServer::placement(unsigned long window) const {
+    Display* d = as_display(xlib());
+    XWindowAttributes a{};
+    Window child = 0;
+    int x = 0;
+    int y = 0;
+    if (!d || !XGetWindowAttributes(d, window, &a) ||
+        !XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child)) {
+        return {};
+    }
+    return {x, y, x + a.width, y + a.height};
+}
+
+std::vector<long> XServer::frame_extents(unsigned long window) const {
+    Display* d = as_display(xlib());
+    std::vector<long> extents;
+    if (!d) return extents;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, window, XInternAtom(d, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                           XA_CARDINAL, &type, &format, &count, &left, &data) == Success &&
+        data && format == 32) {
+        const auto* values = reinterpret_cast<const long*>(data);
+        extents.assign(values, values + count);
+    }
+    if (data) XFree(data);
+    return extents;
+}
+
+bool XServer::stacked_above(unsigned long upper, unsigned long lower) const {
+    Display* d = as_display(xlib());
+    if (!d) return false;
+    const Window a = top_level_ancestor(d, upper);
+    const Window b = top_level_ancestor(d, lower);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!a || !b || !XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count))
+        return false;
+    // The root's children come bottom first.
+    int at_a = -1;
+    int at_b = -1;
+    for (unsigned i = 0; i < count; ++i) {
+        if (children[i] == a) at_a = static_cast<int>(i);
+        if (children[i] == b) at_b = static_cast<int>(i);
+    }
+    if (children) XFree(children);
+    return at_a >= 0 && at_b >= 0 && at_a > at_b;
+}
+
+void XServer::listen_for_bell() const {
+    Display* d = as_display(xlib());
+    int opcode = 0, event = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+    if (!d || !XkbQueryExtension(d, &opcode, &event, &error, &major, &minor)) return;
+    bell_event_ = event;
+    XkbSelectEvents(d, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+    XSync(d, False);
+}
+
+bool XServer::wait_for_bell(milliseconds timeout) const {
+    Display* d = as_display(xlib());
+    if (!d || bell_event_ < 0) return false;
+    const auto deadline = Clock::now() + timeout;
+    do {
+        while (XPending(d) > 0) {
+            XEvent event;
+            XNextEvent(d, &event);
+            if (event.type == bell_event_ &&
+                reinterpret_cast<XkbAnyEvent*>(&event)->xkb_type == XkbBellNotify) {
+                return true;
+            }
+        }
+        std::this_thread::sleep_for(milliseconds(10));
+    } while (Clock::now() < deadline);
+    return false;
 }
 
 }  // namespace tav::testing

@@ -105,6 +105,20 @@ public:
     // True when the pointer's current shape has any pixel that is not fully transparent.
     bool pointer_visible() const;
 
+    // What a window manager does to our windows. Waits until one runs on this screen (it has
+    // named its check window on the root window); false when none came in time.
+    bool wait_for_window_manager(milliseconds timeout = kWindowTimeout) const;
+    // The window's place on the screen and its size, frame excluded: left, top, right, bottom.
+    std::vector<int> placement(unsigned long window) const;
+    // The frame that the manager drew around the window (_NET_FRAME_EXTENTS: left, right,
+    // top, bottom); empty when it gave none.
+    std::vector<long> frame_extents(unsigned long window) const;
+    // True when the manager stacks window `upper` (its frame) above window `lower`.
+    bool stacked_above(unsigned long upper, unsigned long lower) const;
+    // From now on the test's connection hears the bell; wait_for_bell() takes one ring.
+    void listen_for_bell() const;
+    bool wait_for_bell(milliseconds timeout = kWindowTimeout) const;
+
 private:
     void* xlib() const;  // the test's own connection, opened on first use
 
@@ -114,6 +128,7 @@ private:
     std::string error_;
     mutable void* connection_ = nullptr;
     mutable int runs_ = 0;
+    mutable int bell_event_ = -1;  // the XKB extension's event number, once listening
 };
 
 }  // namespace tav::testing
