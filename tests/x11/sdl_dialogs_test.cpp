@@ -5,12 +5,6 @@
 namespace tav::testing {
 namespace {
 
-const char kSetup[] = "Bremik Screen Saver Setup";
-const char kChangePassword[] = "Change Password";
-constexpr int kIdOk = 1;
-constexpr int kIdSetPassword = 201;
-constexpr int kIdProtected = 202;
-
 class SdlSetup : public RealScreenTest {
 protected:
     void SetUp() override {

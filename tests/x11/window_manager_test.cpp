@@ -10,11 +10,6 @@
 namespace tav::testing {
 namespace {
 
-const char kSetup[] = "Bremik Screen Saver Setup";
-const char kChangePassword[] = "Change Password";
-constexpr int kIdSetPassword = 201;
-constexpr int kIdProtected = 202;
-
 // Where the caption is pressed: well right of the system-menu box, inside the caption bar.
 constexpr int kGrabX = 120;
 constexpr int kGrabY = 10;

@@ -20,6 +20,14 @@
 
 namespace tav::testing {
 
+// The setup dialog and the dialog it opens, by their captions, and the controls that the tests
+// press.
+inline constexpr char kSetup[] = "Bremik Screen Saver Setup";
+inline constexpr char kChangePassword[] = "Change Password";
+inline constexpr int kIdOk = 1;
+inline constexpr int kIdSetPassword = 201;
+inline constexpr int kIdProtected = 202;
+
 class RealScreenTest : public ::testing::Test {
 protected:
     static constexpr int kWidth = 1024;
