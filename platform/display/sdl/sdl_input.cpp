@@ -79,6 +79,10 @@ void pointer_event(EventKind kind, Uint32 window_id, int x, int y, uint8_t which
 void button(const SDL_MouseButtonEvent& b, InputState& state) {
     uint8_t which = 0;
     if (!button_of(b.button, &which)) return;
+    // A press starts afresh: it is where the desktop says, in a window that stands still.
+    if (b.type == SDL_MOUSEBUTTONDOWN) {
+        if (DesktopWindow* w = state.windows->find_sdl(b.windowID)) w->moved_under_press = false;
+    }
     const EventKind kind = b.type == SDL_MOUSEBUTTONDOWN ? EventKind::ButtonDown : EventKind::ButtonUp;
     pointer_event(kind, b.windowID, b.x, b.y, which, state);
 }

@@ -15,6 +15,12 @@ constexpr Uint32 kFullScreenFlags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_B
 Point top_left(const Rect& r) { return {r.left, r.top}; }
 bool same(Point a, Point b) { return a.x == b.x && a.y == b.y; }
 
+// Only X tells where the pointer is on the desktop (SDL_GetGlobalMouseState).
+bool on_x() {
+    const char* video = SDL_GetCurrentVideoDriver();
+    return video && std::string(video) == "x11";
+}
+
 // The caption of the module's window, but for its system-menu box, is the window manager's to
 // drag; everything else is the window's own. USER is asked at the press itself, as whether the
 // window may move then (a modal dialog may have disabled it) is USER's to know.
@@ -132,6 +138,7 @@ void DesktopWindows::place(DesktopWindow& w, const Rect& rect) {
         w.following.clear();
         SDL_SetWindowPosition(w.window, origin_.x + to.x, origin_.y + to.y);
         w.placed = to;
+        if (SDL_GetMouseState(nullptr, nullptr) != 0 && on_x()) w.moved_under_press = true;
     }
     if (rect.width() != w.rect.width() || rect.height() != w.rect.height())
         SDL_SetWindowSize(w.window, std::max(1, rect.width()), std::max(1, rect.height()));
@@ -186,6 +193,12 @@ DesktopWindow* DesktopWindows::find_sdl(Uint32 sdl_id) {
 }
 
 Point DesktopWindows::to_screen(const DesktopWindow& w, int x, int y) const {
+    if (w.id != 0 && w.moved_under_press) {
+        int at_x = 0;
+        int at_y = 0;
+        SDL_GetGlobalMouseState(&at_x, &at_y);
+        return {at_x - origin_.x, at_y - origin_.y};
+    }
     if (w.id != 0) return {w.rect.left + x, w.rect.top + y};
     int left = 0;
     int top = 0;

@@ -38,6 +38,7 @@ struct DesktopWindow {
     Point placed;                 // where the desktop window stands, on the module's screen
     std::vector<Point> following; // places that the desktop moved it to, reported to USER and
                                   // not yet taken by the module's window, oldest first
+    bool moved_under_press = false;  // moved by us while a button was held (our own drag)
 };
 
 class DesktopWindows {
@@ -66,7 +67,9 @@ public:
 
     // A point in an SDL window as a point on the module's screen. Points on the black windows
     // of other monitors are taken to the nearest point of the module's screen, where the saver
-    // notices them.
+    // notices them. While our own drag moves a window under the pointer, the events that the
+    // desktop made before a move came through are relative to where the window was then, so
+    // the pointer's own place on the desktop is taken instead, until the next press.
     Point to_screen(const DesktopWindow& w, int x, int y) const;
 
 private:
