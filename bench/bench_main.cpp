@@ -153,6 +153,8 @@ void print_figures(const Collector& c) {
     print_row(c, "precomputed spans only (the floor)", "BM_Spans");
     print_row(c, "bandwidth bound of the filled bytes", "BM_Bandwidth");
     print_row(c, "  the same bytes rewritten in the cache", "BM_CachedRewrite");
+    print_row(c, "Polygon after 10 ms idle", "BM_PolygonAfterIdle");
+    print_row(c, "  bandwidth bound after 10 ms idle", "BM_BandwidthAfterIdle");
     print_row(c, "tick: AnimateStep", "BM_Tick");
     print_row(c, "the tick's Polygon alone", "BM_TickPolygonAlone");
     if (const Figure* f = c.find("BM_Polygon/1920/1080")) {

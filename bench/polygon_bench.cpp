@@ -8,8 +8,10 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "gdi/fill.h"
@@ -323,7 +325,42 @@ void BM_PolygonOverSpans(benchmark::State& state) {
     ReleaseDC(0, dc);
 }
 
+// A tick on a real screen comes after 10 ms of sleep, and on the machines we measure on a
+// sleeping core loses much of its cache: these time Polygon, and the bandwidth bound for
+// comparison, each after 10 ms idle, as the saver meets them.
+constexpr auto kIdle = std::chrono::milliseconds(10);
+
+template <class Draw>
+void after_idle(benchmark::State& state, Draw&& draw) {
+    size_t i = 0;
+    for (auto _ : state) {
+        std::this_thread::sleep_for(kIdle);
+        const auto t0 = std::chrono::steady_clock::now();
+        draw(i++);
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+}
+
+void BM_PolygonAfterIdle(benchmark::State& state) {
+    const int width = int(state.range(0)), height = int(state.range(1));
+    use_screen(width, height);
+    const auto& cycle = cycle_for(width, height);
+    const HDC dc = GetDC(0);
+    after_idle(state, [&](size_t i) { draw_polygon(dc, cycle[i % cycle.size()]); });
+    ReleaseDC(0, dc);
+}
+
+void BM_BandwidthAfterIdle(benchmark::State& state) {
+    const int width = int(state.range(0)), height = int(state.range(1));
+    BandwidthRuns runs(width, height);
+    const size_t polygons = cycle_for(width, height).size();
+    after_idle(state, [&](size_t i) { runs.fill(i % polygons, 0xFFFFFF); });
+}
+
 BENCHMARK(BM_Polygon)->Apply(on_screens);
+BENCHMARK(BM_PolygonAfterIdle)->Apply(on_screens)->UseManualTime()->Iterations(40);
+BENCHMARK(BM_BandwidthAfterIdle)->Apply(on_screens)->UseManualTime()->Iterations(40);
 BENCHMARK(BM_Cairo)->Apply(on_screens);
 BENCHMARK(BM_Spans)->Apply(on_screens);
 BENCHMARK(BM_Bandwidth)->Apply(on_screens);
