@@ -10,7 +10,8 @@
 # Environment: SCREEN (default 1920x1080), SECONDS_TO_MEASURE (default 10), ROUNDS (default 1:
 # how many times the saver and the yardstick take turns at each speed). Needs Xvfb and xdotool.
 # CPU comes from /proc/PID/stat over the measured seconds, after one second of warm-up; the
-# saver's tick rate from a second run with a trace, as Polygon calls per second. Every line
+# saver's tick rate from two runs with a trace, as the Polygon calls that the longer run made
+# beyond the shorter one's, over the difference of their lengths. Every line
 # gives the load average when it was measured.
 set -euo pipefail
 . "$(dirname "$0")/xvfb-session.sh"
@@ -71,6 +72,16 @@ start_yardstick() {
     await_window '^Xlib yardstick$'
 }
 
+# The number of ticks a traced saver draws in this many seconds after its window showed. The
+# window shows a little before the first tick and the end takes a little, so a rate is taken
+# from the difference of two such runs, which the fixed part of both cancels out of.
+count_ticks() {  # speed seconds
+    start_saver "$1" "$work/trace.txt"
+    sleep "$2"
+    stop_client
+    grep -c '^Polygon' "$work/trace.txt" || true
+}
+
 stop_client() {
     kill -TERM "$client"
     wait "$client" 2>/dev/null || true
@@ -101,11 +112,10 @@ for speed in "${speeds[@]}"; do
         start_saver "$speed"
         read -r c x < <(measure)
         stop_client
-        start_saver "$speed" "$work/trace.txt"
-        sleep "$seconds"
-        stop_client
-        ticks="$(grep -c '^Polygon' "$work/trace.txt" || true)"
-        report tavelo "$speed" "$c" "$x" "$(awk -v t="$ticks" -v s="$seconds" 'BEGIN{print t/s}')" "$load"
+        short="$(count_ticks "$speed" 2)"
+        long="$(count_ticks "$speed" "$((seconds + 2))")"
+        report tavelo "$speed" "$c" "$x" \
+            "$(awk -v a="$short" -v b="$long" -v s="$seconds" 'BEGIN{print (b - a) / s}')" "$load"
 
         load="$(load_average)"
         start_yardstick "$speed"
