@@ -30,6 +30,7 @@ struct Slot {
 struct Pool {
     std::array<Slot, kContextPoolSize> slots{};
     WindowGeometryFn geometry = nullptr;
+    OwnPixelsFn own_pixels = nullptr;
 };
 
 Pool& pool() {
@@ -63,8 +64,18 @@ void make_fresh(DeviceContext* dc) {
     dc->position = {0, 0};
 }
 
+// Makes or sizes the window's own pixels, and keeps the context inside them.
+void keep_own_pixels(DeviceContext* dc) {
+    OwnPixelsPlace& own = dc->own;
+    const Framebuffer& pixels = keep_window_pixels(own.window, own.width, own.height);
+    own.origin.x = std::clamp(own.origin.x, -kOriginLimit, kOriginLimit);
+    own.origin.y = std::clamp(own.origin.y, -kOriginLimit, kOriginLimit);
+    own.clip.restrict_to(pixels.bounds());
+}
+
 // Asks USER where the window is; the whole screen for window 0.
 bool read_geometry(HWND hwnd, bool whole, DeviceContext* dc) {
+    dc->own.window = 0;
     if (hwnd == 0) {
         dc->origin = {0, 0};
         dc->clip.set(screen().bounds());
@@ -77,6 +88,8 @@ bool read_geometry(HWND hwnd, bool whole, DeviceContext* dc) {
     dc->origin.x = std::clamp(dc->origin.x, -kOriginLimit, kOriginLimit);
     dc->origin.y = std::clamp(dc->origin.y, -kOriginLimit, kOriginLimit);
     dc->clip.restrict_to(screen().bounds());
+    if (pool().own_pixels) pool().own_pixels(hwnd, whole, &dc->own);
+    if (dc->own.window != 0) keep_own_pixels(dc);
     return true;
 }
 
@@ -88,6 +101,8 @@ DeviceContext* find_dc(HDC hdc) {
 }
 
 void set_window_geometry(WindowGeometryFn fn) { pool().geometry = fn; }
+
+void set_own_pixels_place(OwnPixelsFn fn) { pool().own_pixels = fn; }
 
 HDC get_dc(HWND hwnd, bool whole) {
     Pool& p = pool();
@@ -130,6 +145,7 @@ void reset() {
         if (s.used) s.generation = static_cast<uint8_t>(s.generation + 1);
         s.used = false;
     }
+    drop_all_window_pixels();
     reset_objects();
 }
 

@@ -76,6 +76,34 @@ Rect point_bounds(const POINT* pts, int n, Point origin) {
     return Rect{min_x, min_y, max_x + 1, max_y + 1}.offset(origin.x, origin.y);
 }
 
+void draw_rectangle(Framebuffer& fb, const DeviceContext& dc, const Rect& r) {
+    if (r.empty()) return;
+    Canvas canvas(fb, dc.clip, r);
+    LinePaint paint;
+    const bool outlined = pen_paint(dc, &paint);
+    Rop fill;
+    if (brush_rop(dc, &fill)) {
+        const Rect inside = outlined ? Rect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}
+                                     : Rect{r.left, r.top, r.right - 1, r.bottom - 1};
+        const Rect rows = intersect(inside, canvas.bounds());
+        for (int y = rows.top; y < rows.bottom; ++y) {
+            canvas.span(y, inside.left, inside.right, fill);
+        }
+    }
+    if (outlined) paint_border(canvas, r, paint);
+}
+
+void draw_polygon_on(Framebuffer& fb, const DeviceContext& dc, const POINT* pts, int n) {
+    Canvas canvas(fb, dc.clip, point_bounds(pts, n, dc.origin));
+    if (canvas.empty()) return;
+    Rop fill;
+    LinePaint paint;
+    const bool fills = brush_rop(dc, &fill);
+    const bool outlines = pen_paint(dc, &paint);
+    draw_polygon(canvas, pts, n, dc.origin, dc.fill_mode, fills ? &fill : nullptr,
+                 outlines ? &paint : nullptr);
+}
+
 std::string rect_text(const RECT* r) {
     if (!r) return "NULL";
     return "{" + std::to_string(r->left) + "," + std::to_string(r->top) + "," +
@@ -97,21 +125,9 @@ BOOL Rectangle(HDC hdc, int nLeftRect, int nTopRect, int nRightRect, int nBottom
     t.num(hdc).num(nLeftRect).num(nTopRect).num(nRightRect).num(nBottomRect);
     DeviceContext* dc = find_dc(hdc);
     if (!dc) return t.ret(BOOL{FALSE});
-    const Rect r = screen_rect(*dc, nLeftRect, nTopRect, nRightRect, nBottomRect);
-    if (r.empty()) return t.ret(BOOL{TRUE});
-    Canvas canvas(screen(), dc->clip, r);
-    LinePaint paint;
-    const bool outlined = pen_paint(*dc, &paint);
-    Rop fill;
-    if (brush_rop(*dc, &fill)) {
-        const Rect inside = outlined ? Rect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}
-                                     : Rect{r.left, r.top, r.right - 1, r.bottom - 1};
-        const Rect rows = intersect(inside, canvas.bounds());
-        for (int y = rows.top; y < rows.bottom; ++y) {
-            canvas.span(y, inside.left, inside.right, fill);
-        }
-    }
-    if (outlined) paint_border(canvas, r, paint);
+    draw_through(*dc, [&](Framebuffer& fb, const DeviceContext& d) {
+        draw_rectangle(fb, d, screen_rect(d, nLeftRect, nTopRect, nRightRect, nBottomRect));
+    });
     return t.ret(BOOL{TRUE});
 }
 
@@ -121,14 +137,9 @@ BOOL Polygon(HDC hdc, const POINT* lpPoints, int nCount) {
     t.num(hdc).points(lpPoints, nCount).num(nCount);
     DeviceContext* dc = find_dc(hdc);
     if (!dc || !lpPoints || nCount < 2) return t.ret(BOOL{FALSE});
-    Canvas canvas(screen(), dc->clip, point_bounds(lpPoints, nCount, dc->origin));
-    if (canvas.empty()) return t.ret(BOOL{TRUE});
-    Rop fill;
-    LinePaint paint;
-    const bool fills = brush_rop(*dc, &fill);
-    const bool outlines = pen_paint(*dc, &paint);
-    draw_polygon(canvas, lpPoints, nCount, dc->origin, dc->fill_mode, fills ? &fill : nullptr,
-                 outlines ? &paint : nullptr);
+    draw_through(*dc, [&](Framebuffer& fb, const DeviceContext& d) {
+        draw_polygon_on(fb, d, lpPoints, nCount);
+    });
     return t.ret(BOOL{TRUE});
 }
 
@@ -144,12 +155,14 @@ BOOL LineTo(HDC hdc, int x, int y) {
     dc->position = to;
     LinePaint paint;
     if (!pen_paint(*dc, &paint)) return t.ret(BOOL{TRUE});
-    const Point o = dc->origin;
-    const Rect area = Rect{std::min(from.x, to.x), std::min(from.y, to.y),
-                           std::max(from.x, to.x) + 1, std::max(from.y, to.y) + 1}
-                          .offset(o.x, o.y);
-    Canvas canvas(screen(), dc->clip, area);
-    canvas.line(from.x + o.x, from.y + o.y, to.x + o.x, to.y + o.y, false, paint, 0);
+    draw_through(*dc, [&](Framebuffer& fb, const DeviceContext& d) {
+        const Point o = d.origin;
+        const Rect area = Rect{std::min(from.x, to.x), std::min(from.y, to.y),
+                               std::max(from.x, to.x) + 1, std::max(from.y, to.y) + 1}
+                              .offset(o.x, o.y);
+        Canvas canvas(fb, d.clip, area);
+        canvas.line(from.x + o.x, from.y + o.y, to.x + o.x, to.y + o.y, false, paint, 0);
+    });
     return t.ret(BOOL{TRUE});
 }
 
@@ -160,11 +173,18 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF crColor) {
     t.num(hdc).num(x).num(y).num(crColor);
     DeviceContext* dc = find_dc(hdc);
     if (!dc) return t.ret(kInvalidColor);
-    const int sx = coord16(x) + dc->origin.x, sy = coord16(y) + dc->origin.y;
-    Canvas canvas(screen(), dc->clip, {sx, sy, sx + 1, sy + 1});
-    if (!canvas.visible(sx, sy)) return t.ret(kInvalidColor);
     const uint32_t pixel = pixel_from_colorref(crColor);
-    canvas.pixel(sx, sy, copy_rop(pixel));
+    // The answer is the screen's: the window's own pixels may take a point beyond its edge.
+    auto set = [&](Framebuffer& fb, const DeviceContext& d) {
+        const int sx = coord16(x) + d.origin.x, sy = coord16(y) + d.origin.y;
+        Canvas canvas(fb, d.clip, {sx, sy, sx + 1, sy + 1});
+        if (!canvas.visible(sx, sy)) return false;
+        canvas.pixel(sx, sy, copy_rop(pixel));
+        return true;
+    };
+    const bool on_screen = set(screen(), *dc);
+    draw_own(*dc, set);
+    if (!on_screen) return t.ret(kInvalidColor);
     return t.ret(colorref_from_pixel(pixel));
 }
 
@@ -187,13 +207,15 @@ int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
     DeviceContext* dc = find_dc(hDC);
     const Brush* brush = find_brush(hbr);
     if (!dc || !lprc || !brush) return t.ret(0);
-    const Rect r =
-        Rect{lprc->left, lprc->top, lprc->right, lprc->bottom}.offset(dc->origin.x, dc->origin.y);
-    if (r.empty() || brush->hollow) return t.ret(1);
-    Canvas canvas(screen(), dc->clip, r);
+    const Rect logical{lprc->left, lprc->top, lprc->right, lprc->bottom};
+    if (logical.empty() || brush->hollow) return t.ret(1);
     const Rop rop = copy_rop(brush->pixel);
-    for (int y = canvas.bounds().top; y < canvas.bounds().bottom; ++y) {
-        canvas.span(y, r.left, r.right, rop);
-    }
+    draw_through(*dc, [&](Framebuffer& fb, const DeviceContext& d) {
+        const Rect r = logical.offset(d.origin.x, d.origin.y);
+        Canvas canvas(fb, d.clip, r);
+        for (int y = canvas.bounds().top; y < canvas.bounds().bottom; ++y) {
+            canvas.span(y, r.left, r.right, rop);
+        }
+    });
     return t.ret(1);
 }

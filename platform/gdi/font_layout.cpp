@@ -109,8 +109,10 @@ void draw_prefixed_text(HDC hdc, int x, int y, const char* text, bool show_prefi
     const DeviceContext* dc;
     ResolvedFont font;
     if (!context_font(hdc, &dc, &font)) return;
-    draw_span(*dc, font, coord16(x) + dc->origin.x, coord16(y) + dc->origin.y,
-              span_of(text, show_prefix), screen().bounds());
+    draw_through(*dc, [&](Framebuffer& fb, const DeviceContext& d) {
+        draw_span(fb, d, font, coord16(x) + d.origin.x, coord16(y) + d.origin.y,
+                  span_of(text, show_prefix), fb.bounds());
+    });
 }
 
 int prefixed_text_width(HDC hdc, const char* text, bool show_prefix) {
@@ -124,16 +126,18 @@ void draw_wrapped_text(HDC hdc, const Rect& box, const char* text, bool show_pre
     const DeviceContext* dc;
     ResolvedFont font;
     if (!context_font(hdc, &dc, &font) || box.empty()) return;
-    const Rect screen_box = box.offset(dc->origin.x, dc->origin.y);
     const TextSpan all = span_of(text, show_prefix);
     const int cell = font.metrics().height;
-    int top = screen_box.top;
-    for (int i = 0; i < all.len && top < screen_box.bottom; top += cell) {
-        const Line line = next_line(font, all, i, box.width());
-        const TextSpan drawn{all.text + line.begin, line.end - line.begin, show_prefix};
-        draw_span(*dc, font, screen_box.left, top, drawn, screen_box);
-        i = line.next;
-    }
+    draw_through(*dc, [&](Framebuffer& fb, const DeviceContext& d) {
+        const Rect placed = box.offset(d.origin.x, d.origin.y);
+        int top = placed.top;
+        for (int i = 0; i < all.len && top < placed.bottom; top += cell) {
+            const Line line = next_line(font, all, i, box.width());
+            const TextSpan drawn{all.text + line.begin, line.end - line.begin, show_prefix};
+            draw_span(fb, d, font, placed.left, top, drawn, placed);
+            i = line.next;
+        }
+    });
 }
 
 int wrapped_text_height(HDC hdc, int width, const char* text, bool show_prefix) {

@@ -34,11 +34,11 @@ bool span_char_at(const TextSpan& span, int i, SpanChar* out);
 // The width of the span as drawn; its height is the font's cell.
 int span_width(const ResolvedFont& font, const TextSpan& span);
 
-// Draws the span with its cell's top-left corner at screen (x, y), through the context's clip
-// and within `limit`: an opaque background fills the cell box first; the glyphs are drawn in
-// the text colour, whatever the drawing mode.
-void draw_span(const DeviceContext& dc, const ResolvedFont& font, int x, int y,
-               const TextSpan& span, const Rect& limit);
+// Draws the span into `pixels` (the screen, or a window's own) with its cell's top-left corner at
+// (x, y) there, through the context's clip and within `limit`: an opaque background fills the
+// cell box first; the glyphs are drawn in the text colour, whatever the drawing mode.
+void draw_span(Framebuffer& pixels, const DeviceContext& dc, const ResolvedFont& font, int x,
+               int y, const TextSpan& span, const Rect& limit);
 
 // The font selected into a context; the system font for one that has none.
 bool resolve_dc_font(const DeviceContext& dc, ResolvedFont* font);

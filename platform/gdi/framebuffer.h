@@ -12,7 +12,8 @@ namespace tav::gdi {
 
 class Framebuffer {
 public:
-    void resize(int width, int height);
+    // A window's own pixels are never `shared`: only the screen is shown from shared memory.
+    void resize(int width, int height, bool shared = true);
     int width() const { return width_; }
     int height() const { return height_; }
     Rect bounds() const { return {0, 0, width_, height_}; }

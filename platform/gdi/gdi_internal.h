@@ -16,6 +16,13 @@ namespace tav::gdi {
 using WindowGeometryFn = bool (*)(HWND hwnd, bool whole, Point* origin, ClipList* clip);
 void set_window_geometry(WindowGeometryFn fn);
 
+// USER answers, for a window whose top-level window keeps pixels of its own (window_pixels.h),
+// where drawing through it lands in them; it leaves `own->window` 0 for one that keeps none.
+// Without an answerer, every context draws on the screen only.
+struct OwnPixelsPlace;
+using OwnPixelsFn = void (*)(HWND hwnd, bool whole, OwnPixelsPlace* own);
+void set_own_pixels_place(OwnPixelsFn fn);
+
 // A common context from the pool, for a window's client area or, with `whole`, the whole window
 // frame included (the platform's non-client painting); 0 when the pool is used up or the window
 // does not exist. The context comes with fresh attributes. USER's GetDC and ReleaseDC are these
@@ -30,7 +37,8 @@ void reset();
 
 namespace tav::gdi {
 
-// Narrows a context's clip to a screen rectangle (BeginPaint's update area).
+// Narrows a context's clip to a screen rectangle (BeginPaint's update area), on the screen and
+// in its window's own pixels.
 void intersect_dc_clip(HDC hdc, const Rect& screen_rect);
 
 }  // namespace tav::gdi

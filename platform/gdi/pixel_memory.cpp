@@ -42,11 +42,11 @@ bool PixelMemory::assign_shared(size_t bytes) {
 #endif
 }
 
-void PixelMemory::assign_zeroed(size_t count) {
+void PixelMemory::assign_zeroed(size_t count, bool shareable) {
     release();
     if (count == 0) return;
     const size_t bytes = count * sizeof(uint32_t);
-    if (g_share && assign_shared(bytes)) return;
+    if (shareable && g_share && assign_shared(bytes)) return;
 #ifdef __linux__
     if (bytes >= kHugeFrom) {
         // An anonymous mapping comes zeroed. One huge page more than needed leaves room to

@@ -17,8 +17,9 @@ public:
     PixelMemory(const PixelMemory&) = delete;
     PixelMemory& operator=(const PixelMemory&) = delete;
 
-    // Replaces the contents with `count` pixels, all 0.
-    void assign_zeroed(size_t count);
+    // Replaces the contents with `count` pixels, all 0; in shared memory only when `shareable`
+    // and the display asked for it.
+    void assign_zeroed(size_t count, bool shareable = true);
     uint32_t* data() { return pixels_; }
     const uint32_t* data() const { return pixels_; }
     // The shared memory segment that holds the pixels, or -1.

@@ -36,10 +36,11 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR lpString, int cbString) {
     if (!dc || cbString < 0 || (!lpString && cbString > 0)) return t.ret(BOOL{FALSE});
     ResolvedFont font;
     if (!tav::gdi::resolve_dc_font(*dc, &font)) return t.ret(BOOL{FALSE});
-    const int sx = tav::gdi::coord16(x) + dc->origin.x;
-    const int sy = tav::gdi::coord16(y) + dc->origin.y;
-    tav::gdi::draw_span(*dc, font, sx, sy, TextSpan{lpString, cbString, false},
-                        tav::gdi::screen().bounds());
+    tav::gdi::draw_through(*dc, [&](tav::gdi::Framebuffer& fb, const DeviceContext& d) {
+        const int sx = tav::gdi::coord16(x) + d.origin.x;
+        const int sy = tav::gdi::coord16(y) + d.origin.y;
+        tav::gdi::draw_span(fb, d, font, sx, sy, TextSpan{lpString, cbString, false}, fb.bounds());
+    });
     return t.ret(BOOL{TRUE});
 }
 

@@ -56,8 +56,7 @@ display::WindowInfo describe_window(const Window* w) {
     info.visible = w->visible();
     info.enabled = w->enabled();
     info.active = active_window() == w->handle;
-    info.covers_screen = !(w->style & WS_CAPTION) &&
-                         w->rect == Rect{0, 0, screen_width(), screen_height()};
+    info.covers_screen = covers_screen(w);
     info.system_modal = system_modal_window() == w->handle;
     return info;
 }

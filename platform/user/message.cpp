@@ -8,6 +8,7 @@
 #include "display/display.h"
 #include "focus.h"
 #include "gdi/framebuffer.h"
+#include "gdi/window_pixels.h"
 #include "input.h"
 #include "paint.h"
 #include "posted_queue.h"
@@ -77,11 +78,19 @@ void remove_timer_messages(HWND hwnd, UINT id) {
     });
 }
 
+// Tells the display what changed in the windows' own pixels and on the screen since it was
+// last told.
 void present_if_dirty() {
     if (!display::active()) return;
+    const display::Driver& d = display::current();
+    for (auto& [window, pixels] : gdi::all_window_pixels()) {
+        if (pixels.dirty().empty()) continue;
+        if (d.window_pixels_changed) d.window_pixels_changed(window, pixels.dirty());
+        pixels.take_dirty();
+    }
     gdi::Framebuffer& fb = gdi::screen();
     if (fb.dirty().empty()) return;
-    display::current().frame_changed(fb.data(), fb.width(), fb.height(), fb.dirty());
+    d.frame_changed(fb.data(), fb.width(), fb.height(), fb.dirty());
     fb.take_dirty();
 }
 

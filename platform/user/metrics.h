@@ -15,4 +15,8 @@ int screen_width();
 int screen_height();
 void set_screen_size(int width, int height);
 
+struct Window;
+// A borderless window as large as the screen: the saver's.
+bool covers_screen(const Window* w);
+
 }  // namespace tav::user

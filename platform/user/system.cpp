@@ -1,5 +1,6 @@
 // USER's start and end around a run, the screen's metrics, and where a window lies on the screen
 // for the display contexts that GDI makes for it.
+#include <algorithm>
 #include <cstdlib>
 
 #include "system.h"
@@ -9,7 +10,9 @@
 #include "dialog.h"
 #include "display/display.h"
 #include "focus.h"
+#include "gdi/dc.h"
 #include "gdi/gdi_internal.h"
+#include "gdi/window_pixels.h"
 #include "input.h"
 #include "display_queries.h"
 #include "message.h"
@@ -27,6 +30,46 @@ int g_width = 0;
 int g_height = 0;
 EndOfRun g_end_of_run = nullptr;
 
+// The window's pixels that drawing through it may touch, starting from `area`: inside every
+// ancestor's client area, less its visible children.
+void clip_to_window_tree(const Window* w, const Rect& area, ClipList* clip) {
+    clip->set(area);
+    for (Window* a = w->is_child() ? find(w->parent) : nullptr; a;
+         a = a->is_child() ? find(a->parent) : nullptr)
+        clip->restrict_to(a->client);
+    for (HWND c : w->children)
+        if (Window* child = find(c); child && child->visible()) clip->subtract(child->rect);
+}
+
+// A window as large as this many pixels a side, or the screen, keeps pixels of its own; a
+// larger one (a module may ask for one 32767 pixels wide) is shown from the screen only.
+constexpr int kMostOwnPixelsSide = 2048;
+
+bool keeps_own_pixels(const Window* top) {
+    const int most_wide = std::max(kMostOwnPixelsSide, g_width);
+    const int most_high = std::max(kMostOwnPixelsSide, g_height);
+    return !covers_screen(top) && !top->rect.empty() && top->rect.width() <= most_wide &&
+           top->rect.height() <= most_high;
+}
+
+// Where drawing through the window lands in its top-level window's own pixels: the same as on
+// the screen, but neither the screen's edges nor the windows above cut it.
+void own_pixels_place(HWND hwnd, bool whole, gdi::OwnPixelsPlace* own) {
+    Window* w = find(hwnd);
+    if (!w || !really_visible(w)) return;
+    const Window* top = top_level_of(w);
+    if (!keeps_own_pixels(top)) return;
+    const Rect base = whole ? w->rect : w->client;
+    const Rect& place = top->rect;
+    own->window = top->handle;
+    own->width = place.width();
+    own->height = place.height();
+    own->origin = {base.left - place.left, base.top - place.top};
+    clip_to_window_tree(w, intersect(base, place), &own->clip);
+    for (int i = 0; i < own->clip.count; ++i)
+        own->clip.rects[i] = own->clip.rects[i].offset(-place.left, -place.top);
+}
+
 // The screen pixels that drawing through a window may touch: its client area (or the whole
 // window), inside every ancestor's client area, less its visible children and less every
 // top-level window that lies above its own.
@@ -43,12 +86,7 @@ bool window_geometry(HWND hwnd, bool whole, Point* origin, ClipList* clip) {
     *origin = {base.left, base.top};
     clip->clear();
     if (!really_visible(w)) return true;
-    clip->set(intersect(base, screen));
-    for (Window* a = w->is_child() ? find(w->parent) : nullptr; a;
-         a = a->is_child() ? find(a->parent) : nullptr)
-        clip->restrict_to(a->client);
-    for (HWND c : w->children)
-        if (Window* child = find(c); child && child->visible()) clip->subtract(child->rect);
+    clip_to_window_tree(w, intersect(base, screen), clip);
     Window* top = top_level_of(w);
     for (HWND h : top_levels()) {
         if (h == top->handle) break;
@@ -58,6 +96,10 @@ bool window_geometry(HWND hwnd, bool whole, Point* origin, ClipList* clip) {
 }
 
 }  // namespace
+
+bool covers_screen(const Window* w) {
+    return !(w->style & WS_CAPTION) && w->rect == Rect{0, 0, g_width, g_height};
+}
 
 int screen_width() { return g_width; }
 int screen_height() { return g_height; }
@@ -73,6 +115,7 @@ void start(int width, int height, EndOfRun end_of_run) {
     set_screen_size(width, height);
     set_cursor_position(width / 2, height / 2);
     gdi::set_window_geometry(window_geometry);
+    gdi::set_own_pixels_place(own_pixels_place);
     display::set_user_queries(display_queries());
     register_dialog_class();
     register_menu_class();
@@ -87,6 +130,7 @@ void stop() {
     reset_focus();
     reset_input();
     reset_paint();
+    gdi::drop_all_window_pixels();
 }
 
 void request_end_of_run(int status) {

@@ -9,6 +9,7 @@
 
 #include "base/trace.h"
 #include "focus.h"
+#include "gdi/window_pixels.h"
 #include "message.h"
 #include "metrics.h"
 #include "params.h"
@@ -89,6 +90,7 @@ void destroy_tree(Window* w) {
         kill_window_timers(h);
         remove_window_messages(h);
         forget_window(h);
+        gdi::drop_window_pixels(h);
         unlink(gone);
         store().windows.erase(h);
     }
