@@ -104,6 +104,10 @@ struct Driver {
     void (*window_hidden)(uint16_t id) = nullptr;
     void (*window_changed)(const WindowInfo& info) = nullptr;
     void (*window_activated)(uint16_t id) = nullptr;
+    // Optional, for the same backends: the top-level window's own pixels (gdi/window_pixels.h,
+    // which the backend reads them from when it shows them) changed within `dirty`, in the
+    // window's coordinates. The backend shows the change when it suits it, as for the screen.
+    void (*window_pixels_changed)(uint16_t id, const DirtyArea& dirty) = nullptr;
     // Optional: sounds the desktop's bell (MessageBeep); a display without one stays silent.
     void (*beep)() = nullptr;
 };

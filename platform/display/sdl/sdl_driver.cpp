@@ -16,6 +16,7 @@
 #include "display/sdl/sdl_window_manager.h"
 #include "display/sdl/sdl_windows.h"
 #include "gdi/framebuffer.h"
+#include "gdi/window_pixels.h"
 
 namespace tav::display::sdl {
 namespace {
@@ -173,7 +174,15 @@ void present_when_due(uint64_t now, uint64_t deadline_us) {
     SharedFrame frame{s.pixels, s.fb_width, s.fb_height, -1};
     const gdi::Framebuffer& fb = gdi::screen();
     if (fb.data() == s.pixels) frame.shm_id = fb.shared_memory_id();
-    for (DesktopWindow& w : s.windows.all()) upload(w, frame, s.dirty);
+    for (DesktopWindow& w : s.windows.all()) {
+        if (const gdi::Framebuffer* own = gdi::window_pixels(w.id)) {
+            const SharedFrame own_frame{own->data(), own->width(), own->height(), -1};
+            upload(w, own_frame, own->bounds(), w.own_dirty);
+            w.own_dirty.clear();
+        } else {
+            upload(w, frame, w.rect, s.dirty);
+        }
+    }
     s.dirty.clear();
     s.schedule.done(now);
 }
@@ -223,6 +232,17 @@ void frame_changed(const uint32_t* pixels, int width, int height, const DirtyAre
     // Sized once for the screen; a new size is all new.
     if (s.dirty.width() != width || s.dirty.height() != height) s.dirty.resize(width, height);
     s.dirty.unite(dirty);
+    s.schedule.request(now_us());
+}
+
+void window_pixels_changed(uint16_t id, const DirtyArea& dirty) {
+    State& s = state();
+    DesktopWindow* w = s.windows.find(id);
+    if (!w) return;
+    // Sized with the window's pixels; a new size is all new.
+    if (w->own_dirty.width() != dirty.width() || w->own_dirty.height() != dirty.height())
+        w->own_dirty.resize(dirty.width(), dirty.height());
+    w->own_dirty.unite(dirty);
     s.schedule.request(now_us());
 }
 
@@ -299,6 +319,7 @@ const Driver driver = {
     .window_hidden = window_hidden,
     .window_changed = window_changed,
     .window_activated = window_activated,
+    .window_pixels_changed = window_pixels_changed,
     .beep = beep,
 };
 

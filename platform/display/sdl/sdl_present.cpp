@@ -7,7 +7,7 @@
 namespace tav::display::sdl {
 namespace {
 
-// Converts one screen rectangle (inside the window) into the surface; the window-relative
+// Converts one rectangle of the frame (inside the window's place) into the surface; the window-relative
 // rectangle that changed.
 SDL_Rect convert(SDL_Surface* surface, const Rect& place, const uint32_t* pixels, int width,
                  const Rect& area) {
@@ -34,7 +34,8 @@ void upload_through_surface(SDL_Window* window, SDL_Surface* surface, const Rect
 
 }  // namespace
 
-void upload(DesktopWindow& window, const SharedFrame& frame, const DirtyArea& dirty) {
+void upload(DesktopWindow& window, const SharedFrame& frame, const Rect& place,
+            const DirtyArea& dirty) {
     if (window.id == 0 || !window.window || !frame.pixels) return;
     const bool shared = shared_present_ready(window.window, frame);
     SDL_Surface* surface = shared ? nullptr : SDL_GetWindowSurface(window.window);
@@ -46,9 +47,8 @@ void upload(DesktopWindow& window, const SharedFrame& frame, const DirtyArea& di
     } else {
         SDL_GetWindowSize(window.window, &shown_w, &shown_h);
     }
-    const Rect& place = window.rect;
     // The desktop may have given the window another size than asked for; what lies outside
-    // either the window or the screen is not sent.
+    // either the window or the frame is not sent.
     const Rect shown = intersect({place.left, place.top, place.left + shown_w, place.top + shown_h},
                                  {0, 0, frame.width, frame.height});
     static std::vector<Rect> areas;  // reused from present to present

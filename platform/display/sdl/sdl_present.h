@@ -1,7 +1,9 @@
-// Sending the module's screen to the desktop windows: each window gets the parts of the
-// framebuffer under its place that changed since it was last sent (a rectangle for every band
-// of rows that changed, not one box around them all). On a local X display they go straight
-// from the framebuffer's shared memory (sdl_shm_present.h); elsewhere they are converted to the
+// Sending pixels to the desktop windows: each window gets the parts of its pixels that changed
+// since it was last sent (a rectangle for every band of rows that changed, not one box around
+// them all). A window that keeps pixels of its own (gdi/window_pixels.h) is sent those, so it
+// shows itself whole wherever the desktop puts it and whatever lies above it there; the saver's
+// window is sent the framebuffer under its place. On a local X display the framebuffer goes
+// straight from its shared memory (sdl_shm_present.h); everything else is converted to the
 // window surface's pixel format and handed to the desktop through SDL.
 #pragma once
 
@@ -13,7 +15,9 @@
 
 namespace tav::display::sdl {
 
-// Sends `dirty` (screen pixels), or the whole window when it asks for that, to one window.
-void upload(DesktopWindow& window, const SharedFrame& frame, const DirtyArea& dirty);
+// Sends `dirty`, or the whole window when it asks for that, to one window from `frame`, whose
+// pixels at `place` are the window's.
+void upload(DesktopWindow& window, const SharedFrame& frame, const Rect& place,
+            const DirtyArea& dirty);
 
 }  // namespace tav::display::sdl

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "base/dirty_area.h"
 #include "base/geometry.h"
 #include "display/display.h"
 
@@ -39,6 +40,7 @@ struct DesktopWindow {
     std::vector<Point> following; // places that the desktop moved it to, reported to USER and
                                   // not yet taken by the module's window, oldest first
     bool moved_under_press = false;  // moved by us while a button was held (our own drag)
+    DirtyArea own_dirty{};        // what changed in the window's own pixels since last sent
 };
 
 class DesktopWindows {
