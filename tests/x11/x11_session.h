@@ -115,6 +115,13 @@ public:
     std::vector<long> frame_extents(unsigned long window) const;
     // True when the manager stacks window `upper` (its frame) above window `lower`.
     bool stacked_above(unsigned long upper, unsigned long lower) const;
+    // From now on the server keeps the whole contents of every window on the screen off the
+    // screen (Composite's manual redirection, held by the test's connection), also where a
+    // window lies beyond the screen's edge; the screen itself then shows none of them, so
+    // screenshots see only the root. Windows mapped before the call may have lost parts.
+    bool keep_window_contents() const;
+    // The whole contents of a window as the server keeps them since keep_window_contents().
+    std::optional<Image> window_contents(unsigned long window) const;
     // From now on the test's connection hears the bell; wait_for_bell() takes one ring.
     void listen_for_bell() const;
     bool wait_for_bell(milliseconds timeout = kWindowTimeout) const;
