@@ -1,6 +1,6 @@
 // The desktop windows of the SDL display: one for every top-level window of the module that is
-// on the screen, showing the part of the module's screen under that window, and black windows
-// that cover the other monitors while the saver covers the primary one.
+// on the screen, showing that window's own pixels (the saver's: the module's screen), and black
+// windows that cover the other monitors while the saver covers the primary one.
 //
 // The module's screen is the primary monitor: its point (0, 0) is that monitor's top left
 // corner on the desktop. The saver window becomes a borderless full-screen window there; every
