@@ -13,7 +13,9 @@
 //
 // KIND is a digit (see kKinds). A script may wait 10 s of virtual time in all, and may write
 // snapshots and dumps only beside itself; others are passed over. A run may make no more
-// timer ticks than one a millisecond of virtual time.
+// timer ticks than one a millisecond of virtual time. A command line that asks for the
+// daemon's display mode (--root, -root, --window-id) is passed over: the mode answers a start-up
+// error by waiting for a signal, on purpose, and its tests run it as a process of its own.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,6 +29,7 @@
 #include <vector>
 
 #include "display/headless/headless_driver.h"
+#include "display_mode.h"
 #include "display/headless/headless_script.h"
 #include "fuzz_files.h"
 #include "kernel/cp1252.h"
@@ -426,7 +429,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const Input input = split_input(std::string_view(reinterpret_cast<const char*>(data), size));
     const std::optional<std::vector<std::string>> typed = typed_texts(input.script);
-    if (!typed) return -1;
+    if (!typed || tav::launcher::names_display_mode({input.command_line})) return -1;
 
     const Outcome outcome = run_input(input);
     CHECK(outcome.status == 0 || outcome.status == 2 || outcome.status == 3);
