@@ -127,15 +127,28 @@ TEST_F(SdlSaver, SigtermGivesTheScreenAndPointerBackAndEndsWith143) {
     EXPECT_TRUE(x().pointer_visible());
 }
 
-TEST_F(SdlSaver, EndsWithoutACoreDumpWhenTheDisplayGoesAway) {
+// The display goes away, and the run ends through its own exit with no signal. A write to the
+// connection after the server has gone raises SIGPIPE; a read usually sees the end first, but
+// under load the write may come first, so the second case sends that signal itself, as the
+// kernel would at such a write, just before the server goes.
+class SdlSaverLosingTheDisplay : public SdlSaver, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SdlSaverLosingTheDisplay, EndsWithoutASignal) {
+    const bool write_meets_the_end = GetParam();
     auto saver = start_saver();
     ASSERT_NE(saver_window_, 0u);
+    if (write_meets_the_end) saver->send(SIGPIPE);
     x().kill();
     const std::optional<int> status = finish(*saver);
     ASSERT_TRUE(status);
     EXPECT_FALSE(saver->dumped_core());
     EXPECT_FALSE(saver->signaled()) << "status " << *status << "\n" << output();
 }
+
+INSTANTIATE_TEST_SUITE_P(Display, SdlSaverLosingTheDisplay, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return p.param ? "AWriteMeetsTheEnd" : "AReadSeesTheEnd";
+                         });
 
 class SdlProtectedSaver : public SdlSaver {
 protected:

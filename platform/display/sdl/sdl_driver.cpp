@@ -93,6 +93,7 @@ bool open(const Options& options, int* width, int* height, std::string* error) {
     // SDL's poll rounds are not used (see DesktopWait); their end markers would only get in
     // the way of looking at the next event.
     SDL_EventState(SDL_POLLSENTINEL, SDL_IGNORE);
+    ignore_broken_pipes();
     State& s = state();
     s = State{};
     s.open = true;
@@ -106,6 +107,7 @@ bool open(const Options& options, int* width, int* height, std::string* error) {
     if (options.given_window) {
         if (!s.given.adopt(*options.given_window, &s.width, &s.height, error)) {
             SDL_Quit();
+            restore_broken_pipes();
             s = State{};
             return false;
         }
@@ -140,6 +142,7 @@ void close() {
     SDL_ShowCursor(SDL_ENABLE);
     unwatch_signals();
     SDL_Quit();
+    restore_broken_pipes();
     s = State{};
 }
 

@@ -58,4 +58,26 @@ void unwatch_signals() {
 
 int quit_status() { return g_signal ? 128 + g_signal : 0; }
 
+namespace {
+bool g_pipes_ignored = false;
+struct sigaction g_pipe_previous {};
+}  // namespace
+
+void ignore_broken_pipes() {
+    if (g_pipes_ignored) return;
+    struct sigaction current {};
+    sigaction(SIGPIPE, nullptr, &current);
+    if ((current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_DFL) return;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    g_pipes_ignored = sigaction(SIGPIPE, &ignore, &g_pipe_previous) == 0;
+}
+
+void restore_broken_pipes() {
+    if (!g_pipes_ignored) return;
+    sigaction(SIGPIPE, &g_pipe_previous, nullptr);
+    g_pipes_ignored = false;
+}
+
 }  // namespace tav::display::sdl

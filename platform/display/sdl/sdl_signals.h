@@ -14,4 +14,11 @@ void unwatch_signals();
 // 128 + the signal that asked the process to end, 0 when none did.
 int quit_status();
 
+// While the screen is open, a write to the display's connection after the server has gone
+// fails with EPIPE instead of killing the process with SIGPIPE, so that the connection's own
+// error path ends the run with a status (a read usually sees the end first, but not always).
+// A process started with SIGPIPE caught keeps its handler.
+void ignore_broken_pipes();
+void restore_broken_pipes();
+
 }  // namespace tav::display::sdl
