@@ -13,6 +13,7 @@ struct Watch {
 };
 
 Watch g_watch[2];
+Watch g_pipe;
 volatile sig_atomic_t g_signal = 0;
 
 void note_signal(int signal_number) {
@@ -58,26 +59,21 @@ void unwatch_signals() {
 
 int quit_status() { return g_signal ? 128 + g_signal : 0; }
 
-namespace {
-bool g_pipes_ignored = false;
-struct sigaction g_pipe_previous {};
-}  // namespace
-
 void ignore_broken_pipes() {
-    if (g_pipes_ignored) return;
+    if (g_pipe.installed) return;
     struct sigaction current {};
     sigaction(SIGPIPE, nullptr, &current);
     if ((current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_DFL) return;
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    g_pipes_ignored = sigaction(SIGPIPE, &ignore, &g_pipe_previous) == 0;
+    g_pipe.installed = sigaction(SIGPIPE, &ignore, &g_pipe.previous) == 0;
 }
 
 void restore_broken_pipes() {
-    if (!g_pipes_ignored) return;
-    sigaction(SIGPIPE, &g_pipe_previous, nullptr);
-    g_pipes_ignored = false;
+    if (!g_pipe.installed) return;
+    sigaction(SIGPIPE, &g_pipe.previous, nullptr);
+    g_pipe.installed = false;
 }
 
 }  // namespace tav::display::sdl
