@@ -426,7 +426,7 @@ TEST_F(LauncherRun, HelpAndVersionPrintAndEnd) {
     }
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(run({"--version"}), 0);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "tavelo 0.1.0\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "tavelo 0.2.0\n");
     EXPECT_EQ(g_seen.calls, 0);
 }
 
@@ -472,7 +472,7 @@ TEST(LauncherProgram, PrintsItsVersion) {
     options.options = {"--version"};
     const testing::RunResult r = box.run(options);
     EXPECT_EQ(r.status, 0) << r.describe();
-    EXPECT_EQ(r.out, "tavelo 0.1.0\n");
+    EXPECT_EQ(r.out, "tavelo 0.2.0\n");
     EXPECT_EQ(r.err, "");
 }
 

@@ -60,7 +60,7 @@ if dpkg-query -W xscreensaver >/dev/null 2>&1; then
 fi
 
 check "the program is /usr/bin/tavelo" test -x "$root/usr/bin/tavelo"
-check "it runs: tavelo --version" bash -c "[ \"\$('$root/usr/bin/tavelo' --version)\" = 'tavelo 0.1.0' ]"
+check "it runs: tavelo --version" bash -c "[ \"\$('$root/usr/bin/tavelo' --version)\" = 'tavelo 0.2.0' ]"
 check "$modes/tavelo is a link to it" \
     test "$(readlink -f "$root$modes/tavelo")" = "$(readlink -f "$root/usr/bin/tavelo")"
 check "the link is relative" test "$(readlink "$root$modes/tavelo")" = ../../bin/tavelo
