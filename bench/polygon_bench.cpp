@@ -16,7 +16,7 @@
 
 #include "gdi/fill.h"
 #include "gdi/framebuffer.h"
-#include "gdi/gdi_internal.h"
+#include "gdi/for_user.h"
 #include "gdi/pixel_memory.h"
 #include "gdi/polyfill.h"
 #include "in_turns.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "gdi/framebuffer.h"
-#include "gdi/gdi_internal.h"
+#include "gdi/for_user.h"
 #include "saver_polygons.h"
 #include "support/polygon_rules.h"
 

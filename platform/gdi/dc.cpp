@@ -6,7 +6,7 @@
 
 #include "base/trace.h"
 #include "gdi/framebuffer.h"
-#include "gdi/gdi_internal.h"
+#include "gdi/for_user.h"
 #include "gdi/objects.h"
 
 namespace tav::gdi {

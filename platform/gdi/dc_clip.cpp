@@ -1,6 +1,6 @@
 // Narrowing a context's clip for USER's painting.
 #include "dc.h"
-#include "gdi_internal.h"
+#include "for_user.h"
 
 namespace tav::gdi {
 

@@ -2,7 +2,7 @@
 
 #include "draw.h"
 #include "focus.h"
-#include "gdi/gdi_internal.h"
+#include "gdi/for_user.h"
 #include "metrics.h"
 #include "syscolors.h"
 

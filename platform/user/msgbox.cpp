@@ -1,8 +1,10 @@
-// Message boxes: a small dialog with an icon, the text and an OK button, owned and modal.
+// Message boxes: a small dialog with an icon, the text and an OK button, owned and modal; and
+// MessageBeep, the sound that goes with them.
 #include <algorithm>
 
 #include "base/trace.h"
 #include "dialog.h"
+#include "display/display.h"
 #include "draw.h"
 #include "focus.h"
 #include "gdi/font_layout.h"
@@ -126,4 +128,10 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     tav::trace::Call t("MessageBox");
     t.num(owner).str(text).str(caption).num(type);
     return t.ret(tav::user::message_box(owner, text, caption, type));
+}
+
+void MessageBeep(UINT type) {
+    tav::trace::Call t("MessageBeep");
+    t.num(type);
+    if (tav::display::active() && tav::display::current().beep) tav::display::current().beep();
 }

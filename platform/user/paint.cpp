@@ -9,7 +9,7 @@
 #include "base/trace.h"
 #include "frame.h"
 #include "gdi/framebuffer.h"
-#include "gdi/gdi_internal.h"
+#include "gdi/for_user.h"
 #include "syscolors.h"
 #include "message.h"
 

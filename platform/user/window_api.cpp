@@ -285,3 +285,10 @@ int GetDlgCtrlID(HWND hwnd) {
     Window* w = find(hwnd);
     return t.ret(w && w->is_child() ? static_cast<int>(static_cast<int16_t>(w->id)) : 0);
 }
+
+HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
+    tav::trace::Call t("LoadIcon");
+    t.num(instance).resource(name);
+    // A module carries no icon resources here, so a module's icon is never found.
+    return t.ret<HICON>(0);
+}

@@ -1,7 +1,7 @@
 // GetDC and ReleaseDC: USER's calls, as on Windows, over GDI's pool of common display contexts.
 // A context got here sees its window's client area less what lies above it.
 #include "base/trace.h"
-#include "gdi/gdi_internal.h"
+#include "gdi/for_user.h"
 #include "winapi.h"
 
 HDC GetDC(HWND hWnd) {

@@ -8,7 +8,7 @@
 
 #include "animation/polygon.h"
 #include "gdi/framebuffer.h"
-#include "gdi/gdi_internal.h"
+#include "gdi/for_user.h"
 #include "shell/shell.h"
 #include "support/polygon_rules.h"
 

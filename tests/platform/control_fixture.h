@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "gdi/framebuffer.h"
-#include "gdi/gdi_internal.h"
+#include "gdi/for_user.h"
 #include "user/controls.h"
 #include "user/system.h"
 #include "user/window.h"

@@ -11,7 +11,7 @@
 
 #include "base/geometry.h"
 #include "gdi/framebuffer.h"
-#include "gdi/gdi_internal.h"
+#include "gdi/for_user.h"
 #include "winapi.h"
 
 namespace gdi_test {

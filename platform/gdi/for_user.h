@@ -1,6 +1,6 @@
-// What the rest of the platform needs from GDI beyond the Windows calls: how a display context
-// learns its window's place on the screen, and how the platform's own drawing (frames, controls)
-// reaches the same primitives without being traced as module calls.
+// GDI's interface for USER, beyond the Windows calls: how a display context learns its window's
+// place on the screen and in the window's own pixels, and the pool of common contexts that
+// USER's GetDC, BeginPaint and its own drawing (frames, controls) take theirs from.
 #pragma once
 
 #include <cstdint>
