@@ -13,6 +13,7 @@
 #include "base/trace.h"
 #include "startup.h"
 #include "display/display.h"
+#include "display_table.h"
 #include "display_mode.h"
 #include "options.h"
 

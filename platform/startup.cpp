@@ -8,6 +8,7 @@
 #include "base/diagnostics.h"
 #include "base/runtime.h"
 #include "base/trace.h"
+#include "display_table.h"
 #include "gdi/framebuffer.h"
 #include "kernel/instance_lock.h"
 #include "kernel/profile_override.h"

@@ -112,10 +112,7 @@ struct Driver {
     void (*beep)() = nullptr;
 };
 
-// Looks a backend up by name ("headless", "sdl", "web"); nullptr when there is none of that name.
-const Driver* find(const std::string& name);
-// The real screen (SDL) or the page (web) when one is available, the headless display otherwise.
-const Driver* pick_default();
+// The backends built into the program are listed above this layer (display_table.h).
 
 // The display that the platform runs on; set once by the start-up code.
 void use(const Driver* driver);

@@ -12,6 +12,7 @@
 
 #include "base/runtime.h"
 #include "display/display.h"
+#include "display_table.h"
 #include "kernel/instance_lock.h"
 #include "display_mode.h"
 #include "options.h"

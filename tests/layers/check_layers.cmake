@@ -1,0 +1,33 @@
+# Builds each layer probe (tests/layers/CMakeLists.txt) and checks the outcome: a probe that
+# should build builds, and one that should not fails because its header is not found (GCC's and
+# Clang's words for it), not for any other reason.
+#   cmake -DBUILD_DIR=... -DCASES="target|header|builds;..." -P check_layers.cmake
+set(failures 0)
+foreach(case ${CASES})
+  string(REPLACE "|" ";" fields "${case}")
+  list(GET fields 0 target)
+  list(GET fields 1 header)
+  list(GET fields 2 expect)
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${target}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  string(REPLACE "." "\\." header_pattern "${header}")
+  if(expect STREQUAL "builds")
+    if(status EQUAL 0)
+      message(STATUS "ok: ${target} includes ${header} and builds")
+    else()
+      message(STATUS "FAIL: ${target} includes ${header}, which its layer may, and does not build:\n${output}")
+      math(EXPR failures "${failures} + 1")
+    endif()
+  elseif(status EQUAL 0)
+    message(STATUS "FAIL: ${target} includes ${header}, which its layer may not, and builds")
+    math(EXPR failures "${failures} + 1")
+  elseif(output MATCHES "${header_pattern}(: No such file or directory|' file not found)")
+    message(STATUS "ok: ${target} cannot include ${header}: not found")
+  else()
+    message(STATUS "FAIL: ${target} includes ${header} and fails, but not for want of it:\n${output}")
+    math(EXPR failures "${failures} + 1")
+  endif()
+endforeach()
+if(failures GREATER 0)
+  message(FATAL_ERROR "${failures} layer probe(s) went wrong")
+endif()
