@@ -8,22 +8,29 @@
 # against the native one, and the page in headless Chromium (TAVELO_SKIP_WEB=1 skips it).
 # Every test runs or the run fails: a test that cannot run here (a missing tool or privilege)
 # fails with the reason instead of skipping, as it may in a narrower run of ctest.
+# Each build is a preset of CMakePresets.json with a tree of its own (cmake --list-presets).
 set -euo pipefail
 cd "$(dirname "$0")"
 export TAVELO_EVERY_TEST=1
-scripts/setup.sh
+# What every part of the run needs is installed once, here; the scripts below skip their own
+# set-up (TAVELO_SET_UP).
+if [ "${TAVELO_SKIP_WEB:-0}" != 1 ]; then
+    scripts/setup.sh --web-tests
+else
+    scripts/setup.sh
+fi
+if [ "${TAVELO_SKIP_WINDOWS:-0}" != 1 ]; then windows/setup.sh; fi
+export TAVELO_SET_UP=1
 jobs="$(nproc)"
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVELO_TESTS=ON -DTAVELO_WERROR=ON >/dev/null
-cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$jobs"
+ctest --preset release -j"$jobs"
 
 if [ "${TAVELO_SKIP_SANITIZERS:-0}" != 1 ]; then
-    cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTAVELO_TESTS=ON -DTAVELO_SANITIZE=ON \
-          -DTAVELO_WERROR=ON >/dev/null
-    cmake --build build-sanitize -j"$jobs"
-    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-        ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+    cmake --preset sanitize >/dev/null
+    cmake --build --preset sanitize -j"$jobs"
+    ctest --preset sanitize -j"$jobs"
 fi
 
 if [ "${TAVELO_SKIP_FUZZ:-0}" != 1 ]; then

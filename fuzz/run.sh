@@ -20,7 +20,8 @@ case "$build" in /*) ;; *) build="$PWD/$build" ;; esac
 compiler="${FUZZ_CXX:-clang++-14}"
 command -v "$compiler" >/dev/null || { echo "fuzz: $compiler is missing (Debian: clang-14)" >&2; exit 2; }
 
-cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER="$compiler" >/dev/null
+# The "fuzz" preset (the root project with TAVELO_FUZZ, which builds this folder alone).
+cmake --preset fuzz -B "$build" -DCMAKE_CXX_COMPILER="$compiler" >/dev/null
 # target:corpus; both profile targets read the same form of input. "program" is the whole
 # program in-process, from a fuzzed profile, start time and script.
 targets=(profile_text:profile profile_api:profile rc:rc script:script password:password

@@ -25,9 +25,9 @@ jobs="$(nproc)"
 [ "$jobs" -gt 8 ] && jobs=8
 
 scripts/setup.sh
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTAVELO_TESTS=OFF -DTAVELO_BENCH=ON >/dev/null
+cmake --preset bench >/dev/null
 # The build's output goes to a log, shown when the build fails.
-cmake --build build-bench -j"$jobs" --target tavelo_bench > build-bench/build.log 2>&1 ||
+cmake --build --preset bench -j"$jobs" > build-bench/build.log 2>&1 ||
     { cat build-bench/build.log >&2; exit 2; }
 
 run=(build-bench/bench/tavelo_bench)
@@ -46,7 +46,7 @@ if [ "$load" -eq 0 ]; then
 fi
 
 # The load: the project built from clean, again and again, in a process group of its own.
-cmake -S . -B build-load -DCMAKE_BUILD_TYPE=Release -DTAVELO_TESTS=ON >/dev/null
+cmake --preset bench-load >/dev/null
 builder=""
 stop_load() { [ -n "$builder" ] && kill -- "-$builder" 2>/dev/null; builder=""; }
 trap stop_load EXIT

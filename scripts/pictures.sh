@@ -4,11 +4,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-cmake -S . -B "${TAVELO_BUILD_DIR:-build}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "${TAVELO_BUILD_DIR:-build}" -j"$(nproc)" --target tavelo >/dev/null
+# The program from the "run" preset's tree (build-run/), or from TAVELO_BUILD_DIR.
+cmake --preset run -B "${TAVELO_BUILD_DIR:-build-run}" >/dev/null
+cmake --build "${TAVELO_BUILD_DIR:-build-run}" -j"$(nproc)" --target tavelo >/dev/null
 out="$PWD/docs/pictures"
 scripts="$PWD/docs/scripts"
-build="$(cd "${TAVELO_BUILD_DIR:-build}" && pwd)"
+build="$(cd "${TAVELO_BUILD_DIR:-build-run}" && pwd)"
 tavelo="$build/launcher/tavelo"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

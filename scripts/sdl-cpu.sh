@@ -27,7 +27,7 @@ hz="$(getconf CLK_TCK)"
 jobs="$(nproc)"
 [ "$jobs" -gt 8 ] && jobs=8
 
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTAVELO_TESTS=OFF -DTAVELO_BENCH=ON >/dev/null
+cmake --preset bench >/dev/null
 targets=(tavelo_xlib_saver)
 [ "$build" = build-bench ] && targets+=(tavelo)
 # The build's output goes to a log, shown when the build fails.

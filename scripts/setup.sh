@@ -1,14 +1,26 @@
 #!/usr/bin/env bash
 # Installs what building and testing Tavelo needs on Debian 12, when it is missing: as root
 # directly, otherwise through sudo. Safe to run again; it installs nothing that is there.
-# Given package names, it installs those instead (windows/setup.sh uses that).
+#   scripts/setup.sh               the native build and its tests
+#   scripts/setup.sh --web         the same, and the web build (scripts/web.sh)
+#   scripts/setup.sh --web-tests   the same, and the web build's tests (scripts/web-check.sh)
+#   scripts/setup.sh PACKAGE...    those packages only (windows/setup.sh uses that)
+# A command that has set up all it needs at its start exports TAVELO_SET_UP=1, and then the
+# scripts it runs check nothing again.
 set -euo pipefail
+[ "${TAVELO_SET_UP:-0}" = 1 ] && exit 0
 
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev openbox
           libpng-dev libfreetype-dev fonts-dejavu-core fonts-liberation libcairo2-dev
           libsdl2-dev libx11-dev libxext-dev libxfixes-dev libxcomposite-dev xvfb xdotool
           x11-apps clang-14 libclang-rt-14-dev xscreensaver libxml2-utils dpkg-dev)
-if [ $# -gt 0 ]; then packages=("$@"); fi
+web=(emscripten nodejs)
+case "${1:-}" in
+    "") ;;
+    --web) packages+=("${web[@]}") ;;
+    --web-tests) packages+=("${web[@]}" chromium) ;;
+    *) packages=("$@") ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -11,7 +11,7 @@ native_build="${1:-build}"
 
 scripts/web.sh
 if [ ! -x "$native_build/launcher/tavelo" ]; then
-    cmake -S . -B "$native_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --preset release -B "$native_build" >/dev/null
     jobs="$(nproc)"
     [ "$jobs" -gt 8 ] && jobs=8
     cmake --build "$native_build" -j"$jobs" --target tavelo

@@ -17,21 +17,17 @@ case "${1:-}" in
     *) echo "usage: scripts/web.sh [--serve]" >&2; exit 2 ;;
 esac
 
-scripts/setup.sh
-scripts/setup.sh emscripten nodejs dpkg-dev fonts-liberation
+scripts/setup.sh --web
 # Debian's emscripten needs its own node modules (acorn) on the path.
 export NODE_PATH=/usr/share/nodejs
 scripts/web-libs.sh
-prefix="$PWD/build-web/deps/prefix"
 
 jobs="$(nproc)"
 [ "$jobs" -gt 8 ] && jobs=8
-# Node 20 needs --no-experimental-fetch to run this emscripten's output, and refuses the flag that
-# emcmake passes by default.
-emcmake cmake -S . -B build-web/cmake -DCMAKE_BUILD_TYPE=Release -DTAVELO_TESTS=OFF \
-    -DTAVELO_SDL=OFF -DTAVELO_WERROR=ON -DCMAKE_FIND_ROOT_PATH="$prefix" \
-    "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node);--no-experimental-fetch" >/dev/null
-cmake --build build-web/cmake -j"$jobs" --target tavelo tavelo-web
+# The "web" preset: emscripten's tool chain, the libraries above, and node to run the build's
+# own tools (with --no-experimental-fetch, which Node 20 needs to run this emscripten's output).
+cmake --preset web >/dev/null
+cmake --build --preset web -j"$jobs"
 
 site=build-web/site
 rm -rf "$site"

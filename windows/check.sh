@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 build="${1:-build-windows}"
 
 windows/setup.sh
-cmake -S windows -B "$build" -DCMAKE_TOOLCHAIN_FILE="$PWD/windows/mingw-w64-x86_64.cmake" \
-      -DCMAKE_BUILD_TYPE=Release -DTAVELO_WERROR=ON >/dev/null
+# The "windows-x64" preset: the root project with the MinGW-w64 tool chain builds windows/.
+cmake --preset windows-x64 -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 windows/test/wine_test.sh "$build/tavelo.scr"
