@@ -3,7 +3,9 @@
 # of the page in headless Chromium, docs/pictures/web-*.png (scripts/web.sh builds the page).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+# Everything the pictures need, the page's too, checked once (TAVELO_SET_UP: scripts/setup.sh).
+scripts/setup.sh --web-tests
+export TAVELO_SET_UP=1
 # The program from the "run" preset's tree (build-run/), or from TAVELO_BUILD_DIR.
 cmake --preset run -B "${TAVELO_BUILD_DIR:-build-run}" >/dev/null
 cmake --build "${TAVELO_BUILD_DIR:-build-run}" -j"$(nproc)" --target tavelo >/dev/null

@@ -8,6 +8,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 native_build="${1:-build}"
+# The page's build and its tests' browser, checked once (TAVELO_SET_UP: scripts/setup.sh).
+scripts/setup.sh --web-tests
+export TAVELO_SET_UP=1
 
 scripts/web.sh
 if [ ! -x "$native_build/launcher/tavelo" ]; then
