@@ -20,7 +20,11 @@ case "$build" in /*) ;; *) build="$PWD/$build" ;; esac
 compiler="${FUZZ_CXX:-clang++-14}"
 command -v "$compiler" >/dev/null || { echo "fuzz: $compiler is missing (Debian: clang-14)" >&2; exit 2; }
 
-# The "fuzz" preset (the root project with TAVELO_FUZZ, which builds this folder alone).
+# The "fuzz" preset (the root project with TAVELO_FUZZ, which builds this folder alone). A tree
+# configured from fuzz/ alone, as before the presets, is configured afresh.
+if grep -qs '^CMAKE_HOME_DIRECTORY:INTERNAL=.*/fuzz$' "$build/CMakeCache.txt"; then
+    rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
 cmake --preset fuzz -B "$build" -DCMAKE_CXX_COMPILER="$compiler" >/dev/null
 # target:corpus; both profile targets read the same form of input. "program" is the whole
 # program in-process, from a fuzzed profile, start time and script.
