@@ -1,10 +1,21 @@
 #!/usr/bin/env bash
 # Builds Tavelo and runs it. Arguments go to tavelo (default: the saver, "/s").
-# Without a display it runs the saver headless for a few seconds and writes a picture.
+# Without a display (no DISPLAY, no WAYLAND_DISPLAY) it asks for the headless display: the saver
+# for five seconds (or the setup dialog), then a picture of the screen, tavelo-screen.png.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVELO_TESTS=OFF >/dev/null
 cmake --build build -j"$(nproc)" --target tavelo >/dev/null
 if [ $# -eq 0 ]; then set -- /s; fi
-exec build/launcher/tavelo "$@"
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then exec build/launcher/tavelo "$@"; fi
+
+# The module's rule: "s" first, or second behind "/" or "-", runs the saver.
+wait_ms=100 shown="showed the setup dialog"
+for arg in "$@"; do
+    case "$arg" in [sS]*|[/-][sS]*) wait_ms=5000 shown="ran the saver for 5 s" ;; esac
+done
+picture="$PWD/tavelo-screen.png"
+printf 'wait %s\nsnapshot %s\nkey Escape\n' "$wait_ms" "$picture" |
+    build/launcher/tavelo --display=headless --script=- "$@"
+echo "run.sh: no display; $shown headless and wrote $picture" >&2
