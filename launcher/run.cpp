@@ -100,8 +100,8 @@ bool make_directories(const std::string& dir, std::string* error) {
 }
 
 // The module decides its mode itself (OptionCharacter in module/shell/winmain.cpp is the rule);
-// the launcher reads the same letter only to say what the demonstration run showed, so the two
-// must agree.
+// the launcher reads the same letter to check the options that only the saver takes, so the
+// two must agree.
 bool is_saver_command_line(const std::string& command_line) {
     char option = command_line.empty() ? '\0' : command_line[0];
     if ((option == '/' || option == '-') && command_line.size() > 1) option = command_line[1];
@@ -114,8 +114,8 @@ std::string no_display_message(const char* x11_display, const char* wayland_disp
                (value && *value ? "=" + diag::quoted(value) : std::string(" is not set"));
     };
     const bool any = (x11_display && *x11_display) || (wayland_display && *wayland_display);
-    return std::string("tavelo: ") + (any ? "found no display that it could open" : "found no display") +
-           " (" + described("DISPLAY", x11_display) + ", " +
+    return std::string("tavelo: found no display") + (any ? " that it could open" : "") + " (" +
+           described("DISPLAY", x11_display) + ", " +
            described("WAYLAND_DISPLAY", wayland_display) +
            ")\ntavelo: to run without a screen, ask for the headless display with a script:\n"
            "  printf 'wait 5000\\nsnapshot saver.png\\nkey Escape\\n' |"
@@ -141,8 +141,9 @@ int run_main(int argc, char** argv, WinMainFn win_main, const res::ResourceTable
     if (windows_dir.empty()) return give_up("no Windows directory: give --windows-dir=DIR");
     const std::string display = chosen_display(options);
     if (display.empty()) {
-        std::fputs(no_display_message(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")).c_str(),
-                   stderr);
+        const std::string message =
+            no_display_message(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+        std::fputs(message.c_str(), stderr);
         return 2;
     }
     std::string error;
