@@ -10,7 +10,18 @@ namespace tav::gdi {
 
 bool can_find_faces_by_name() { return true; }
 
+namespace {
+
+// fontconfig keeps the configuration it loads at its first call until FcFini; it is given back
+// at the end of the process, so that nothing it holds counts as lost memory.
+struct FontconfigUse {
+    ~FontconfigUse() { FcFini(); }
+};
+
+}  // namespace
+
 bool find_face_by_name(const char* family, bool bold, bool italic, FoundFace* out) {
+    static FontconfigUse in_use;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return false;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
