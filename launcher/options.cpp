@@ -171,8 +171,8 @@ const char* usage_text() {
 Runs the screen saver with COMMAND LINE as its command line: "/s" (also "-s" or "s")
 runs the saver; anything else, an empty command line included, shows its setup dialog.
 
-  --display=NAME      headless, or a real screen; the default is the real screen when
-                      one is available, headless otherwise
+  --display=NAME      headless, or a real screen; the default is the real screen (from
+                      $DISPLAY or $WAYLAND_DISPLAY); without one the run ends with 2
   --windows-dir=DIR   the directory of CONTROL.INI; default $TAVELO_WINDOWS_DIR, else
                       $XDG_CONFIG_HOME/tavelo, else ~/.config/tavelo; created when missing
   --screen=WxH        the headless screen's size (default 640x480)
@@ -209,14 +209,14 @@ only when the script waits. Script commands, one a line ('#' starts a comment li
   snapshot FILE                write the screen as a PNG file
   dump FILE                    write the windows and their controls as JSON
 With --display=headless and no script the script is empty: the run ends with status 3
-when the module first waits for input, unless it has quit by itself. With no --display,
-no real screen and no --script, a short demonstration runs instead: the saver for 5 s
-(or the setup dialog), a picture of the screen written to tavelo-screen.png (or to
-$TAVELO_SNAPSHOT), then Escape.
+when the module first waits for input, unless it has quit by itself. Four seconds of the
+saver as a picture:
+  printf 'wait 4000\nsnapshot saver.png\nkey Escape\n' |
+    tavelo --display=headless --script=- /s
 
-Exit status: the module's result; 2 for a bad option, an unreadable script, a faulty
-script line or a trace that could not be written; 3 when the script ends while the module
-is still running.
+Exit status: the module's result; 2 for a bad option, no display, an unreadable
+script, a faulty script line or a trace that could not be written; 3 when the script
+ends while the module is still running.
 )";
 }
 

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "base/diagnostics.h"
@@ -30,26 +29,20 @@ bool is_directory(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-std::string snapshot_path_from_environment() {
-    const char* path = std::getenv("TAVELO_SNAPSHOT");
-    return path && *path ? path : "tavelo-screen.png";
+// The display of a run: the one asked for, else the real screen when one can be opened. The
+// headless display is only ever chosen by name, so a run without a screen never draws into
+// memory and writes pictures where nobody asked for them: empty when there is no screen.
+std::string chosen_display(const LaunchOptions& options) {
+    if (options.display_mode) return "sdl";
+    if (!options.display.empty()) return options.display;
+    const display::Driver* screen = display::pick_default();
+    return screen == display::find("headless") ? std::string() : screen->name;
 }
 
-// Fills the start-up options. The demonstration replaces the script when headless is only the
-// fallback and the user gave no script: `demo` then holds the snapshot's path.
 platform::StartOptions start_options(const LaunchOptions& options, const std::string& windows_dir,
-                                     std::string* demo) {
+                                     const std::string& display) {
     platform::StartOptions start;
-    start.display = options.display_mode ? "sdl" : options.display;
-    if (start.display.empty()) {
-        const display::Driver* fallback = display::pick_default();
-        start.display = fallback->name;
-        if (start.display == "headless" && options.script_path.empty()) {
-            *demo = snapshot_path_from_environment();
-            start.display_options.script_text =
-                demo_script(is_saver_command_line(options.command_line), *demo);
-        }
-    }
+    start.display = display;
     start.display_options.width = options.width;
     start.display_options.height = options.height;
     start.display_options.script_path = options.script_path;
@@ -89,20 +82,6 @@ int run_win_main(WinMainFn win_main, const std::string& module_command_line) {
     return result;
 }
 
-void report_demo(bool saver, const std::string& snapshot) {
-    // Say where the picture is as a full path: the run may have been started from anywhere.
-    std::error_code ec;
-    const std::string absolute = std::filesystem::absolute(snapshot, ec).string();
-    const std::string snapshot_path = diag::printable(ec ? snapshot : absolute);
-    if (saver) {
-        std::fprintf(stderr, "tavelo: no display; ran the saver headless for 5 s and wrote %s\n",
-                     snapshot_path.c_str());
-    } else {
-        std::fprintf(stderr, "tavelo: no display; showed the setup dialog headless and wrote %s\n",
-                     snapshot_path.c_str());
-    }
-}
-
 }  // namespace
 
 bool make_directories(const std::string& dir, std::string* error) {
@@ -122,18 +101,26 @@ bool make_directories(const std::string& dir, std::string* error) {
 }
 
 // The module decides its mode itself (OptionCharacter in module/shell/winmain.cpp is the rule);
-// the launcher reads the same letter only to say what the demonstration run showed, so the two
-// must agree.
+// the launcher reads the same letter to check the options that only the saver takes, so the
+// two must agree.
 bool is_saver_command_line(const std::string& command_line) {
     char option = command_line.empty() ? '\0' : command_line[0];
     if ((option == '/' || option == '-') && command_line.size() > 1) option = command_line[1];
     return option == 's' || option == 'S';
 }
 
-std::string demo_script(bool saver, const std::string& snapshot_path) {
-    // The saver animates for five seconds; the dialog only needs to have painted.
-    return std::string(saver ? "wait 5000\n" : "wait 100\n") + "snapshot " + snapshot_path +
-           "\nkey Escape\n";
+std::string no_display_message(const char* x11_display, const char* wayland_display) {
+    const auto described = [](const char* name, const char* value) {
+        return std::string(name) +
+               (value && *value ? "=" + diag::quoted(value) : std::string(" is not set"));
+    };
+    const bool any = (x11_display && *x11_display) || (wayland_display && *wayland_display);
+    return std::string("tavelo: found no display") + (any ? " that it could open" : "") + " (" +
+           described("DISPLAY", x11_display) + ", " +
+           described("WAYLAND_DISPLAY", wayland_display) +
+           ")\ntavelo: to run without a screen, ask for the headless display with a script:\n"
+           "  printf 'wait 5000\\nsnapshot saver.png\\nkey Escape\\n' |"
+           " tavelo --display=headless --script=- /s\n";
 }
 
 int run_main(int argc, char** argv, WinMainFn win_main, const res::ResourceTable* resources) {
@@ -153,12 +140,18 @@ int run_main(int argc, char** argv, WinMainFn win_main, const res::ResourceTable
     const std::string windows_dir =
         options.windows_dir ? *options.windows_dir : default_windows_dir(std::getenv);
     if (windows_dir.empty()) return give_up("no Windows directory: give --windows-dir=DIR");
+    const std::string display = chosen_display(options);
+    if (display.empty()) {
+        const std::string message =
+            no_display_message(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+        std::fputs(message.c_str(), stderr);
+        return 2;
+    }
     std::string error;
     // The display mode writes nothing, so it needs no directory: a missing one reads as empty.
     if (!options.display_mode && !make_directories(windows_dir, &error)) return give_up(error);
 
-    std::string demo;
-    platform::StartOptions start = start_options(options, windows_dir, &demo);
+    platform::StartOptions start = start_options(options, windows_dir, display);
     start.resources = resources;
     if (options.display_mode && !start_display_mode(options, &start, &error)) return give_up(error);
     if (options.speed) {
@@ -169,7 +162,6 @@ int run_main(int argc, char** argv, WinMainFn win_main, const res::ResourceTable
 
     const int result = run_win_main(win_main, options.command_line);
     platform::stop();
-    if (!demo.empty()) report_demo(is_saver_command_line(options.command_line), demo);
     if (trace::report_failure()) return 2;
     return result;
 }

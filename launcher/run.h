@@ -23,7 +23,9 @@ bool make_directories(const std::string& dir, std::string* error);
 // second behind "/" or "-", is the letter s.
 bool is_saver_command_line(const std::string& command_line);
 
-// The script of the demonstration that runs when no display and no script were given.
-std::string demo_script(bool saver, const std::string& snapshot_path);
+// The lines that a run without --display writes to standard error when no real screen can be
+// opened, given the values of DISPLAY and WAYLAND_DISPLAY (null when unset): which display it
+// looked for, and how to run headless instead. The run then ends with status 2 and writes nothing.
+std::string no_display_message(const char* x11_display, const char* wayland_display);
 
 }  // namespace tav::launcher

@@ -13,7 +13,9 @@
 #include <cstring>
 #include <memory>
 
+#include "base/diagnostics.h"
 #include "gdi/font_files.h"
+#include "gdi/font_lookup.h"
 
 namespace tav::gdi {
 
@@ -85,6 +87,7 @@ int ceil_div(int64_t a, int64_t b) { return static_cast<int>((a + b - 1) / b); }
 
 struct FontFile {
     std::string path;
+    int index = 0;  // of the face in a collection file
     bool opened = false;
     FaceUnits units;
 };
@@ -93,12 +96,13 @@ struct FontFile {
 struct Engine {
     FT_Library library = nullptr;
     bool library_failed = false;
-    std::vector<std::string> dirs;
+    std::vector<std::string> dirs;               // empty: faces are found by name
     std::vector<FontFile> files;                 // every path tried, opened or not
     std::array<int, kFontStyleCount> style_file;  // index into files, or -1 when none opens
     std::vector<std::unique_ptr<SizedFace>> cache;
     uint64_t use_clock = 0;
     bool warned = false;
+    std::array<bool, 3> family_warned{};  // a family's stand-in was reported
 
     Engine() : dirs(default_font_directories()) { style_file.fill(kUnresolved); }
     ~Engine() {
@@ -120,10 +124,10 @@ FT_Library library() {
     return e.library;
 }
 
-FT_Face open_face(const std::string& path) {
+FT_Face open_face(const FontFile& file) {
     FT_Library lib = library();
     FT_Face face = nullptr;
-    if (!lib || FT_New_Face(lib, path.c_str(), 0, &face) != 0) return nullptr;
+    if (!lib || FT_New_Face(lib, file.path.c_str(), file.index, &face) != 0) return nullptr;
     if (!FT_IS_SCALABLE(face)) {
         FT_Done_Face(face);
         return nullptr;
@@ -148,13 +152,15 @@ FaceUnits units_of(FT_Face face) {
 }
 
 // The file's index in the engine's list, opening it on first sight to read its units.
-int file_index(const std::string& path) {
+int file_index(const std::string& path, int face_index = 0) {
     Engine& e = engine();
     for (size_t i = 0; i < e.files.size(); ++i) {
-        if (e.files[i].path == path) return e.files[i].opened ? static_cast<int>(i) : -1;
+        if (e.files[i].path == path && e.files[i].index == face_index) {
+            return e.files[i].opened ? static_cast<int>(i) : -1;
+        }
     }
-    FontFile f{path, false, {}};
-    if (FT_Face face = open_face(path)) {
+    FontFile f{path, face_index, false, {}};
+    if (FT_Face face = open_face(f)) {
         f.opened = true;
         f.units = units_of(face);
         FT_Done_Face(face);
@@ -163,19 +169,45 @@ int file_index(const std::string& path) {
     return f.opened ? static_cast<int>(e.files.size() - 1) : -1;
 }
 
-// The first font file that opens for a style, searched once; -1 when none does, which is said
-// once on stderr.
+// The face that the system offers for a style's preferred family; when it is a face of other
+// widths, the dialogs' text may not fit their boxes, which is said once a family on stderr.
+int file_by_name(int style) {
+    const auto family = static_cast<FontFamily>(style / 4);
+    FoundFace found;
+    if (!find_face_by_name(preferred_family(family), (style & 1) != 0, (style & 2) != 0, &found)) {
+        return -1;
+    }
+    const int file = file_index(found.path, found.index);
+    bool& warned = engine().family_warned[static_cast<size_t>(family)];
+    if (file >= 0 && !has_preferred_widths(family, found.family) && !warned) {
+        warned = true;
+        std::fprintf(stderr,
+                     "tavelo: the font %s is not installed (Debian: fonts-liberation); drawing "
+                     "with %s from %s instead, whose widths differ, so text may not fit\n",
+                     diag::quoted(preferred_family(family)).c_str(),
+                     diag::quoted(found.family).c_str(), diag::quoted(found.path).c_str());
+    }
+    return file;
+}
+
+// The first font file in the search directories that opens for a style.
+int file_in_directories(int style) {
+    for (const char* name : font_file_names(style)) {
+        for (const std::string& dir : engine().dirs) {
+            const int file = file_index(dir + "/" + name);
+            if (file >= 0) return file;
+        }
+    }
+    return -1;
+}
+
+// The font file of a style, looked for once; -1 when none opens, which is said once on stderr.
 int file_for_style(int style) {
     Engine& e = engine();
     int& chosen = e.style_file[static_cast<size_t>(style)];
     if (chosen != Engine::kUnresolved) return chosen;
-    chosen = -1;
-    for (const char* name : font_file_names(style)) {
-        for (const std::string& dir : e.dirs) {
-            chosen = file_index(dir + "/" + name);
-            if (chosen >= 0) return chosen;
-        }
-    }
+    chosen = e.dirs.empty() ? file_by_name(style) : file_in_directories(style);
+    if (chosen >= 0) return chosen;
     if (!e.warned) {
         e.warned = true;
         std::fputs("tavelo: no font file could be opened; text is measured but not drawn\n",
@@ -220,7 +252,7 @@ SizedFace* sized_face(int file, int ppem) {
         }
     }
     // A file that has gone since it was first opened leaves a face on fallback metrics.
-    FT_Face face = file >= 0 ? open_face(e.files[static_cast<size_t>(file)].path) : nullptr;
+    FT_Face face = file >= 0 ? open_face(e.files[static_cast<size_t>(file)]) : nullptr;
     if (e.cache.size() >= kCacheCapacity) {
         auto oldest = std::min_element(e.cache.begin(), e.cache.end(), [](auto& a, auto& b) {
             return a->last_use < b->last_use;
@@ -356,6 +388,7 @@ void set_font_directories(const std::vector<std::string>& dirs) {
     e.style_file.fill(Engine::kUnresolved);
     e.dirs = dirs.empty() ? default_font_directories() : dirs;
     e.warned = false;
+    e.family_warned.fill(false);
 }
 
 int letter_average_width(const ResolvedFont& font) {

@@ -59,8 +59,9 @@ bool resolve_font(const FontRequest& request, ResolvedFont* out);
 // The same for a font handle; false when the handle names no font.
 bool resolve_font(HFONT font, ResolvedFont* out);
 
-// Where font files are looked for, in order, replacing the built-in list; closes every open face
-// so that the next request searches again. An empty list restores the built-in one.
+// Where font files are looked for, in order, in place of the faces found by name (or of the
+// built-in list, in a build without fontconfig); closes every open face so that the next request
+// searches again. An empty list restores the built-in way.
 void set_font_directories(const std::vector<std::string>& dirs);
 
 // The average width that both tmAveCharWidth and the dialog units use: the average advance of

@@ -4,6 +4,9 @@
 #include <array>
 #include <string_view>
 
+#include "gdi/font_lookup.h"
+#include "kernel/cp1252.h"
+
 namespace tav::gdi {
 namespace {
 
@@ -22,6 +25,13 @@ constexpr const char* kFaces[3][4][2] = {
      {"LiberationMono-Bold.ttf", "DejaVuSansMono-Bold.ttf"},
      {"LiberationMono-Italic.ttf", "DejaVuSansMono-Oblique.ttf"},
      {"LiberationMono-BoldItalic.ttf", "DejaVuSansMono-BoldOblique.ttf"}},
+};
+
+// Each family's preferred face and the faces made to the same widths, which may stand in for it.
+constexpr const char* kFamilies[3][3] = {
+    {"Liberation Sans", "Arimo", "Arial"},
+    {"Liberation Serif", "Tinos", "Times New Roman"},
+    {"Liberation Mono", "Cousine", "Courier New"},
 };
 
 constexpr size_t kNamesPerStyle = 6;  // own two, the family's upright two, the sans two
@@ -57,6 +67,17 @@ void add_list(std::vector<std::string>* dirs, std::string_view list) {
 
 }  // namespace
 
+const char* preferred_family(FontFamily family) {
+    return kFamilies[static_cast<size_t>(family)][0];
+}
+
+bool has_preferred_widths(FontFamily family, std::string_view found) {
+    for (const char* same_widths : kFamilies[static_cast<size_t>(family)]) {
+        if (kernel::equal_ignoring_case(found, same_widths)) return true;
+    }
+    return false;
+}
+
 int font_style_index(FontFamily family, bool bold, bool italic) {
     return static_cast<int>(family) * 4 + (italic ? 2 : 0) + (bold ? 1 : 0);
 }
@@ -67,6 +88,7 @@ std::span<const char* const> font_file_names(int style) {
 
 std::vector<std::string> default_font_directories() {
     std::vector<std::string> dirs;
+    if (can_find_faces_by_name()) return dirs;
 #ifdef TAVELO_FONT_DIRS
     add_list(&dirs, TAVELO_FONT_DIRS);
 #endif

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "base/runtime.h"
 #include "display/display.h"
@@ -422,7 +423,7 @@ TEST_F(LauncherRun, HelpAndVersionPrintAndEnd) {
     for (const char* option : {"--display=NAME", "--windows-dir=DIR", "--screen=WxH",
                                "--script=FILE", "--time=SECONDS", "--trace=FILE", "--version",
                                "--root, -root", "--window-id ID", "--speed N",
-                               "tavelo-screen.png"}) {
+                               "--display=headless --script=- /s"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     ::testing::internal::CaptureStdout();
@@ -431,27 +432,67 @@ TEST_F(LauncherRun, HelpAndVersionPrintAndEnd) {
     EXPECT_EQ(g_seen.calls, 0);
 }
 
-TEST_F(LauncherRun, WithoutDisplayOrScriptRunsTheSaverForFiveSecondsAndTakesAPicture) {
-    // Without these no real screen is available, whatever this machine has.
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
+// The environment variable's value for the test's length, restored afterwards.
+class ScopedUnset {
+public:
+    explicit ScopedUnset(const char* name) : name_(name) {
+        if (const char* value = std::getenv(name)) saved_ = value;
+        unsetenv(name);
+    }
+    ~ScopedUnset() {
+        if (saved_) setenv(name_, saved_->c_str(), 1);
+    }
+    ScopedUnset(const ScopedUnset&) = delete;
+    ScopedUnset& operator=(const ScopedUnset&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+// Without a real screen and without --display, a run says so and how to run headless, ends
+// with 2 and writes nothing: neither the Windows directory nor a picture where it started.
+TEST_F(LauncherRun, WithoutADisplayItSaysSoEndsWith2AndWritesNothing) {
+    const ScopedUnset x11("DISPLAY"), wayland("WAYLAND_DISPLAY");
     ASSERT_EQ(display::pick_default(), display::find("headless"));
-    const std::string picture = dir.file("screen.png").string();
-    setenv("TAVELO_SNAPSHOT", picture.c_str(), 1);
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(run({windows_option(), "/s"}, ticking_win_main), 0);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "tavelo: no display; ran the saver headless for 5 s and wrote " + picture + "\n");
-    EXPECT_EQ(g_seen.ticks, 500);
-    EXPECT_TRUE(std::filesystem::exists(picture));
-    unsetenv("TAVELO_SNAPSHOT");
+    const std::filesystem::path started_in = std::filesystem::current_path();
+    std::filesystem::create_directory(dir.file("start"));
+    std::filesystem::current_path(dir.file("start"));
+    for (const char* command_line : {"/s", "-h", ""}) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(run({windows_option(), command_line}, ticking_win_main), 2) << command_line;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), no_display_message(nullptr, nullptr));
+    }
+    std::filesystem::current_path(started_in);
+    EXPECT_EQ(g_seen.calls, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("win")));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("start")));
 }
 
-TEST(LauncherDemo, ScriptsTheSaverAndTheSetupDialog) {
-    EXPECT_EQ(demo_script(true, "tavelo-screen.png"),
-              "wait 5000\nsnapshot tavelo-screen.png\nkey Escape\n");
-    EXPECT_EQ(demo_script(false, "shots/setup.png"),
-              "wait 100\nsnapshot shots/setup.png\nkey Escape\n");
+TEST(LauncherNoDisplay, NamesBothVariablesAndTheWayToRunHeadless) {
+    const struct {
+        const char* x11;
+        const char* wayland;
+        const char* first_line;
+    } cases[] = {
+        {nullptr, nullptr,
+         "tavelo: found no display (DISPLAY is not set, WAYLAND_DISPLAY is not set)"},
+        {"", "", "tavelo: found no display (DISPLAY is not set, WAYLAND_DISPLAY is not set)"},
+        {":7", nullptr,
+         "tavelo: found no display that it could open (DISPLAY=':7', WAYLAND_DISPLAY is not set)"},
+        {nullptr, "wayland-1",
+         "tavelo: found no display that it could open (DISPLAY is not set, "
+         "WAYLAND_DISPLAY='wayland-1')"},
+        {"\x1b[2J", nullptr,
+         "tavelo: found no display that it could open (DISPLAY='\\x1B[2J', WAYLAND_DISPLAY is "
+         "not set)"},
+    };
+    for (const auto& c : cases) {
+        const std::string said = no_display_message(c.x11, c.wayland);
+        EXPECT_EQ(said.substr(0, said.find('\n')), c.first_line);
+        EXPECT_NE(said.find("tavelo --display=headless --script=- /s\n"), std::string::npos);
+        EXPECT_EQ(said.back(), '\n');
+    }
 }
 
 TEST(HeadlessPlatformHelper, RunsAWinMainOnItsScriptInThisProcess) {

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# The Debian package, as a user installs it: built with CPack from the build tree given as the
-# first argument, installed with dpkg into a root of its own whose package database is this
-# machine's (so that dpkg checks the package's dependencies against what is really installed),
-# and looked at where the screen saver daemon and its settings program look for display modes.
-# Last, the daemon itself (as the user "nobody" when this runs as root) runs the installed mode
-# by its bare name on a private Xvfb screen. Without dpkg, cpack or xmllint it cannot run: it
-# exits 77 (skipped), or fails under ./test.sh (TAVELO_EVERY_TEST=1), as every test does that
-# cannot run (tests/support/skip.h); without Xvfb or xscreensaver only the daemon's part is
-# skipped.
+# The Debian package, as a packager and a user meet it: built the Debian way
+# (dpkg-buildpackage -us -uc -b) in a scratch copy of the source tree given as the first
+# argument, checked by lintian (any error or warning fails) and its manual page by mandoc, then
+# installed with dpkg into a root of its own whose package database is this machine's (so that
+# dpkg checks the package's dependencies against what is really installed), looked at where the
+# screen saver daemon and its settings program look for display modes, and purged again, which
+# must leave the root as it was. Last, the daemon itself (as the user "nobody" when this runs as
+# root) runs the installed mode by its bare name on a private Xvfb screen. Without the Debian
+# tools it cannot run: it exits 77 (skipped), or fails under ./test.sh (TAVELO_EVERY_TEST=1), as
+# every test does that cannot run (tests/support/skip.h); without Xvfb or xscreensaver only the
+# daemon's part is skipped. TAVELO_PACKAGE_JOBS sets the build's jobs (default: the processors,
+# at most 4).
 set -euo pipefail
-build="$(cd "$1" && pwd)"
+source="$(cd "$1" && pwd)"
 
 skip() {
     if [ "${TAVELO_EVERY_TEST:-}" = 1 ]; then
@@ -18,7 +21,7 @@ skip() {
     fi
     echo "skipped: needs $1"; exit 77
 }
-for tool in dpkg dpkg-deb dpkg-shlibdeps cpack xmllint; do
+for tool in dpkg dpkg-deb dpkg-buildpackage dpkg-parsechangelog dh lintian mandoc xmllint; do
     command -v "$tool" >/dev/null || skip "$tool"
 done
 
@@ -33,15 +36,48 @@ check() {  # check DESCRIPTION COMMAND...
     if "$@" >/dev/null 2>&1; then echo "ok: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
 }
 
-(cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) ||
-    { cat "$work/cpack.log"; echo "FAIL: cpack -G DEB"; exit 1; }
-debs=("$work"/out/*.deb)
-[ ${#debs[@]} -eq 1 ] || { echo "FAIL: want one package, got: ${debs[*]}"; exit 1; }
+# The scratch copy holds what a clone would, with the edits not yet committed: the files that
+# git tracks or would track, never a build tree.
+copy_source() {
+    mkdir -p "$work/src"
+    if git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        (cd "$source" && git ls-files -co --exclude-standard -z |
+            while IFS= read -r -d '' f; do [ -e "$f" ] || [ -L "$f" ] && printf '%s\0' "$f"; done |
+            tar --null -T - -cf -) | tar -xf - -C "$work/src"
+    else
+        tar -C "$source" --exclude='./build*' --exclude=./.git -cf - . | tar -xf - -C "$work/src"
+    fi
+}
+copy_source
+version="$(dpkg-parsechangelog -l "$work/src/debian/changelog" -S Version)"
+jobs="${TAVELO_PACKAGE_JOBS:-$(nproc)}"
+[ "$jobs" -gt 4 ] && [ -z "${TAVELO_PACKAGE_JOBS:-}" ] && jobs=4
+started=$SECONDS
+(cd "$work/src" && dpkg-buildpackage -us -uc -b -j"$jobs" >"$work/build.log" 2>&1) ||
+    { tail -n 40 "$work/build.log"; echo "FAIL: dpkg-buildpackage -us -uc -b"; exit 1; }
+echo "ok: dpkg-buildpackage -us -uc -b ($((SECONDS - started)) s, $jobs jobs)"
+debs=("$work"/tavelo_*.deb)
+changes=("$work"/tavelo_*.changes)
+[ ${#debs[@]} -eq 1 ] && [ ${#changes[@]} -eq 1 ] ||
+    { echo "FAIL: want one package and one .changes, got: ${debs[*]} ${changes[*]}"; exit 1; }
 deb="${debs[0]}"
+
+# lintian on the .changes checks every file it lists: the package, its debug symbols and the
+# .buildinfo. It warns when run as root; that note is not a tag.
+lintian --tag-display-limit 0 "${changes[0]}" >"$work/lintian.log" 2>&1 || true
+if grep -q '^[EW]: ' "$work/lintian.log"; then
+    grep '^[EW]: ' "$work/lintian.log"
+    echo "FAIL: lintian reports errors or warnings"; failures=$((failures + 1))
+else
+    echo "ok: lintian reports no error and no warning"
+fi
 
 root="$work/root"
 mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"
 cp /var/lib/dpkg/status "$root/var/lib/dpkg/status"
+# What the root holds outside dpkg's own database, to compare with after the purge.
+files_outside_the_database() { (cd "$root" && find . -path ./var/lib/dpkg -prune -o -print | sort); }
+files_outside_the_database > "$work/before-install"
 if ! dpkg --root="$root" --force-script-chrootless --log=/dev/null -i "$deb" >"$work/dpkg.log" 2>&1; then
     cat "$work/dpkg.log"
     echo "FAIL: dpkg -i: the dependencies $(dpkg-deb -f "$deb" Depends) should hold on this machine"
@@ -60,7 +96,7 @@ if dpkg-query -W xscreensaver >/dev/null 2>&1; then
 fi
 
 check "the program is /usr/bin/tavelo" test -x "$root/usr/bin/tavelo"
-check "it runs: tavelo --version" bash -c "[ \"\$('$root/usr/bin/tavelo' --version)\" = 'tavelo 0.2.0' ]"
+check "it runs: tavelo --version" bash -c "[ \"\$('$root/usr/bin/tavelo' --version)\" = 'tavelo $version' ]"
 check "$modes/tavelo is a link to it" \
     test "$(readlink -f "$root$modes/tavelo")" = "$(readlink -f "$root/usr/bin/tavelo")"
 check "the link is relative" test "$(readlink "$root$modes/tavelo")" = ../../bin/tavelo
@@ -77,7 +113,10 @@ check "its Speed slider gives --speed from 10 to 200, 100 by default" test \
 check "it has a description" test -n "$(attr /screensaver/_description)"
 
 man="$root/usr/share/man/man6/tavelo.6.gz"
-check "the manual page is tavelo(6)" bash -c "zcat '$man' | head -1 | grep -q '^\.TH TAVELO 6 '"
+check "the manual page is tavelo(6) of this version" \
+    bash -c "zcat '$man' | head -1 | grep -q '^\.TH TAVELO 6 .* \"tavelo $version\" '"
+check "mandoc -T lint finds nothing in the manual page" \
+    bash -c "zcat '$man' > '$work/tavelo.6' && mandoc -T lint '$work/tavelo.6'"
 if command -v groff >/dev/null; then
     check "the manual page formats without warnings" \
         bash -c "[ -z \"\$(zcat '$man' | groff -man -ww -z 2>&1)\" ]"
@@ -145,5 +184,15 @@ daemon_runs_the_installed_mode() {
     fi
 }
 daemon_runs_the_installed_mode
+
+# Removing the package, configuration files and all, leaves the root as it was.
+if dpkg --root="$root" --force-script-chrootless --log=/dev/null --purge tavelo >"$work/purge.log" 2>&1; then
+    files_outside_the_database > "$work/after-purge"
+    check "the purge leaves no file behind" diff "$work/before-install" "$work/after-purge"
+    check "nor a trace in the package database" bash -c \
+        "! ls '$root/var/lib/dpkg/info' | grep -q '^tavelo[.:]' && ! grep -qx 'Package: tavelo' '$root/var/lib/dpkg/status'"
+else
+    cat "$work/purge.log"; echo "FAIL: dpkg --purge tavelo"; failures=$((failures + 1))
+fi
 
 [ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
