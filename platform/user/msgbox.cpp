@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kMargin = 12;
 constexpr int kIconSize = 32;
+constexpr UINT kIconMask = 0xF0;  // the MB_ICON bits of a message box's type
 
 // The exclamation icon: a yellow disc with a black outline and a black exclamation mark.
 void paint_exclamation(HDC dc, int x, int y) {
@@ -43,7 +44,7 @@ BOOL CALLBACK message_box_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM) {
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(hwnd, &ps);
-            if (DialogData* d = dialog_data(hwnd); d && (d->message_box_type & 0xF0))
+            if (DialogData* d = dialog_data(hwnd); d && (d->message_box_type & kIconMask))
                 paint_exclamation(dc, kMargin, kMargin);
             EndPaint(hwnd, &ps);
             return TRUE;
@@ -83,11 +84,12 @@ Layout lay_out(HFONT font, const char* text, bool icon) {
     return l;
 }
 
-Rect centred_over(HWND owner, int width, int height, DWORD style) {
-    Window* o = top_level_of(find(owner));
-    Rect area = o ? o->rect : Rect{0, 0, screen_width(), screen_height()};
-    int x = area.left + (area.width() - width) / 2;
-    int y = area.top + (area.height() - height) / 2;
+// A message box stands in the middle of the screen, whoever owns it; one larger than the screen
+// keeps its top left corner on it.
+Rect centred_on_screen(int width, int height, DWORD style) {
+    const Rect framed = dialog_window_rect({0, 0, width, height}, style);
+    const int x = (screen_width() - framed.width()) / 2 - framed.left;
+    const int y = (screen_height() - framed.height()) / 2 - framed.top;
     return dialog_window_rect({x, y, x + width, y + height}, style);
 }
 
@@ -105,18 +107,21 @@ int message_box(HWND owner, const char* text, const char* caption, UINT type) {
     if (!text) text = "";
     if (!caption) caption = "Error";
     HFONT font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
-    bool icon = (type & 0xF0) != 0;
+    bool icon = (type & kIconMask) != 0;
     Layout l = lay_out(font, text, icon);
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    HWND dialog = create_dialog_window(caption, style, centred_over(owner, l.width, l.height, style),
-                                       top_level_of(find(owner)) ? top_level_of(find(owner))->handle : 0,
-                                       message_box_proc, false, font);
+    Window* top_owner = top_level_of(find(owner));
+    HWND dialog = create_dialog_window(caption, style, centred_on_screen(l.width, l.height, style),
+                                       top_owner ? top_owner->handle : 0, message_box_proc, false,
+                                       font);
     if (!dialog) return 0;
     dialog_data(dialog)->message_box_type = type;
     add_control(dialog, "static", text, SS_LEFT | SS_NOPREFIX, l.text, -1, font);
     add_control(dialog, "button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, l.button, IDOK, font);
     if (type & MB_SYSTEMMODAL) set_system_modal(dialog);
     init_dialog(dialog);
+    // The box sounds as it opens: the sound of its icon's kind, or the plain beep.
+    MessageBeep(type & kIconMask);
     return run_modal(dialog, owner);
 }
 

@@ -21,6 +21,7 @@
 #include "helpwnd.h"
 #include "sysmenu.h"
 #include "timer.h"
+#include "window_move.h"
 #include "window.h"
 
 namespace tav::user {
@@ -119,6 +120,7 @@ void start(int width, int height, EndOfRun end_of_run) {
     display::set_user_queries(display_queries());
     register_dialog_class();
     register_menu_class();
+    register_outline_class();
     register_help_classes();
     register_controls();
 }
@@ -194,5 +196,5 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
 void MessageBeep(UINT type) {
     tav::trace::Call t("MessageBeep");
     t.num(type);
-    if (tav::display::active() && tav::display::current().beep) tav::display::current().beep();
+    if (tav::display::active() && tav::display::current().beep) tav::display::current().beep(type);
 }

@@ -32,6 +32,7 @@ namespace tav::display::sdl {
 
 struct DesktopWindow {
     uint16_t id = 0;              // the module window's handle; 0 for a black window
+    uint16_t owner = 0;           // the module window that owns it, 0 for none
     SDL_Window* window = nullptr;
     Rect rect;                    // the module window's place on the module's screen
     bool covers_screen = false;
@@ -76,6 +77,8 @@ public:
 
 private:
     SDL_Window* make_ordinary_window(const WindowInfo& info, const std::string& title);
+    // Gives the keyboard focus back to the owner of `w`, when it has one on the desktop.
+    void focus_owner(const DesktopWindow& w);
     void show_blankers();
     // Puts the desktop window at the module window's place and size, unless it is there or
     // the module's window is only following the desktop window's own move.
