@@ -87,7 +87,7 @@ Layout lay_out(HFONT font, const char* text, bool icon) {
 // A message box stands in the middle of the screen, whoever owns it; one larger than the screen
 // keeps its top left corner on it.
 Rect centred_on_screen(int width, int height, DWORD style) {
-    const Rect framed = dialog_window_rect({0, 0, width, height}, style);
+    const Rect framed = window_for_client({0, 0, width, height}, style);
     const int x = (screen_width() - framed.width()) / 2 - framed.left;
     const int y = (screen_height() - framed.height()) / 2 - framed.top;
     return dialog_window_rect({x, y, x + width, y + height}, style);
