@@ -1,5 +1,7 @@
 // The system menu of a window with WS_SYSMENU: a popup under the box at the left of its caption,
-// opened by a click on the box or by Alt+Space, with the items that a modal dialog has. The
+// opened by a click on the box or by Alt+Space. A dialog's holds Move and Close; a window that
+// can be sized or minimised has the whole menu, with what the platform cannot do greyed. The
+// menu takes the keys and the pointer while it is open, its window keeping the activation: the
 // arrow keys, the items' mnemonics, Enter and Escape work in it; a click outside closes it, and
 // a second click on the box soon after the first closes the window.
 #pragma once
