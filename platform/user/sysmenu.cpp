@@ -246,6 +246,13 @@ UINT track(HWND owner, HWND menu, bool by_mouse, DWORD pressed_at) {
     return chosen;
 }
 
+HWND g_highlighted_box = 0;  // the window in menu mode
+
+void highlight_box(HWND hwnd, bool on) {
+    g_highlighted_box = on ? hwnd : 0;
+    if (Window* w = find(hwnd)) invalidate_frame(w);
+}
+
 }  // namespace
 
 void register_menu_class() {
@@ -279,6 +286,44 @@ void run_system_menu(HWND hwnd, bool by_keyboard, DWORD pressed_at) {
     set_capture(captured);
     destroy_window(menu);
     if (chosen && find(hwnd)) post(hwnd, WM_SYSCOMMAND, chosen, 0);
+}
+
+bool system_box_highlighted(const Window* w) { return w && w->handle == g_highlighted_box; }
+
+void run_menu_mode(HWND hwnd) {
+    Window* owner = find(hwnd);
+    if (!owner || system_menu_box(owner).empty() || hwnd != active_window()) return;
+    highlight_box(hwnd, true);
+    bool open = false;
+    run_platform_loop([&](const MSG& m) {
+        if (!find(hwnd) || active_window() != hwnd) return LoopStep::End;
+        if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) {
+            const bool press = m.message == WM_LBUTTONDOWN || m.message == WM_RBUTTONDOWN ||
+                               m.message == WM_MBUTTONDOWN;
+            return press ? LoopStep::End : LoopStep::Used;
+        }
+        if (m.message < WM_KEYFIRST || m.message > WM_KEYLAST) return LoopStep::Pass;
+        if (m.message != WM_KEYDOWN && m.message != WM_SYSKEYDOWN) return LoopStep::Used;
+        switch (m.wParam) {
+            case VK_DOWN:
+            case VK_UP:
+            case VK_RETURN:
+            case VK_SPACE: open = true; return LoopStep::End;
+            case VK_ESCAPE:
+            case VK_MENU:
+            case VK_F10: return LoopStep::End;
+            case VK_LEFT:
+            case VK_RIGHT:
+            case VK_SHIFT:
+            case VK_CONTROL: return LoopStep::Used;
+            default:
+                // No menu bar holds an item of that mnemonic.
+                MessageBeep(0);
+                return LoopStep::Used;
+        }
+    });
+    highlight_box(hwnd, false);
+    if (open && find(hwnd)) run_system_menu(hwnd, true, 0);
 }
 
 void describe_menu_items(const Window* menu, std::vector<display::ControlInfo>& out) {

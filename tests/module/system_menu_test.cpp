@@ -86,6 +86,7 @@ TEST(SystemMenu, OpensWithTheItemsOfAModalDialogAndClosesWithoutACommand) {
         {"Alt+Space, Escape", "key Alt+Space\n", "key Escape\n", true},
         {"a click on the box, a click elsewhere", "click " + at(f.box_x, f.box_y) + "\n",
          "click 600 400\n", false},
+        {"F10 alone, Down, Escape", "key F10\nkey Down\n", "key Escape\n", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -102,6 +103,25 @@ TEST(SystemMenu, OpensWithTheItemsOfAModalDialogAndClosesWithoutACommand) {
         EXPECT_FALSE(menu_open(b));
         EXPECT_TRUE(find_window(b, kSetup) && (*find_window(b, kSetup))["active"].boolean());
     }
+}
+
+// F10 (or Alt) alone puts the dialog into menu mode: its system-menu box is highlighted, a key
+// that opens no menu beeps, and Escape leaves the mode with the dialog still open.
+TEST(SystemMenu, F10AloneHighlightsTheBoxUntilEscape) {
+    Sandbox box;
+    const Frame f = frame_of(box);
+    RunResult r = box.run_script("snapshot a.png\nkey F10\nsnapshot b.png\nkey x\nkey Escape\n"
+                                 "snapshot c.png\ndump c.json\nkey Escape\n");
+    ASSERT_EQ(r.status, 0) << r.describe();
+    const tav::testing::Image a = r.png("a.png"), b = r.png("b.png"), c = r.png("c.png");
+    // A corner of the box: grey, inverted while the mode lasts.
+    const int x = f.box_x - 7, y = f.box_y - 7;
+    EXPECT_EQ(b.at(x, y), a.at(x, y) ^ 0xFFFFFFu);
+    EXPECT_EQ(c.at(x, y), a.at(x, y));
+    const Json dump = r.json("c.json");
+    EXPECT_FALSE(menu_open(dump));
+    ASSERT_NE(find_window(dump, kSetup), nullptr) << "Escape left the mode, not the dialog";
+    EXPECT_EQ(dump["beeps"].integers(), (std::vector<int>{0}));
 }
 
 // Every dialog of the program, message boxes and the password prompt among them, has the menu
