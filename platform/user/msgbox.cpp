@@ -60,7 +60,17 @@ struct Layout {
     int height = 0;
 };
 
-Layout lay_out(HFONT font, const char* text, bool icon) {
+// The width of a caption: its text, with room for the system-menu box on either side.
+int caption_width(const char* caption) {
+    HDC dc = GetDC(0);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DWORD extent =
+        GetTextExtent(dc, caption, static_cast<int>(std::char_traits<char>::length(caption)));
+    ReleaseDC(0, dc);
+    return LOWORD(extent) + 2 * (kCaptionBand + kMargin);
+}
+
+Layout lay_out(HFONT font, const char* text, const char* caption, bool icon) {
     HDC dc = GetDC(0);
     SelectObject(dc, font);
     DWORD extent = GetTextExtent(dc, text, static_cast<int>(std::char_traits<char>::length(text)));
@@ -75,7 +85,9 @@ Layout lay_out(HFONT font, const char* text, bool icon) {
     int bx = gdi::dialog_base_width(font);
     int button_w = 40 * bx / 4, button_h = 14 * line_h / 8;
     Layout l;
-    l.width = std::max(left + text_w + kMargin, button_w + 2 * kMargin);
+    // A box is wide enough for its text, its button and its caption, as far as the screen goes.
+    l.width = std::max({left + text_w + kMargin, button_w + 2 * kMargin,
+                        std::min(caption_width(caption), max_w)});
     int text_top = kMargin + (body_h - text_h) / 2;
     l.text = {left, text_top, left + text_w, text_top + text_h};
     int button_top = kMargin + body_h + kMargin;
@@ -108,7 +120,7 @@ int message_box(HWND owner, const char* text, const char* caption, UINT type) {
     if (!caption) caption = "Error";
     HFONT font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
     bool icon = (type & kIconMask) != 0;
-    Layout l = lay_out(font, text, icon);
+    Layout l = lay_out(font, text, caption, icon);
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     Window* top_owner = top_level_of(find(owner));
     HWND dialog = create_dialog_window(caption, style, centred_on_screen(l.width, l.height, style),
