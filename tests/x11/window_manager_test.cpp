@@ -133,6 +133,36 @@ TEST_P(SystemMenu, OpensAboveTheDialogAndEscapeTwiceClosesBoth) {
     EXPECT_EQ(finish(*program_), 0) << output();
 }
 
+// Move from the menu's keyboard: the grey outline shows on the screen where the dialog is to
+// go, the dialog stays until Enter, and then stands there, drawn whole.
+TEST_P(SystemMenu, KeyboardMoveShowsTheOutlineAndMovesTheDialogOnEnter) {
+    start_manager(GetParam());
+    if (IsSkipped() || HasFatalFailure()) return;
+    start_setup();
+    if (HasFatalFailure()) return;
+    const std::vector<int> at = x().placement(setup_);
+    ASSERT_EQ(at.size(), 4u);
+    click_at(at[0] + 13, at[1] + 13);
+    xdotool({"key", "m"});
+    for (int i = 0; i < 5; ++i) xdotool({"key", "Right"});
+    xdotool({"key", "Down"});
+    constexpr int kDx = 40, kDy = 8;
+    // The outline's top edge, in the middle, right of where the dialog ends.
+    const Point edge{at[2] + kDx - 10, at[1] + kDy + 1};
+    const auto shot = screenshot_when([&](const Image& i) { return i.at(edge.x, edge.y) == 0x808080u; });
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->at(edge.x, edge.y), 0x808080u) << "no outline on the screen\n" << output();
+    EXPECT_EQ(x().placement(setup_), at) << "the dialog moved before Enter";
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(wait_for_placement(setup_, at[0] + kDx, at[1] + kDy)) << output();
+    const auto moved = screenshot_when([&](const Image& i) { return differences_from_headless(i) == 0; });
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(differences_from_headless(*moved), 0) << "the dialog is not drawn whole where it went";
+    EXPECT_TRUE(x().wait_for_focus(setup_));
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(finish(*program_), 0) << output();
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, SystemMenu, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& param) {
                              return param.param ? "WithOpenbox" : "WithoutManager";
