@@ -166,8 +166,6 @@ HCURSOR set_cursor_shape(HCURSOR cursor) {
     return old;
 }
 
-HCURSOR cursor_shape() { return g.cursor_shape; }
-
 HWND window_from_point(int x, int y) {
     for (HWND h : top_levels()) {
         Window* w = find(h);

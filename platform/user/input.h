@@ -14,7 +14,6 @@ void set_cursor_position(int x, int y);
 void move_pointer_to(int x, int y);
 // The cursor's shape (SetCursor without the trace); the shape it had.
 HCURSOR set_cursor_shape(HCURSOR cursor);
-HCURSOR cursor_shape();
 void deliver_input(const display::Event& ev);
 // Makes WM_CHAR / WM_SYSCHAR from a key press; true when a character was made.
 bool translate_key(const MSG& msg);

@@ -14,6 +14,11 @@
 // Elsewhere the press reaches USER, whose own drag moves the module's window, and the desktop
 // window follows.
 //
+// A menu and the outline of a move are popup windows that a window manager leaves alone; they
+// are shown without taking the keyboard focus from the window that they belong to, which
+// keeps it (USER sends the keys to the menu or the move). A window that goes while it holds the
+// focus hands it to its owner.
+//
 // Given a window of another program (sdl_foreign_window.h), the saver is shown in that window
 // instead, and no window of our own is made for anything.
 #pragma once
