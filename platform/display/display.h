@@ -29,6 +29,8 @@ enum class EventKind : uint8_t {
                   // now at (`x`, `y`) on the module's screen
 };
 
+enum class CursorShape : uint8_t { Arrow, Move };
+
 enum Modifier : uint8_t { kShift = 1, kCtrl = 2, kAlt = 4 };
 enum Button : uint8_t { kLeft = 0, kRight = 1, kMiddle = 2 };
 
@@ -108,8 +110,13 @@ struct Driver {
     // which the backend reads them from when it shows them) changed within `dirty`, in the
     // window's coordinates. The backend shows the change when it suits it, as for the screen.
     void (*window_pixels_changed)(uint16_t id, const DirtyArea& dirty) = nullptr;
-    // Optional: sounds the desktop's bell (MessageBeep); a display without one stays silent.
-    void (*beep)() = nullptr;
+    // Optional: sounds the desktop's bell for a MessageBeep of `sound` (0, or an MB_ICON
+    // value); a display without one stays silent.
+    void (*beep)(unsigned sound) = nullptr;
+    // Optional: the cursor's shape, while it is shown, and moving the real pointer to a point
+    // of the screen (a Move from the keyboard puts it on the window's caption).
+    void (*cursor_shape_changed)(CursorShape shape) = nullptr;
+    void (*move_pointer)(int x, int y) = nullptr;
 };
 
 // The backends built into the program are listed above this layer (display_table.h).

@@ -39,6 +39,8 @@ struct WindowInfo {
     bool active = false;
     bool covers_screen = false;  // a borderless popup as large as the screen: the saver
     bool system_modal = false;   // above everything, taking all input while it is up
+    bool popup = false;          // a menu or a move's outline: above the others, never taking
+                                 // the keyboard from the window that owns it
     std::vector<ControlInfo> controls;  // in creation order; filled for the dump only
 };
 

@@ -61,7 +61,10 @@ LRESULT sys_char(Window* w, WPARAM ch) {
 LRESULT sys_command(Window* w, WPARAM wp, LPARAM lp) {
     switch (wp & 0xFFF0) {
         case SC_CLOSE: send(w->handle, WM_CLOSE, 0, 0); break;
-        case SC_KEYMENU: run_system_menu(w->handle, true, 0); break;
+        case SC_KEYMENU:
+            if (lp == ' ') run_system_menu(w->handle, true, 0);
+            else run_menu_mode(w->handle);
+            break;
         case SC_MOUSEMENU: run_system_menu(w->handle, false, static_cast<DWORD>(lp)); break;
         case SC_MOVE:
             if ((wp & 0x0F) == HTCAPTION) move_with_mouse(w->handle, cursor());
@@ -72,11 +75,26 @@ LRESULT sys_command(Window* w, WPARAM wp, LPARAM lp) {
     return 0;
 }
 
+// Whether the last system key pressed was Alt or F10 alone, with no other key after it.
+bool g_menu_key_alone = false;
+
 LRESULT sys_key(Window* w, WPARAM vk) {
+    g_menu_key_alone = vk == VK_MENU || vk == VK_F10;
     // Alt+F4 in any window, a focused control among them, closes the top-level window that it
     // belongs to, when that window has a system menu; windows without one (the saver) ignore it.
     Window* top = top_level_of(w);
     if (vk == VK_F4 && top && (top->style & WS_SYSMENU)) post_close_command(top->handle);
+    return 0;
+}
+
+// Alt or F10 pressed and released alone puts the window into menu mode, as a window without a
+// menu bar has it: its system-menu box is highlighted for the keyboard.
+LRESULT sys_key_up(Window* w, WPARAM vk) {
+    const bool alone = g_menu_key_alone;
+    g_menu_key_alone = false;
+    Window* top = top_level_of(w);
+    if (alone && (vk == VK_MENU || vk == VK_F10) && top && (top->style & WS_SYSMENU))
+        post(top->handle, WM_SYSCOMMAND, SC_KEYMENU, 0);
     return 0;
 }
 
@@ -103,6 +121,7 @@ LRESULT default_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
         case WM_SETTEXT: return set_text(w, lp);
         case WM_SYSKEYDOWN: return sys_key(w, wp);
+        case WM_SYSKEYUP: return sys_key_up(w, wp);
         case WM_SYSCHAR: return sys_char(w, wp);
         case WM_SYSCOMMAND: return sys_command(w, wp, lp);
         default: return 0;

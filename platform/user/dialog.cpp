@@ -39,11 +39,15 @@ HFONT dialog_font(const res::DialogTemplate& tmpl) {
 }
 
 // The window rectangle for a client area: the frame and the caption lie outside it.
+}  // namespace
+
 Rect window_for_client(const Rect& client, DWORD style) {
     int f = frame_thickness(style, true);
     return {client.left - f, client.top - f - caption_height(style), client.right + f,
             client.bottom + f};
 }
+
+namespace {
 
 // Keeps a dialog on the screen, as far as it fits.
 Rect keep_on_screen(Rect r) {

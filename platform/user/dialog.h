@@ -34,6 +34,8 @@ HWND create_dialog(const res::DialogTemplate& tmpl, HWND owner, DLGPROC proc, bo
 HWND create_dialog_window(LPCSTR caption, DWORD style, const Rect& window_rect, HWND owner,
                           DLGPROC proc, bool module_proc, HFONT font);
 Rect dialog_window_rect(const Rect& client, DWORD style);
+// The whole window of a dialog with this client area and style, wherever that lies.
+Rect window_for_client(const Rect& client, DWORD style);
 void init_dialog(HWND dialog);
 HWND first_tab_stop(HWND dialog);
 

@@ -6,6 +6,7 @@
 #include "metrics.h"
 #include "sysmenu.h"
 #include "window.h"
+#include "window_move.h"
 
 namespace tav::user {
 namespace {
@@ -58,6 +59,7 @@ display::WindowInfo describe_window(const Window* w) {
     info.active = active_window() == w->handle;
     info.covers_screen = covers_screen(w);
     info.system_modal = system_modal_window() == w->handle;
+    info.popup = is_menu(w) || is_outline(w);
     return info;
 }
 

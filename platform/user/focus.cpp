@@ -56,6 +56,13 @@ void activate(HWND hwnd) {
 
 void app_deactivated() {
     if (!g.app_active) return;
+    // While a system-modal window is up no other window becomes active, another program's
+    // neither: the active window keeps the activation, and its desktop window asks for the
+    // keyboard focus again, which the desktop may still refuse.
+    if (g.system_modal && find(g.active)) {
+        desktop_window_activated(find(g.active));
+        return;
+    }
     HWND old = g.active;
     g.active_before_loss = old;
     g.app_active = false;

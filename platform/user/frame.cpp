@@ -5,6 +5,7 @@
 #include "gdi/for_user.h"
 #include "metrics.h"
 #include "syscolors.h"
+#include "sysmenu.h"
 
 namespace tav::user {
 namespace {
@@ -40,7 +41,10 @@ void paint_caption(HDC dc, const Window* w, const Rect& origin, bool active) {
     draw::fill(dc, bar, active ? colors::kActiveCaption : colors::kInactiveCaption);
     draw::hline(dc, bar.left, bar.right, bar.bottom, colors::kWindowFrame);
     Rect box = system_menu_box(w);
-    if (!box.empty()) paint_system_box(dc, box.offset(-origin.left, -origin.top));
+    if (!box.empty()) {
+        paint_system_box(dc, box.offset(-origin.left, -origin.top));
+        if (system_box_highlighted(w)) draw::invert(dc, box.offset(-origin.left, -origin.top));
+    }
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, active ? colors::kCaptionText : colors::kInactiveCaptionText);
     SelectObject(dc, GetStockObject(SYSTEM_FONT));

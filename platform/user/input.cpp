@@ -120,8 +120,10 @@ void mouse_event(UINT msg, bool press) {
         if (press) bring_modal_forward(top);
         return;
     }
-    // A menu takes the pointer without taking the activation from its window.
-    if (press && top->handle != active_window() && !is_menu(top)) activate(top->handle);
+    // A menu (or a move's outline) takes the pointer without taking the activation from its
+    // window.
+    if (press && top->handle != active_window() && !is_menu(top) && !is_outline(top))
+        activate(top->handle);
     if (!find(target)) return;
     if (!capture_window() && !w->client.contains(g.cursor.x, g.cursor.y)) {
         if (press && msg == WM_LBUTTONDOWN) frame_pressed(w);
@@ -146,6 +148,23 @@ HWND child_from_point(Window* parent, int x, int y) {
 Point cursor() { return g.cursor; }
 
 void set_cursor_position(int x, int y) { g.cursor = {x, y}; }
+
+void move_pointer_to(int x, int y) {
+    g.cursor = {x, y};
+    if (display::active() && display::current().move_pointer) display::current().move_pointer(x, y);
+}
+
+HCURSOR set_cursor_shape(HCURSOR cursor) {
+    HCURSOR old = g.cursor_shape;
+    g.cursor_shape = cursor;
+    if (!display::active()) return old;
+    const display::Driver& d = display::current();
+    if ((old != 0) != (cursor != 0)) d.show_cursor(cursor != 0);
+    if (d.cursor_shape_changed && cursor && old != cursor)
+        d.cursor_shape_changed(cursor == kMoveCursor ? display::CursorShape::Move
+                                                     : display::CursorShape::Arrow);
+    return old;
+}
 
 HWND window_from_point(int x, int y) {
     for (HWND h : top_levels()) {
@@ -209,11 +228,7 @@ void GetCursorPos(LPPOINT pt) {
 HCURSOR SetCursor(HCURSOR cursor) {
     tav::trace::Call t("SetCursor");
     t.num(cursor);
-    HCURSOR old = g.cursor_shape;
-    g.cursor_shape = cursor;
-    if ((old != 0) != (cursor != 0) && tav::display::active())
-        tav::display::current().show_cursor(cursor != 0);
-    return t.ret(old);
+    return t.ret(set_cursor_shape(cursor));
 }
 
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {

@@ -10,6 +10,10 @@ namespace tav::user {
 
 Point cursor();
 void set_cursor_position(int x, int y);
+// Puts the cursor at a screen point, the real pointer too where the display can move it.
+void move_pointer_to(int x, int y);
+// The cursor's shape (SetCursor without the trace); the shape it had.
+HCURSOR set_cursor_shape(HCURSOR cursor);
 void deliver_input(const display::Event& ev);
 // Makes WM_CHAR / WM_SYSCHAR from a key press; true when a character was made.
 bool translate_key(const MSG& msg);

@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kMargin = 12;
 constexpr int kIconSize = 32;
+constexpr UINT kIconMask = 0xF0;  // the MB_ICON bits of a message box's type
 
 // The exclamation icon: a yellow disc with a black outline and a black exclamation mark.
 void paint_exclamation(HDC dc, int x, int y) {
@@ -45,7 +46,7 @@ BOOL CALLBACK message_box_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM) {
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(hwnd, &ps);
-            if (DialogData* d = dialog_data(hwnd); d && (d->message_box_type & 0xF0))
+            if (DialogData* d = dialog_data(hwnd); d && (d->message_box_type & kIconMask))
                 paint_exclamation(dc, kMargin, kMargin);
             EndPaint(hwnd, &ps);
             return TRUE;
@@ -61,7 +62,17 @@ struct Layout {
     int height = 0;
 };
 
-Layout lay_out(HFONT font, const char* text, bool icon) {
+// The width of a caption: its text, with room for the system-menu box on either side.
+int caption_width(const char* caption) {
+    HDC dc = GetDC(0);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DWORD extent =
+        GetTextExtent(dc, caption, static_cast<int>(std::char_traits<char>::length(caption)));
+    ReleaseDC(0, dc);
+    return LOWORD(extent) + 2 * (kCaptionBand + kMargin);
+}
+
+Layout lay_out(HFONT font, const char* text, const char* caption, bool icon) {
     HDC dc = GetDC(0);
     SelectObject(dc, font);
     DWORD extent = GetTextExtent(dc, text, static_cast<int>(std::char_traits<char>::length(text)));
@@ -76,7 +87,9 @@ Layout lay_out(HFONT font, const char* text, bool icon) {
     int bx = gdi::dialog_base_width(font);
     int button_w = 40 * bx / 4, button_h = 14 * line_h / 8;
     Layout l;
-    l.width = std::max(left + text_w + kMargin, button_w + 2 * kMargin);
+    // A box is wide enough for its text, its button and its caption, as far as the screen goes.
+    l.width = std::max({left + text_w + kMargin, button_w + 2 * kMargin,
+                        std::min(caption_width(caption), max_w)});
     int text_top = kMargin + (body_h - text_h) / 2;
     l.text = {left, text_top, left + text_w, text_top + text_h};
     int button_top = kMargin + body_h + kMargin;
@@ -85,11 +98,12 @@ Layout lay_out(HFONT font, const char* text, bool icon) {
     return l;
 }
 
-Rect centred_over(HWND owner, int width, int height, DWORD style) {
-    Window* o = top_level_of(find(owner));
-    Rect area = o ? o->rect : Rect{0, 0, screen_width(), screen_height()};
-    int x = area.left + (area.width() - width) / 2;
-    int y = area.top + (area.height() - height) / 2;
+// A message box stands in the middle of the screen, whoever owns it; one larger than the screen
+// keeps its top left corner on it.
+Rect centred_on_screen(int width, int height, DWORD style) {
+    const Rect framed = window_for_client({0, 0, width, height}, style);
+    const int x = (screen_width() - framed.width()) / 2 - framed.left;
+    const int y = (screen_height() - framed.height()) / 2 - framed.top;
     return dialog_window_rect({x, y, x + width, y + height}, style);
 }
 
@@ -107,18 +121,21 @@ int message_box(HWND owner, const char* text, const char* caption, UINT type) {
     if (!text) text = "";
     if (!caption) caption = "Error";
     HFONT font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
-    bool icon = (type & 0xF0) != 0;
-    Layout l = lay_out(font, text, icon);
+    bool icon = (type & kIconMask) != 0;
+    Layout l = lay_out(font, text, caption, icon);
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    HWND dialog = create_dialog_window(caption, style, centred_over(owner, l.width, l.height, style),
-                                       top_level_of(find(owner)) ? top_level_of(find(owner))->handle : 0,
-                                       message_box_proc, false, font);
+    Window* top_owner = top_level_of(find(owner));
+    HWND dialog = create_dialog_window(caption, style, centred_on_screen(l.width, l.height, style),
+                                       top_owner ? top_owner->handle : 0, message_box_proc, false,
+                                       font);
     if (!dialog) return 0;
     dialog_data(dialog)->message_box_type = type;
     add_control(dialog, "static", text, SS_LEFT | SS_NOPREFIX, l.text, -1, font);
     add_control(dialog, "button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, l.button, IDOK, font);
     if (type & MB_SYSTEMMODAL) set_system_modal(dialog);
     init_dialog(dialog);
+    // The box sounds as it opens: the sound of its icon's kind, or the plain beep.
+    MessageBeep(type & kIconMask);
     return run_modal(dialog, owner);
 }
 
@@ -133,5 +150,5 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 void MessageBeep(UINT type) {
     tav::trace::Call t("MessageBeep");
     t.num(type);
-    if (tav::display::active() && tav::display::current().beep) tav::display::current().beep();
+    if (tav::display::active() && tav::display::current().beep) tav::display::current().beep(type);
 }

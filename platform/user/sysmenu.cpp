@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <span>
 
 #include "defwnd.h"
 #include "draw.h"
@@ -26,19 +27,32 @@ struct Item {
     bool enabled;
 };
 
-// A modal dialog's system menu: it can be moved and closed, and nothing else.
-constexpr Item kItems[] = {
+// The menu of a window that can be sized or minimised: everything that such a window's menu
+// holds, with what this platform cannot do greyed.
+constexpr Item kFullItems[] = {
     {"&Restore", "", SC_RESTORE, false}, {"&Move", "", SC_MOVE, true},
     {"&Size", "", SC_SIZE, false},       {"Mi&nimize", "", SC_MINIMIZE, false},
     {"Ma&ximize", "", SC_MAXIMIZE, false}, {"", "", 0, false},
     {"&Close", "Alt+F4", SC_CLOSE, true},
 };
-constexpr int kItemCount = static_cast<int>(std::size(kItems));
+// A dialog's menu: it can be moved and closed, and nothing else.
+constexpr Item kDialogItems[] = {
+    {"&Move", "", SC_MOVE, true},
+    {"&Close", "Alt+F4", SC_CLOSE, true},
+};
 constexpr int kSeparatorHeight = 8;
 constexpr int kTextMargin = 16;    // left of the text and right of the accelerator
 constexpr int kAcceleratorGap = 24;
 
+using Items = std::span<const Item>;
+
+Items items_for(const Window* owner) {
+    const bool sized = owner->style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+    return sized ? Items(kFullItems) : Items(kDialogItems);
+}
+
 struct MenuData : WindowData {
+    Items items{kDialogItems};
     int selected = -1;
 };
 
@@ -46,32 +60,45 @@ MenuData* menu_data(Window* w) {
     return w && is_menu(w) ? static_cast<MenuData*>(w->data.get()) : nullptr;
 }
 
+const MenuData* menu_data(const Window* w) {
+    return w && is_menu(w) ? static_cast<const MenuData*>(w->data.get()) : nullptr;
+}
+
+Items items_of(const Window* menu) {
+    const MenuData* d = menu_data(menu);
+    return d ? d->items : Items{};
+}
+
+int count_of(const Window* menu) { return static_cast<int>(items_of(menu).size()); }
+
 int item_height() { return gdi::font_height(static_cast<HFONT>(GetStockObject(SYSTEM_FONT))) + 4; }
 
 int height_of(const Item& item) { return item.command ? item_height() : kSeparatorHeight; }
 
 // The item's band in the menu's client coordinates.
 Rect item_rect(const Window* menu, int index) {
+    Items items = items_of(menu);
     int top = 0;
-    for (int i = 0; i < index; ++i) top += height_of(kItems[i]);
-    return {0, top, menu->client.width(), top + height_of(kItems[index])};
+    for (int i = 0; i < index; ++i) top += height_of(items[static_cast<size_t>(i)]);
+    return {0, top, menu->client.width(), top + height_of(items[static_cast<size_t>(index)])};
 }
 
 int item_at(const Window* menu, Point client) {
     if (client.x < 0 || client.x >= menu->client.width()) return -1;
-    for (int i = 0; i < kItemCount; ++i) {
+    Items items = items_of(menu);
+    for (int i = 0; i < count_of(menu); ++i) {
         Rect r = item_rect(menu, i);
-        if (client.y >= r.top && client.y < r.bottom) return kItems[i].command ? i : -1;
+        if (client.y >= r.top && client.y < r.bottom) return items[static_cast<size_t>(i)].command ? i : -1;
     }
     return -1;
 }
 
 // The window's size for the items: the widest text and accelerator, and every item's band.
-Rect menu_rect(Point at) {
+Rect menu_rect(Point at, Items items) {
     HDC dc = GetDC(0);
     SelectObject(dc, GetStockObject(SYSTEM_FONT));
     int text = 0, accelerator = 0, height = 0;
-    for (const Item& item : kItems) {
+    for (const Item& item : items) {
         text = std::max(text, gdi::prefixed_text_width(dc, item.text, true));
         accelerator = std::max(accelerator, gdi::prefixed_text_width(dc, item.accelerator, false));
         height += height_of(item);
@@ -81,8 +108,10 @@ Rect menu_rect(Point at) {
     return {at.x, at.y, at.x + width + 2 * kBorder, at.y + height + 2 * kBorder};
 }
 
+const Item& item_of(const Window* menu, int index) { return items_of(menu)[static_cast<size_t>(index)]; }
+
 void paint_item(HDC dc, const Window* menu, int index, bool selected) {
-    const Item& item = kItems[index];
+    const Item& item = item_of(menu, index);
     Rect r = item_rect(menu, index);
     if (!item.command) {
         draw::hline(dc, r.left, r.right, r.top + r.height() / 2, colors::kWindowText);
@@ -104,7 +133,7 @@ void paint(Window* w) {
     SetBkMode(dc, TRANSPARENT);
     draw::fill(dc, {0, 0, w->client.width(), w->client.height()}, colors::kWindow);
     MenuData* d = menu_data(w);
-    for (int i = 0; i < kItemCount; ++i) paint_item(dc, w, i, d && d->selected == i);
+    for (int i = 0; i < count_of(w); ++i) paint_item(dc, w, i, d && d->selected == i);
     EndPaint(w->handle, &ps);
 }
 
@@ -129,19 +158,20 @@ void select(Window* menu, int index) {
 }
 
 // The next item up or down from the highlighted one, round the ends, past the separator.
-int step(int from, int direction) {
+int step(const Window* menu, int from, int direction) {
+    const int count = count_of(menu);
     int i = from;
-    for (int n = 0; n < kItemCount; ++n) {
-        i = ((i < 0 && direction < 0 ? 0 : i) + direction + kItemCount) % kItemCount;
-        if (kItems[i].command) return i;
+    for (int n = 0; n < count; ++n) {
+        i = ((i < 0 && direction < 0 ? 0 : i) + direction + count) % count;
+        if (item_of(menu, i).command) return i;
     }
     return from;
 }
 
-int mnemonic_item(int ch) {
+int mnemonic_item(const Window* menu, int ch) {
     ch = std::toupper(ch);
-    for (int i = 0; i < kItemCount; ++i) {
-        const char* amp = std::strchr(kItems[i].text, '&');
+    for (int i = 0; i < count_of(menu); ++i) {
+        const char* amp = std::strchr(item_of(menu, i).text, '&');
         if (amp && std::toupper(static_cast<unsigned char>(amp[1])) == ch) return i;
     }
     return -1;
@@ -152,21 +182,22 @@ UINT menu_key(Window* menu, const MSG& m, bool* close) {
     MenuData* d = menu_data(menu);
     int ch = static_cast<int>((static_cast<DWORD>(m.lParam) >> 16) & 0xFF);
     switch (m.wParam) {
-        case VK_UP: select(menu, step(d->selected, -1)); return 0;
-        case VK_DOWN: select(menu, step(d->selected, 1)); return 0;
+        case VK_UP: select(menu, step(menu, d->selected, -1)); return 0;
+        case VK_DOWN: select(menu, step(menu, d->selected, 1)); return 0;
         case VK_ESCAPE:
         case VK_MENU: *close = true; return 0;
         case VK_RETURN:
-            return d->selected >= 0 && kItems[d->selected].enabled ? kItems[d->selected].command
-                                                                     : 0;
+            return d->selected >= 0 && item_of(menu, d->selected).enabled
+                       ? item_of(menu, d->selected).command
+                       : 0;
         case VK_F4:
             if (m.message == WM_SYSKEYDOWN) return SC_CLOSE;
             return 0;
         default: break;
     }
-    if (int i = ch ? mnemonic_item(ch) : -1; i >= 0) {
+    if (int i = ch ? mnemonic_item(menu, ch) : -1; i >= 0) {
         select(menu, i);
-        return kItems[i].enabled ? kItems[i].command : 0;
+        return item_of(menu, i).enabled ? item_of(menu, i).command : 0;
     }
     return 0;
 }
@@ -201,7 +232,7 @@ UINT track(HWND owner, HWND menu, bool by_mouse, DWORD pressed_at) {
             // that was dragged down into the menu.
             case WM_LBUTTONUP: {
                 int i = item_at(w, client_point(w));
-                if (i >= 0 && kItems[i].enabled) chosen = kItems[i].command;
+                if (i >= 0 && item_of(w, i).enabled) chosen = item_of(w, i).command;
                 break;
             }
             default:
@@ -213,6 +244,13 @@ UINT track(HWND owner, HWND menu, bool by_mouse, DWORD pressed_at) {
         return chosen || close ? LoopStep::End : LoopStep::Used;
     });
     return chosen;
+}
+
+HWND g_highlighted_box = 0;  // the window in menu mode
+
+void highlight_box(HWND hwnd, bool on) {
+    g_highlighted_box = on ? hwnd : 0;
+    if (Window* w = find(hwnd)) invalidate_frame(w);
 }
 
 }  // namespace
@@ -232,14 +270,16 @@ void run_system_menu(HWND hwnd, bool by_keyboard, DWORD pressed_at) {
     Window* owner = find(hwnd);
     if (!owner || !(owner->style & WS_SYSMENU)) return;
     Rect box = system_menu_box(owner);
-    Rect r = menu_rect({box.left, box.bottom + 1});
+    const Items items = items_for(owner);
+    Rect r = menu_rect({box.left, box.bottom + 1}, items);
     HWND menu = create_window(kMenuClassName, "", WS_POPUP | WS_BORDER, r.left, r.top, r.width(),
                               r.height(), hwnd, 0);
     Window* w = find(menu);
     if (!w) return;
+    if (MenuData* d = menu_data(w)) d->items = items;
     show_window(w, true, false);
     bring_to_top(menu);
-    if (by_keyboard) select(w, step(-1, 1));
+    if (by_keyboard) select(w, step(w, -1, 1));
     HWND captured = capture_window();
     set_capture(menu);
     UINT chosen = track(hwnd, menu, !by_keyboard, pressed_at);
@@ -248,19 +288,57 @@ void run_system_menu(HWND hwnd, bool by_keyboard, DWORD pressed_at) {
     if (chosen && find(hwnd)) post(hwnd, WM_SYSCOMMAND, chosen, 0);
 }
 
+bool system_box_highlighted(const Window* w) { return w && w->handle == g_highlighted_box; }
+
+void run_menu_mode(HWND hwnd) {
+    Window* owner = find(hwnd);
+    if (!owner || system_menu_box(owner).empty() || hwnd != active_window()) return;
+    highlight_box(hwnd, true);
+    bool open = false;
+    run_platform_loop([&](const MSG& m) {
+        if (!find(hwnd) || active_window() != hwnd) return LoopStep::End;
+        if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) {
+            const bool press = m.message == WM_LBUTTONDOWN || m.message == WM_RBUTTONDOWN ||
+                               m.message == WM_MBUTTONDOWN;
+            return press ? LoopStep::End : LoopStep::Used;
+        }
+        if (m.message < WM_KEYFIRST || m.message > WM_KEYLAST) return LoopStep::Pass;
+        if (m.message != WM_KEYDOWN && m.message != WM_SYSKEYDOWN) return LoopStep::Used;
+        switch (m.wParam) {
+            case VK_DOWN:
+            case VK_UP:
+            case VK_RETURN:
+            case VK_SPACE: open = true; return LoopStep::End;
+            case VK_ESCAPE:
+            case VK_MENU:
+            case VK_F10: return LoopStep::End;
+            case VK_LEFT:
+            case VK_RIGHT:
+            case VK_SHIFT:
+            case VK_CONTROL: return LoopStep::Used;
+            default:
+                // No menu bar holds an item of that mnemonic.
+                MessageBeep(0);
+                return LoopStep::Used;
+        }
+    });
+    highlight_box(hwnd, false);
+    if (open && find(hwnd)) run_system_menu(hwnd, true, 0);
+}
+
 void describe_menu_items(const Window* menu, std::vector<display::ControlInfo>& out) {
-    const MenuData* d = menu && is_menu(menu) ? static_cast<const MenuData*>(menu->data.get())
-                                              : nullptr;
+    const MenuData* d = menu_data(menu);
     if (!d) return;
-    for (int i = 0; i < kItemCount; ++i) {
-        if (!kItems[i].command) continue;
+    for (int i = 0; i < count_of(menu); ++i) {
+        const Item& item = item_of(menu, i);
+        if (!item.command) continue;
         display::ControlInfo info;
-        info.id = static_cast<int>(kItems[i].command);
+        info.id = static_cast<int>(item.command);
         info.cls = "menuitem";
-        info.text = kItems[i].text;
+        info.text = item.text;
         info.rect = item_rect(menu, i).offset(menu->client.left, menu->client.top);
         info.visible = true;
-        info.enabled = kItems[i].enabled;
+        info.enabled = item.enabled;
         info.focus = d->selected == i;
         out.push_back(info);
     }

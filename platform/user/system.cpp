@@ -18,6 +18,7 @@
 #include "paint.h"
 #include "sysmenu.h"
 #include "timer.h"
+#include "window_move.h"
 #include "window.h"
 #include "window_dc_place.h"
 
@@ -44,6 +45,7 @@ void start(int width, int height, EndOfRun end_of_run) {
     display::set_user_queries(display_queries());
     register_dialog_class();
     register_menu_class();
+    register_outline_class();
     register_help_classes();
     register_controls();
 }

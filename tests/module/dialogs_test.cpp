@@ -2,6 +2,7 @@
 // through the keyboard and the mouse, and judged by dumps, the trace and CONTROL.INI.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -270,4 +271,70 @@ TEST(ChangePassword, ASingleSpaceIsRefusedAndBlanksThatReadBackProtect) {
                                      {"/s"});
     EXPECT_EQ(saver.status, 0) << saver.describe();
     EXPECT_NE(find_window(saver.json("p.json"), "Screen Saver Password"), nullptr) << saver.describe();
+}
+
+// Every message box sounds its icon's kind (the exclamation: 48) as it opens and stands in the
+// middle of the screen, whichever dialog owns it; on a screen too small for it, it keeps its
+// top left corner on the screen.
+TEST(MessageBoxes, BeepAndStandInTheMiddleOfTheScreen) {
+    const struct {
+        const char* caption;
+        std::vector<std::string> options;
+        bool protect;        // a password set first
+        bool unwritable;     // CONTROL.INI cannot be written
+        std::string script;  // ends with the box open; Enter closes it, Escapes end the run
+        std::string end;
+    } cases[] = {
+        {"Invalid Password", {}, true, false, "click #201\ntype nope\nkey Enter\n", "key Escape\nkey Escape\n"},
+        {"Password Not Verified", {}, false, false,
+         "click #202\nclick #201\ntype one\nkey Tab\ntype two\nkey Enter\n", "key Escape\nkey Escape\n"},
+        {"Password Not Accepted", {}, false, false,
+         "click #202\nclick #201\ntype  \nkey Tab\ntype  \nkey Enter\n", "key Escape\nkey Escape\n"},
+        {"Settings Not Saved", {}, false, true, "key Enter\n", "key Escape\n"},
+        {"Settings Not Saved", {"--screen=200x120"}, false, true, "key Enter\n", "key Escape\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.caption) + (c.options.empty() ? "" : " " + c.options[0]));
+        Sandbox box;
+        if (c.protect) set_password(box, "Secret");
+        if (c.unwritable) std::filesystem::create_directories(box.windows_dir() / "CONTROL.INI");
+        tav::testing::RunOptions options;
+        options.script = c.script + "dump m.json\nkey Enter\n" + c.end;
+        options.options = c.options;
+        RunResult r = box.run(options);
+        ASSERT_EQ(r.status, 0) << r.describe();
+        const Json m = r.json("m.json");
+        const Json* found = find_window(m, c.caption);
+        ASSERT_NE(found, nullptr) << r.describe();
+        const std::vector<int> rect = (*found)["rect"].integers();
+        const std::vector<int> screen = m["screen"].integers();
+        if (rect[2] - rect[0] <= screen[0] && rect[3] - rect[1] <= screen[1]) {
+            EXPECT_LE(std::abs(rect[0] + rect[2] - screen[0]), 1) << "left and right margins";
+            EXPECT_LE(std::abs(rect[1] + rect[3] - screen[1]), 1) << "top and bottom margins";
+        } else {
+            EXPECT_EQ(rect[0], 0) << "a box wider than the screen starts at its left edge";
+            EXPECT_GE(rect[1], 0);
+        }
+        EXPECT_EQ(m["beeps"].integers(), (std::vector<int>{48}));
+    }
+}
+
+// While the system-modal prompt is up, another program asking for the activation changes
+// nothing: the prompt stays the active window and takes the keys.
+TEST(PasswordPrompt, KeepsTheActivationWhenAnotherProgramAsksForIt) {
+    Sandbox box;
+    set_password(box, "Secret");
+    RunResult r = box.run_script(
+        "wait 100\nkey a\nwait 50\nfocus-lost\ndump a.json\ntype wrong\nkey Enter\nfocus-lost\n"
+        "dump b.json\nkey Enter\nfocus-back\ntype secret\nkey Enter\n",
+        {"/s"});
+    EXPECT_EQ(r.status, 0) << r.describe();
+    const Json a = r.json("a.json"), b = r.json("b.json");
+    const Json* prompt = find_window(a, "Screen Saver Password");
+    ASSERT_NE(prompt, nullptr) << r.describe();
+    EXPECT_TRUE((*prompt)["active"].boolean());
+    const Json* invalid = find_window(b, "Invalid password");
+    ASSERT_NE(invalid, nullptr) << "the keys still reached the prompt\n" << r.describe();
+    EXPECT_TRUE((*invalid)["active"].boolean()) << "its message box keeps it too";
+    EXPECT_EQ(b["beeps"].integers(), (std::vector<int>{48}));
 }

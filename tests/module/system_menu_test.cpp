@@ -1,10 +1,11 @@
 // The system menu and moving windows, as on Windows 3.1: a click on the caption's box or
-// Alt+Space opens the menu of a modal dialog (Move and Close; Restore, Size, Minimize and
-// Maximize greyed); arrows, mnemonics, Enter and Escape work in it; a click outside closes it; a
-// double click on the box closes the window. Move takes the arrow keys, Enter and Escape, and
-// dragging the caption moves the window too.
+// Alt+Space opens the menu of a dialog (Move and Close); arrows, mnemonics, Enter and Escape
+// work in it; a click outside closes it; a double click on the box closes the window. Move and
+// a drag of the caption show a grey outline of the window that follows the keys or the
+// pointer; the window goes there only at the end, and Escape leaves it where it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ using tav::testing::Sandbox;
 namespace {
 
 constexpr const char* kSetup = "Bremik Screen Saver Setup";
-constexpr int kMove = 0xF010, kClose = 0xF060, kRestore = 0xF120;
+constexpr int kMove = 0xF010, kClose = 0xF060;
 
 // The first window of a dump is the topmost: the open menu, when there is one.
 const Json& top_window(const Json& dump) { return dump["windows"][0]; }
@@ -27,6 +28,13 @@ bool menu_open(const Json& dump) { return top_window(dump)["class"].str() == "#3
 
 const Json& menu_item(const Json& dump, int command) {
     return tav::testing::control_in(dump, "", command);
+}
+
+std::vector<int> menu_commands(const Json& dump) {
+    std::vector<int> ids;
+    const Json& items = top_window(dump)["controls"];
+    for (size_t i = 0; i < items.size(); ++i) ids.push_back(items[i]["id"].integer());
+    return ids;
 }
 
 std::vector<int> setup_rect(const Json& dump) {
@@ -47,6 +55,19 @@ Frame frame_of(const Sandbox& box) {
     return {rect[0] + 4 + 9, rect[1] + 4 + 9, (rect[0] + rect[2]) / 2};
 }
 
+// The place of the move's outline: the bounds of its windows; empty when there is none.
+std::vector<int> outline_rect(const Json& dump) {
+    std::vector<int> r;
+    const Json& windows = dump["windows"];
+    for (size_t i = 0; i < windows.size(); ++i) {
+        if (windows[i]["class"].str() != "#outline") continue;
+        const std::vector<int> w = windows[i]["rect"].integers();
+        if (r.empty()) r = w;
+        r = {std::min(r[0], w[0]), std::min(r[1], w[1]), std::max(r[2], w[2]), std::max(r[3], w[3])};
+    }
+    return r;
+}
+
 std::string at(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
 
 }  // namespace
@@ -65,6 +86,7 @@ TEST(SystemMenu, OpensWithTheItemsOfAModalDialogAndClosesWithoutACommand) {
         {"Alt+Space, Escape", "key Alt+Space\n", "key Escape\n", true},
         {"a click on the box, a click elsewhere", "click " + at(f.box_x, f.box_y) + "\n",
          "click 600 400\n", false},
+        {"F10 alone, Down, Escape", "key F10\nkey Down\n", "key Escape\n", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -72,15 +94,69 @@ TEST(SystemMenu, OpensWithTheItemsOfAModalDialogAndClosesWithoutACommand) {
         ASSERT_EQ(r.status, 0) << r.describe();
         const Json a = r.json("a.json");
         ASSERT_TRUE(menu_open(a)) << r.describe();
+        EXPECT_EQ(menu_commands(a), (std::vector<int>{kMove, kClose}));
         EXPECT_TRUE(menu_item(a, kMove)["enabled"].boolean());
         EXPECT_TRUE(menu_item(a, kClose)["enabled"].boolean());
-        for (int greyed : {kRestore, 0xF000, 0xF020, 0xF030})
-            EXPECT_FALSE(menu_item(a, greyed)["enabled"].boolean()) << greyed;
-        EXPECT_EQ(menu_item(a, kRestore)["focus"].boolean(), c.first_highlighted);
+        EXPECT_EQ(menu_item(a, kMove)["focus"].boolean(), c.first_highlighted);
         EXPECT_EQ(menu_item(a, kClose)["text"].str(), "&Close");
         const Json b = r.json("b.json");
         EXPECT_FALSE(menu_open(b));
         EXPECT_TRUE(find_window(b, kSetup) && (*find_window(b, kSetup))["active"].boolean());
+    }
+}
+
+// F10 (or Alt) alone puts the dialog into menu mode: its system-menu box is highlighted, a key
+// that opens no menu beeps, and Escape leaves the mode with the dialog still open.
+TEST(SystemMenu, F10AloneHighlightsTheBoxUntilEscape) {
+    Sandbox box;
+    const Frame f = frame_of(box);
+    RunResult r = box.run_script("snapshot a.png\nkey F10\nsnapshot b.png\nkey x\nkey Escape\n"
+                                 "snapshot c.png\ndump c.json\nkey Escape\n");
+    ASSERT_EQ(r.status, 0) << r.describe();
+    const tav::testing::Image a = r.png("a.png"), b = r.png("b.png"), c = r.png("c.png");
+    // A corner of the box: grey, inverted while the mode lasts.
+    const int x = f.box_x - 7, y = f.box_y - 7;
+    EXPECT_EQ(b.at(x, y), a.at(x, y) ^ 0xFFFFFFu);
+    EXPECT_EQ(c.at(x, y), a.at(x, y));
+    const Json dump = r.json("c.json");
+    EXPECT_FALSE(menu_open(dump));
+    ASSERT_NE(find_window(dump, kSetup), nullptr) << "Escape left the mode, not the dialog";
+    EXPECT_EQ(dump["beeps"].integers(), (std::vector<int>{0}));
+}
+
+// Every dialog of the program, message boxes and the password prompt among them, has the menu
+// of a dialog: Move and Close.
+TEST(SystemMenu, EveryDialogHasMoveAndCloseOnly) {
+    const struct {
+        const char* caption;
+        std::vector<std::string> module_args;
+        std::string before;  // the script that opens the dialog
+        std::string after;   // the script that ends the run from there
+    } cases[] = {
+        {kSetup, {}, "", "key Escape\n"},
+        {"Change Password", {}, "click #202\nclick #201\n", "key Escape\nkey Escape\n"},
+        {"Password Not Accepted", {}, "click #202\nclick #201\ntype  \nkey Tab\ntype  \nkey Enter\n",
+         "key Enter\nkey Escape\nkey Escape\n"},
+        {"Screen Saver Password", {"/s"}, "wait 100\nkey a\nwait 50\n", "type secret\nkey Enter\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        Sandbox box;
+        if (!c.module_args.empty()) {
+            RunResult set = box.run_script("click #202\nclick #201\ntype secret\nkey Tab\n"
+                                           "type secret\nkey Enter\nclick #1\n");
+            ASSERT_EQ(set.status, 0) << set.describe();
+        }
+        RunResult r = box.run_script(c.before + "key Alt+Space\ndump a.json\nkey Escape\n" + c.after,
+                                     c.module_args);
+        EXPECT_EQ(r.status, 0) << r.describe();
+        const Json a = r.json("a.json");
+        ASSERT_TRUE(menu_open(a)) << r.describe();
+        EXPECT_EQ(menu_commands(a), (std::vector<int>{kMove, kClose}));
+        // The menu hangs from the box of the dialog that it belongs to.
+        const Json* dialog = find_window(a, c.caption);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(top_window(a)["rect"].integers()[0], (*dialog)["rect"].integers()[0] + 4);
     }
 }
 
@@ -93,7 +169,7 @@ TEST(SystemMenu, CloseByMnemonicArrowsAndDoubleClickEndsTheDialogAsCancel) {
         std::string script;
     } cases[] = {
         {"the mnemonic C", "key Alt+Space\nkey c\n"},
-        {"up from Restore to Close, Enter", "key Alt+Space\nkey Up\nkey Enter\n"},
+        {"up from Move round to Close, Enter", "key Alt+Space\nkey Up\nkey Enter\n"},
         {"a double click on the box", click_box + click_box},
     };
     for (const auto& c : cases) {
@@ -108,23 +184,67 @@ TEST(SystemMenu, CloseByMnemonicArrowsAndDoubleClickEndsTheDialogAsCancel) {
     EXPECT_NE(find_window(slow.json("d.json"), kSetup), nullptr) << slow.describe();
 }
 
-TEST(SystemMenu, MoveTakesTheArrowsAndDraggingTheCaptionMovesTheWindow) {
+// Keyboard Move and a drag of the caption: the outline follows the keys or the pointer, the
+// dialog stays where it is, and it goes where the outline stands only on Enter or on release.
+TEST(SystemMenu, MoveAndACaptionDragShowAnOutlineAndMoveTheWindowOnlyAtTheEnd) {
     Sandbox box;
     const Frame f = frame_of(box);
+    const std::string grab = at(f.caption_x, f.box_y);
     RunResult r = box.run_script(
-        "dump a.json\nkey Alt+Space\nkey m\nkey Right\nkey Right\nkey Down\nkey Enter\n"
-        "dump b.json\nkey Alt+Space\nkey m\nkey Left\nkey Escape\ndump c.json\n"
-        "drag " + at(f.caption_x, f.box_y) + " " + at(f.caption_x + 50, f.box_y + 30) +
-        "\ndump d.json\nkey Escape\n");
+        "dump a.json\nsnapshot a.png\nkey Alt+Space\nkey m\nkey Right\nkey Right\nkey Down\n"
+        "dump k.json\nsnapshot k.png\nkey Enter\ndump b.json\n"
+        "key Alt+Space\nkey m\nkey Left\nkey Escape\ndump c.json\n"
+        "press " + grab + "\nmove " + at(f.caption_x + 50, f.box_y + 30) + "\ndump m.json\n"
+        "snapshot m.png\nrelease " + at(f.caption_x + 50, f.box_y + 30) + "\ndump d.json\n"
+        "press " + at(f.caption_x + 66, f.box_y + 38) + "\nmove 300 300\nkey Escape\n"
+        "release 300 300\ndump e.json\nkey Escape\n");
     ASSERT_EQ(r.status, 0) << r.describe();
     const std::vector<int> a = setup_rect(r.json("a.json"));
     ASSERT_EQ(a.size(), 4u);
     const auto moved = [&a](int dx, int dy) {
         return std::vector<int>{a[0] + dx, a[1] + dy, a[2] + dx, a[3] + dy};
     };
-    EXPECT_EQ(setup_rect(r.json("b.json")), moved(16, 8)) << "two steps right, one down, kept";
-    EXPECT_EQ(setup_rect(r.json("c.json")), moved(16, 8)) << "Escape puts it back";
-    EXPECT_EQ(setup_rect(r.json("d.json")), moved(66, 38)) << "the caption dragged";
+    const tav::testing::Image before = r.png("a.png");
+    const int middle_x = (a[0] + a[2]) / 2, middle_y = (a[1] + a[3]) / 2;
+    const struct {
+        const char* what;
+        const char* dump;
+        const char* snapshot;
+        std::vector<int> window;
+        std::vector<int> outline;  // empty: none
+    } cases[] = {
+        {"Move, two steps right and one down", "k.json", "k.png", moved(0, 0), moved(16, 8)},
+        {"Enter", "b.json", nullptr, moved(16, 8), {}},
+        {"Move, Left, Escape", "c.json", nullptr, moved(16, 8), {}},
+        {"the caption dragged, the button still down", "m.json", "m.png", moved(16, 8), moved(66, 38)},
+        {"the button up", "d.json", nullptr, moved(66, 38), {}},
+        {"another drag, Escape before the release", "e.json", nullptr, moved(66, 38), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Json dump = r.json(c.dump);
+        EXPECT_EQ(setup_rect(dump), c.window);
+        EXPECT_EQ(outline_rect(dump), c.outline);
+        if (!c.snapshot) continue;
+        // The outline is grey all round; inside it the dialog shows where it still is.
+        const tav::testing::Image shot = r.png(c.snapshot);
+        const std::vector<int>& o = c.outline;
+        const int ox = (o[0] + o[2]) / 2, oy = (o[1] + o[3]) / 2;
+        for (const auto& p : {std::pair{ox, o[1]}, {ox, o[3] - 1}, {o[0], oy}, {o[2] - 1, oy}})
+            EXPECT_EQ(shot.at(p.first, p.second), 0x808080u) << p.first << "," << p.second;
+        EXPECT_EQ(shot.at(middle_x + c.window[0] - a[0], middle_y + c.window[1] - a[1]),
+                  before.at(middle_x, middle_y));
+    }
+    // During the keyboard Move the cursor is the move cursor, on the outline's caption.
+    const Json k = r.json("k.json");
+    EXPECT_EQ(k["cursor_shape"].str(), "move");
+    const std::vector<int> cursor = k["cursor"].integers();
+    ASSERT_EQ(cursor.size(), 2u);
+    EXPECT_GT(cursor[0], a[0] + 16 + 20);
+    EXPECT_LT(cursor[0], a[2] + 16 - 20);
+    EXPECT_GT(cursor[1], a[1] + 8 + 4);
+    EXPECT_LT(cursor[1], a[1] + 8 + 4 + 19);
+    EXPECT_EQ(r.json("b.json")["cursor_shape"].str(), "arrow");
     EXPECT_EQ(tav::testing::control_in(r.json("d.json"), kSetup, 1)["rect"].integers()[0],
               tav::testing::control_in(r.json("a.json"), kSetup, 1)["rect"].integers()[0] + 66)
         << "the controls go with it";

@@ -232,7 +232,10 @@ TEST_F(HeadlessDriver, DumpDescribesTheScreenAndCursor) {
     std::string error;
     const std::optional<testing::Json> dump = testing::Json::parse(dir.read("d.json"), &error);
     ASSERT_TRUE(dump) << error;
-    EXPECT_EQ(dump->keys(), (std::vector<std::string>{"screen", "cursor", "windows"}));
+    EXPECT_EQ(dump->keys(),
+              (std::vector<std::string>{"screen", "cursor", "cursor_shape", "beeps", "windows"}));
+    EXPECT_EQ((*dump)["cursor_shape"].str(), "arrow");
+    EXPECT_EQ((*dump)["beeps"].type(), testing::Json::Type::Array);
     EXPECT_EQ((*dump)["screen"].integers(), (std::vector<int>{320, 200}));
     EXPECT_EQ((*dump)["cursor"].integers(), (std::vector<int>{160, 100}));
     EXPECT_EQ((*dump)["windows"].type(), testing::Json::Type::Array);

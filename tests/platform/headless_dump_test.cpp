@@ -78,6 +78,15 @@ TEST(HeadlessDump, AnEmptyScreenIsValidJson) {
     EXPECT_TRUE(testing::Json::parse(text));
 }
 
+TEST(HeadlessDump, TheCursorsShapeAndTheBeepsComeAfterTheCursor) {
+    DumpExtras extras;
+    extras.cursor_shape = "move";
+    extras.beeps = {48, 0};
+    EXPECT_EQ(format_dump(8, 6, {4, 3}, {}, &extras),
+              "{\"screen\": [8, 6], \"cursor\": [4, 3], \"cursor_shape\": \"move\", "
+              "\"beeps\": [48, 0], \"windows\": []}\n");
+}
+
 TEST(HeadlessDump, EscapesStringsAndWritesAnsiAsUnicode) {
     const struct {
         std::string ansi;

@@ -53,6 +53,10 @@ TEST(HeadlessScript, ParsesEveryCommand) {
     c = parsed("drag 1 2 3 4");
     EXPECT_EQ(c.kind, Kind::Drag);
     EXPECT_EQ((std::vector<int>{c.x, c.y, c.x2, c.y2}), (std::vector<int>{1, 2, 3, 4}));
+    c = parsed("press 7 8");
+    EXPECT_EQ(c.kind, Kind::Press);
+    EXPECT_EQ((std::vector<int>{c.x, c.y}), (std::vector<int>{7, 8}));
+    EXPECT_EQ(parsed("release 7 8").kind, Kind::Release);
 
     EXPECT_EQ(parsed("focus-lost").kind, Kind::FocusLost);
     EXPECT_EQ(parsed("focus-back").kind, Kind::FocusBack);
@@ -110,6 +114,7 @@ TEST(HeadlessScript, RefusesFaultyLinesWithAReason) {
         {"click #abc", "bad control id '#abc'"},
         {"click #", "click needs X Y [left|right|middle] or #ID"},
         {"drag 1 2 3", "drag needs X1 Y1 X2 Y2"},
+        {"press 1", "press needs X Y"},
         {"focus-lost now", "focus-lost takes nothing after it"},
         {"snapshot", "snapshot needs a file name"},
         {"dump   ", "dump needs a file name"},

@@ -76,3 +76,48 @@ TEST_F(DesktopMove, TheDesktopDragsTheCaptionButNotTheSystemMenuBox) {
 }
 
 }  // namespace
+
+namespace {
+
+// The items of the system menu, read while it is open: a dialog's menu holds Move and Close; a
+// window that can be sized or minimised keeps the whole menu.
+class SystemMenuItems : public control_test::ControlTest {};
+
+TEST_F(SystemMenuItems, AreThoseOfTheWindowsKind) {
+    constexpr int kRestore = 0xF120, kMove = 0xF010, kSize = 0xF000, kMinimize = 0xF020,
+                  kMaximize = 0xF030, kClose = 0xF060;
+    const struct {
+        const char* what;
+        DWORD style;
+        std::vector<int> items;
+    } cases[] = {
+        {"a dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, {kMove, kClose}},
+        {"a window with a sizing frame and boxes", WS_OVERLAPPEDWINDOW,
+         {kRestore, kMove, kSize, kMinimize, kMaximize, kClose}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND w = CreateWindow(kParentClass, "Menu", c.style | WS_VISIBLE, 20, 20, 200, 120, 0, 0,
+                              0, nullptr);
+        ASSERT_NE(w, 0);
+        pump();
+        std::vector<int> seen;
+        control_test::parent_hook() = [&](HWND, UINT msg, WPARAM, LPARAM) {
+            if (msg != WM_USER) return;
+            for (const auto& info : tav::user::describe_windows()) {
+                if (info.cls != "#32768") continue;
+                for (const auto& item : info.controls) seen.push_back(item.id);
+            }
+        };
+        // Taken while the menu is open: the probe, then Escape, which closes it.
+        PostMessage(w, WM_USER, 0, 0);
+        PostMessage(w, WM_KEYDOWN, VK_ESCAPE, 1);
+        SendMessage(w, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+        control_test::parent_hook() = nullptr;
+        EXPECT_EQ(seen, c.items);
+        DestroyWindow(w);
+        pump();
+    }
+}
+
+}  // namespace

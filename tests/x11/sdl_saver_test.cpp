@@ -177,6 +177,22 @@ TEST_F(SdlProtectedSaver, AsksForThePasswordInASystemModalPromptWithTheFocus) {
     EXPECT_EQ(finish(*saver), 0) << output();
 }
 
+// While the system-modal prompt is up, no other window becomes active: when another program
+// takes the focus, the prompt asks for it back, and the password typed then reaches it.
+TEST_F(SdlProtectedSaver, ThePromptTakesTheFocusBackFromAnotherProgram) {
+    auto saver = start_saver();
+    ASSERT_NE(saver_window_, 0u);
+    xdotool({"key", "x"});
+    const unsigned long prompt = x().wait_for_window(kPrompt);
+    ASSERT_NE(prompt, 0u) << output();
+    ASSERT_TRUE(x().wait_for_focus(prompt));
+    x().take_focus();
+    EXPECT_TRUE(x().wait_for_focus(prompt)) << "the focus stays with the other program";
+    xdotool({"type", "secret"});
+    xdotool({"key", "Return"});
+    EXPECT_EQ(finish(*saver), 0) << output();
+}
+
 TEST_F(SdlProtectedSaver, ACancelledPromptLeavesTheSaverRunning) {
     auto saver = start_saver();
     ASSERT_NE(saver_window_, 0u);

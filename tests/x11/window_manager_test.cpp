@@ -1,7 +1,11 @@
 // Our windows on a desktop with a window manager (openbox, which moves windows on request) and
 // without one: the module's frame and caption are the only ones, a drag of the caption moves
-// the window and the module's window goes with it, and an owned dialog stays above its owner.
+// the window and the module's window goes with it, an owned dialog stays above its owner, and
+// the system menu opens above its dialog without taking the keyboard from it.
 #include "x11/desktop_fixture.h"
+
+#include <chrono>
+#include <thread>
 
 namespace tav::testing {
 namespace {
@@ -87,6 +91,82 @@ TEST_P(Drag, ACaptionDragMovesTheWindowAndTheModulesWindowGoesWithIt) {
     xdotool({"key", "Escape"});
     EXPECT_EQ(finish(*program_), 0) << output();
 }
+
+// The system menu is a window of ours above the dialog, and the keyboard stays with the dialog
+// while it is open: Escape closes the menu, a second Escape the dialog. Without a manager
+// Alt+Space opens it; openbox keeps Alt+Space for its own menu, and a click on the box opens
+// ours there.
+class SystemMenu : public Desktop, public ::testing::WithParamInterface<bool> {
+protected:
+    // Waits until the screen shows `count` viewable top-level windows.
+    bool wait_for_top_levels(size_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + kWindowTimeout;
+        while (x().viewable_top_levels(0).size() != count) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+};
+
+TEST_P(SystemMenu, OpensAboveTheDialogAndEscapeTwiceClosesBoth) {
+    const bool with_manager = GetParam();
+    start_manager(with_manager);
+    if (IsSkipped() || HasFatalFailure()) return;
+    start_setup();
+    if (HasFatalFailure()) return;
+    const size_t before = x().viewable_top_levels(0).size();
+    if (with_manager) {
+        const std::vector<int> at = x().placement(setup_);
+        ASSERT_EQ(at.size(), 4u);
+        click_at(at[0] + 13, at[1] + 13);
+    } else {
+        xdotool({"key", "alt+space"});
+    }
+    ASSERT_TRUE(wait_for_top_levels(before + 1)) << "no menu window\n" << output();
+    EXPECT_EQ(x().focus(), setup_) << "the dialog keeps the keyboard while the menu is open";
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(wait_for_top_levels(before)) << "the menu stays open\n" << output();
+    EXPECT_TRUE(x().wait_for_focus(setup_));
+    EXPECT_TRUE(program_->running());
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(finish(*program_), 0) << output();
+}
+
+// Move from the menu's keyboard: the grey outline shows on the screen where the dialog is to
+// go, the dialog stays until Enter, and then stands there, drawn whole.
+TEST_P(SystemMenu, KeyboardMoveShowsTheOutlineAndMovesTheDialogOnEnter) {
+    start_manager(GetParam());
+    if (IsSkipped() || HasFatalFailure()) return;
+    start_setup();
+    if (HasFatalFailure()) return;
+    const std::vector<int> at = x().placement(setup_);
+    ASSERT_EQ(at.size(), 4u);
+    click_at(at[0] + 13, at[1] + 13);
+    xdotool({"key", "m"});
+    for (int i = 0; i < 5; ++i) xdotool({"key", "Right"});
+    xdotool({"key", "Down"});
+    constexpr int kDx = 40, kDy = 8;
+    // The outline's top edge, in the middle, right of where the dialog ends.
+    const Point edge{at[2] + kDx - 10, at[1] + kDy + 1};
+    const auto shot = screenshot_when([&](const Image& i) { return i.at(edge.x, edge.y) == 0x808080u; });
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->at(edge.x, edge.y), 0x808080u) << "no outline on the screen\n" << output();
+    EXPECT_EQ(x().placement(setup_), at) << "the dialog moved before Enter";
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(wait_for_placement(setup_, at[0] + kDx, at[1] + kDy)) << output();
+    const auto moved = screenshot_when([&](const Image& i) { return differences_from_headless(i) == 0; });
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(differences_from_headless(*moved), 0) << "the dialog is not drawn whole where it went";
+    EXPECT_TRUE(x().wait_for_focus(setup_));
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(finish(*program_), 0) << output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, SystemMenu, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return param.param ? "WithOpenbox" : "WithoutManager";
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Desktops, Drag, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& param) {

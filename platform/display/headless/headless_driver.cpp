@@ -25,6 +25,8 @@ struct State {
     Mouse mouse;
     Script script;
     bool cursor_visible = true;
+    CursorShape cursor_shape = CursorShape::Arrow;
+    std::vector<unsigned> beeps;  // every MessageBeep's sound, for the dump
 };
 
 State& state() {
@@ -94,7 +96,12 @@ void write_dump(const std::string& path) {
     const Point cursor = user.cursor_position ? user.cursor_position() : Point{};
     const std::vector<WindowInfo> windows =
         user.describe_windows ? user.describe_windows() : std::vector<WindowInfo>{};
-    const std::string text = format_dump(s.width, s.height, cursor, windows);
+    DumpExtras extras;
+    extras.cursor_shape = !s.cursor_visible                       ? "none"
+                          : s.cursor_shape == CursorShape::Move ? "move"
+                                                                : "arrow";
+    extras.beeps = s.beeps;
+    const std::string text = format_dump(s.width, s.height, cursor, windows, &extras);
     if (path == "-") {
         const std::string line = one_line(text);
         if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() ||
@@ -129,6 +136,11 @@ void run(const Command& command) {
             require_on_screen(command.x, command.y);
             require_on_screen(command.x2, command.y2);
             s.mouse.drag(command.x, command.y, command.x2, command.y2, &s.queue);
+            break;
+        case Kind::Press:
+        case Kind::Release:
+            require_on_screen(command.x, command.y);
+            s.mouse.press(command.x, command.y, command.kind == Kind::Press, &s.queue);
             break;
         case Kind::FocusLost: push_focus_event(EventKind::FocusLost); break;
         case Kind::FocusBack: push_focus_event(EventKind::FocusBack); break;
@@ -204,6 +216,8 @@ void frame_changed(const uint32_t* /*pixels*/, int /*width*/, int /*height*/,
                    const DirtyArea& /*dirty*/) {}
 
 void show_cursor(bool visible) { state().cursor_visible = visible; }
+void cursor_shape_changed(CursorShape shape) { state().cursor_shape = shape; }
+void beep(unsigned sound) { state().beeps.push_back(sound); }
 
 }  // namespace
 
@@ -219,6 +233,8 @@ const Driver driver = {
     .poll_event = poll_event,
     .frame_changed = frame_changed,
     .show_cursor = show_cursor,
+    .beep = beep,
+    .cursor_shape_changed = cursor_shape_changed,
 };
 
 }  // namespace tav::display::headless

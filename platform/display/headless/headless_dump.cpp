@@ -78,9 +78,15 @@ std::string json_string(std::string_view ansi) {
 }
 
 std::string format_dump(int screen_width, int screen_height, Point cursor,
-                        const std::vector<WindowInfo>& windows) {
+                        const std::vector<WindowInfo>& windows, const DumpExtras* extras) {
     std::string out = "{\"screen\": " + json_pair(screen_width, screen_height);
     out += ", \"cursor\": " + json_pair(cursor.x, cursor.y);
+    if (extras) {
+        out += ", \"cursor_shape\": " + json_string(extras->cursor_shape) + ", \"beeps\": [";
+        for (size_t i = 0; i < extras->beeps.size(); ++i)
+            out += (i ? ", " : "") + std::to_string(extras->beeps[i]);
+        out += "]";
+    }
     out += ", \"windows\": [";
     for (size_t i = 0; i < windows.size(); ++i) {
         out += i ? ",\n " : "\n ";

@@ -20,6 +20,11 @@ void Mouse::drag(int x1, int y1, int x2, int y2, EventQueue* queue) {
     push(EventKind::ButtonUp, kLeft, queue);
 }
 
+void Mouse::press(int x, int y, bool down, EventQueue* queue) {
+    move_if_elsewhere(x, y, queue);
+    push(down ? EventKind::ButtonDown : EventKind::ButtonUp, kLeft, queue);
+}
+
 void Mouse::move_if_elsewhere(int x, int y, EventQueue* queue) {
     if (at_.x != x || at_.y != y) move(x, y, queue);
 }

@@ -20,6 +20,8 @@ public:
     void click(int x, int y, uint8_t button, EventQueue* queue);
     // Queues a press of the left button at x1, y1, a movement to x2, y2 and the release there.
     void drag(int x1, int y1, int x2, int y2, EventQueue* queue);
+    // Queues a press (or a release) of the left button at x, y, moving there first when needed.
+    void press(int x, int y, bool down, EventQueue* queue);
 
 private:
     void move_if_elsewhere(int x, int y, EventQueue* queue);

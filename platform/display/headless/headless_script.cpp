@@ -180,6 +180,7 @@ bool parse_command(std::string_view line, Command* out, std::string* error) {
         {"wait", Kind::Wait},           {"key", Kind::Key},
         {"type", Kind::Type},           {"move", Kind::Move},
         {"click", Kind::Click},         {"drag", Kind::Drag},
+        {"press", Kind::Press},         {"release", Kind::Release},
         {"focus-lost", Kind::FocusLost}, {"focus-back", Kind::FocusBack},
         {"snapshot", Kind::Snapshot},   {"dump", Kind::Dump},
     };
@@ -208,6 +209,8 @@ bool parse_command(std::string_view line, Command* out, std::string* error) {
         case Kind::Click:
         case Kind::ClickControl: return parse_click(words, out, error);
         case Kind::Drag: return parse_points(words, 4, out, error);
+        case Kind::Press:
+        case Kind::Release: return parse_points(words, 2, out, error);
         case Kind::FocusLost:
         case Kind::FocusBack: return parse_bare(words, error);
         case Kind::Snapshot:

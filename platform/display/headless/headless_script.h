@@ -23,6 +23,8 @@ struct Command {
         Click,         // click X Y [left|right|middle]
         ClickControl,  // click #ID
         Drag,          // drag X1 Y1 X2 Y2
+        Press,         // press X Y (the left button, held until a release)
+        Release,       // release X Y
         FocusLost,     // focus-lost
         FocusBack,     // focus-back
         Snapshot,      // snapshot FILE

@@ -255,6 +255,23 @@ void show_cursor(bool visible) {
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
+// The system's cursors are made once, when first asked for, and live as long as the run.
+void cursor_shape_changed(CursorShape shape) {
+    if (state().given.adopted()) return;
+    static SDL_Cursor* arrow = nullptr;
+    static SDL_Cursor* move = nullptr;
+    SDL_Cursor*& cursor = shape == CursorShape::Move ? move : arrow;
+    if (!cursor)
+        cursor = SDL_CreateSystemCursor(shape == CursorShape::Move ? SDL_SYSTEM_CURSOR_SIZEALL
+                                                                   : SDL_SYSTEM_CURSOR_ARROW);
+    if (cursor) SDL_SetCursor(cursor);
+}
+
+void move_pointer(int x, int y) {
+    if (state().given.adopted()) return;
+    SDL_WarpMouseGlobal(state().origin.x + x, state().origin.y + y);
+}
+
 // The platform starts with its cursor in the middle of the screen; the first window that
 // appears takes the real pointer's place instead, so that the saver measures movements from
 // where the pointer really is. Only X tells where the pointer is outside our windows (Wayland
@@ -295,7 +312,7 @@ void window_activated(uint16_t id) { state().windows.activate(id); }
 
 // The bell goes through any of our windows' connections; with none on the screen (or in
 // another program's window, where the daemon decides what sounds) there is nothing to ring.
-void beep() {
+void beep(unsigned /*sound*/) {
     State& s = state();
     if (s.given.adopted()) return;
     for (const DesktopWindow& w : s.windows.all()) {
@@ -324,6 +341,8 @@ const Driver driver = {
     .window_activated = window_activated,
     .window_pixels_changed = window_pixels_changed,
     .beep = beep,
+    .cursor_shape_changed = cursor_shape_changed,
+    .move_pointer = move_pointer,
 };
 
 }  // namespace tav::display::sdl

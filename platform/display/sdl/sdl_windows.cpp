@@ -1,5 +1,8 @@
 #include "display/sdl/sdl_windows.h"
 
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
 #include <algorithm>
 #include <string>
 
@@ -34,6 +37,21 @@ SDL_HitTestResult hit_test(SDL_Window* window, const SDL_Point* point, void* dat
     return area.contains(p.x, p.y) ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
 }
 
+// Shows the window of a menu or of a move's outline. Without a window manager SDL gives every
+// window that it shows the keyboard focus; on X the window is mapped directly instead, so that
+// the focus stays with its owner and no key is lost (or made up) in a move of the focus there
+// and back. USER sends the keys to the menu or the move while it is open.
+void show_popup_window(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        SDL_ShowWindow(window);
+        return;
+    }
+    XMapRaised(info.info.x11.display, info.info.x11.window);
+    XFlush(info.info.x11.display);
+}
+
 }  // namespace
 
 void paint_black(SDL_Window* window) {
@@ -56,7 +74,7 @@ bool DesktopWindows::show(const WindowInfo& info) {
     }
     if (given_) {
         if (!info.covers_screen) return false;
-        windows_.push_back({info.id, given_, info.rect, true, true, {}, {}});
+        windows_.push_back({info.id, 0, given_, info.rect, true, true, {}, {}});
         return true;
     }
     const std::string title = kernel::utf8_from_ansi(info.caption);
@@ -65,11 +83,13 @@ bool DesktopWindows::show(const WindowInfo& info) {
             ? SDL_CreateWindow(title.c_str(), origin_.x, origin_.y, width_, height_, kFullScreenFlags)
             : make_ordinary_window(info, title);
     if (!window) return false;
-    if (const DesktopWindow* owner = find(info.owner)) SDL_SetWindowModalFor(window, owner->window);
-    SDL_ShowWindow(window);
+    const DesktopWindow* owner = find(info.owner);
+    if (owner && !info.popup) SDL_SetWindowModalFor(window, owner->window);
+    if (info.popup) show_popup_window(window);
+    else SDL_ShowWindow(window);
     // A system-modal window takes every key, wherever the desktop would send it.
     if (info.system_modal) SDL_SetWindowKeyboardGrab(window, SDL_TRUE);
-    windows_.push_back({info.id, window, info.rect, info.covers_screen, true,
+    windows_.push_back({info.id, info.owner, window, info.rect, info.covers_screen, true,
                         top_left(info.rect), {}});
     if (info.covers_screen) show_blankers();
     return true;
@@ -78,6 +98,9 @@ bool DesktopWindows::show(const WindowInfo& info) {
 SDL_Window* DesktopWindows::make_ordinary_window(const WindowInfo& info, const std::string& title) {
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
     if (info.system_modal) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    // A menu or an outline is the desktop's popup menu: a window manager neither frames, places
+    // nor focuses it.
+    if (info.popup) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
     SDL_Window* window = SDL_CreateWindow(
         title.c_str(), origin_.x + info.rect.left, origin_.y + info.rect.top,
         std::max(1, info.rect.width()), std::max(1, info.rect.height()), flags);
@@ -94,13 +117,21 @@ void DesktopWindows::show_blankers() {
         if (!window) continue;
         SDL_ShowWindow(window);
         paint_black(window);
-        windows_.push_back({0, window, {}, true, false, {}, {}});
+        windows_.push_back({0, 0, window, {}, true, false, {}, {}});
     }
+}
+
+void DesktopWindows::focus_owner(const DesktopWindow& w) {
+    const DesktopWindow* owner = find(w.owner);
+    if (owner && owner->window != given_) SDL_SetWindowInputFocus(owner->window);
 }
 
 void DesktopWindows::hide(uint16_t id) {
     DesktopWindow* w = find(id);
     if (!w) return;
+    // A window that goes with the keyboard focus would leave it with nobody, and its owner,
+    // active again, without the keys.
+    if (w->window && SDL_GetKeyboardFocus() == w->window) focus_owner(*w);
     // The black windows go with the saver that they belong to.
     const bool with_blankers = w->covers_screen;
     std::erase_if(windows_, [&](DesktopWindow& candidate) {

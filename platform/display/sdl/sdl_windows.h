@@ -14,6 +14,11 @@
 // Elsewhere the press reaches USER, whose own drag moves the module's window, and the desktop
 // window follows.
 //
+// A menu and the outline of a move are popup windows that a window manager leaves alone; they
+// are shown without taking the keyboard focus from the window that they belong to, which
+// keeps it (USER sends the keys to the menu or the move). A window that goes while it holds the
+// focus hands it to its owner.
+//
 // Given a window of another program (sdl_foreign_window.h), the saver is shown in that window
 // instead, and no window of our own is made for anything.
 #pragma once
@@ -32,6 +37,7 @@ namespace tav::display::sdl {
 
 struct DesktopWindow {
     uint16_t id = 0;              // the module window's handle; 0 for a black window
+    uint16_t owner = 0;           // the module window that owns it, 0 for none
     SDL_Window* window = nullptr;
     Rect rect;                    // the module window's place on the module's screen
     bool covers_screen = false;
@@ -76,6 +82,8 @@ public:
 
 private:
     SDL_Window* make_ordinary_window(const WindowInfo& info, const std::string& title);
+    // Gives the keyboard focus back to the owner of `w`, when it has one on the desktop.
+    void focus_owner(const DesktopWindow& w);
     void show_blankers();
     // Puts the desktop window at the module window's place and size, unless it is there or
     // the module's window is only following the desktop window's own move.
