@@ -4,6 +4,7 @@
 #    pictures must equal the native build's byte for byte (tests/web/headless_same.sh);
 #  - the page, served on 127.0.0.1, runs in Debian's headless Chromium driven by puppeteer-core
 #    (tests/web/page.test.mjs), which also prints the page's load time, size and tick rate.
+#  - the page's server on a scratch site of its own, with links out of it (tests/web/serve.test.mjs).
 # Usage: scripts/web-check.sh [NATIVE_BUILD_DIR]   (default build; built here when missing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,4 +20,4 @@ fi
 tests/web/headless_same.sh "$native_build/launcher/tavelo" build-web/cmake/launcher/tavelo.js
 
 tests/web/install.sh
-node --test tests/web/page.test.mjs
+node --test tests/web/serve.test.mjs tests/web/page.test.mjs

@@ -137,14 +137,6 @@ test('a protected saver asks for the password, and the right one ends it', async
   await close();
 });
 
-test('the server gives only the files of the site', async () => {
-  assert.equal((await fetch(chromium.address)).status, 200);
-  for (const path of ['no-such-file', '..%2f..%2fREADME.md', '%2e%2e/%2e%2e/README.md']) {
-    assert.equal((await fetch(chromium.address + path)).status, 404, path);
-  }
-  assert.equal((await fetch(chromium.address, {method: 'POST'})).status, 405);
-});
-
 // Resolves with the page's clock when the saver's wipe is first seen: between two animation
 // frames, most of what was white turns black. A tick only blackens outlines, so nothing else
 // looks like it.
