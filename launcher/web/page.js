@@ -28,6 +28,7 @@ const tavelo = window.tavelo = {
   loadedMs: null,     // from navigation start until the first run starts
   runStartedMs: null, // when the current run started, on the page's clock
   storeError: null,   // why the browser last refused to store the profile, in this run
+  storedAt: null,     // when this page last stored the profile, in ms since 1970
   instance: null,
   stats: () => (tavelo.instance && tavelo.instance.taveloStats) || null,
 };
@@ -91,6 +92,7 @@ function storeProfileAtRename(FS) {
         const store = storage();
         if (!store) throw new Error('the browser keeps this page from its storage');
         store.setItem(kStorageKey, bytesToText(FS.readFile(from)));
+        tavelo.storedAt = performance.timeOrigin + performance.now();
       } catch (error) {
         console.warn('The settings could not be stored:', error);
         tavelo.storeError = error.message || String(error);

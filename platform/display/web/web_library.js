@@ -4,9 +4,10 @@
 // The canvas is laid out in one of two ways. For the saver (the page's default), the screen has
 // one pixel per device pixel of the window, so that the saver is drawn as sharp as the screen
 // allows. With Module.taveloScaled (the dialogs), the screen has a fixed size of its own and the
-// canvas shows it at the largest whole number of device pixels per pixel at which the first
-// window shown (the dialog) fits in the page, with that window in the middle of the page; the
-// canvas keeps whole pixels (image-rendering: pixelated), and a resize lays it out again.
+// canvas shows it at the largest whole number of device pixels per pixel at which the windows
+// shown in the run (the dialog, and then any box over it) fit in the page, with them in the
+// middle of the page; the canvas keeps whole pixels (image-rendering: pixelated), and a resize
+// lays it out again.
 mergeInto(LibraryManager.library, {
   $TaveloWeb: {
     screen: null,      // {canvas, context, image, width, height} while the display is open
@@ -94,7 +95,8 @@ mergeInto(LibraryManager.library, {
       const ratio = TaveloWeb.ratio(), style = s.canvas.style;
       let scale = 1, left = 0, top = 0;
       if (Module.taveloScaled) {
-        const win = TaveloWeb.windowSize(), f = s.focus;
+        const win = TaveloWeb.windowSize();
+        const f = s.focus || {left: 0, top: 0, right: s.width, bottom: s.height};
         const deviceWidth = win.width * ratio, deviceHeight = win.height * ratio;
         const fw = Math.max(1, f.right - f.left), fh = Math.max(1, f.bottom - f.top);
         scale = Math.max(1, Math.floor(Math.min(deviceWidth / fw, deviceHeight / fh)));
@@ -150,8 +152,7 @@ mergeInto(LibraryManager.library, {
     canvas.width = width;
     canvas.height = height;
     TaveloWeb.screen = {canvas: canvas, context: canvas.getContext('2d'), image: null,
-                        width: width, height: height, scale: 1,
-                        focus: {left: 0, top: 0, right: width, bottom: height}};
+                        width: width, height: height, scale: 1, focus: null};
     TaveloWeb.layout();
     TaveloWeb.stats = {frames: 0};
     Module.taveloStats = TaveloWeb.stats;
@@ -238,16 +239,19 @@ mergeInto(LibraryManager.library, {
     return true;
   },
 
-  // The first window of the run is shown: in the scaled layout, it is the one that the page
-  // centres and fits.
-  tavelo_web_first_window__deps: ['$TaveloWeb'],
-  tavelo_web_first_window: function(left, top, right, bottom) {
+  // A window is shown: in the scaled layout, the page fits and centres every window shown so
+  // far in the run (it grows; it does not shrink when one goes, so the dialog stays in place).
+  tavelo_web_window_shown__deps: ['$TaveloWeb'],
+  tavelo_web_window_shown: function(left, top, right, bottom) {
     const s = TaveloWeb.screen;
     if (!s || !Module.taveloScaled) return;
     const clip = (v, most) => Math.min(most, Math.max(0, v));
-    const f = {left: clip(left, s.width), top: clip(top, s.height),
+    const r = {left: clip(left, s.width), top: clip(top, s.height),
                right: clip(right, s.width), bottom: clip(bottom, s.height)};
-    if (f.right > f.left && f.bottom > f.top) s.focus = f;
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    const f = s.focus;
+    s.focus = !f ? r : {left: Math.min(f.left, r.left), top: Math.min(f.top, r.top),
+                        right: Math.max(f.right, r.right), bottom: Math.max(f.bottom, r.bottom)};
     TaveloWeb.layout();
   },
 });
