@@ -44,14 +44,16 @@ const drawnBox = (page) => page.evaluate(() => {
 
 // How many device pixels of a picture of the page, over `box` of the screen, differ from the
 // screen's pixel that they show: none when each screen pixel is a block of whole device pixels
-// of its own colour, with nothing blurred between them.
+// of its own colour, with nothing blurred between them. The picture is taken from whole CSS
+// pixels (as the browser takes it) and compared where it lies over the box.
 async function blurredPixels(page, place, box, scale) {
-  const clip = {x: place.left + box.left * scale / place.ratio,
-                y: place.top + box.top * scale / place.ratio,
-                width: (box.right - box.left) * scale / place.ratio,
-                height: (box.bottom - box.top) * scale / place.ratio};
+  const left = place.left + box.left * scale / place.ratio;
+  const top = place.top + box.top * scale / place.ratio;
+  const clip = {x: Math.floor(left), y: Math.floor(top),
+                width: Math.ceil((box.right - box.left) * scale / place.ratio) + 1,
+                height: Math.ceil((box.bottom - box.top) * scale / place.ratio) + 1};
   const picture = await page.screenshot({clip, encoding: 'base64'});
-  return page.evaluate(async (png, b, n) => {
+  return page.evaluate(async (png, b, n, at, canvasAt, ratio) => {
     const image = new Image();
     image.src = 'data:image/png;base64,' + png;
     await image.decode();
@@ -60,19 +62,50 @@ async function blurredPixels(page, place, box, scale) {
     const got = shot.getImageData(0, 0, image.width, image.height).data;
     const screen = document.getElementById('screen').getContext('2d');
     const want = screen.getImageData(b.left, b.top, b.right - b.left, b.bottom - b.top).data;
-    if (image.width !== (b.right - b.left) * n) return `a picture ${image.width} wide`;
+    if (image.width !== Math.round(at.width * ratio)) return `a picture ${image.width} wide`;
     let differing = 0;
     for (let y = 0; y < image.height; ++y) {
+      const sy = Math.floor((at.y * ratio + y - canvasAt.top * ratio) / n) - b.top;
+      if (sy < 0 || sy >= b.bottom - b.top) continue;
       for (let x = 0; x < image.width; ++x) {
+        const sx = Math.floor((at.x * ratio + x - canvasAt.left * ratio) / n) - b.left;
+        if (sx < 0 || sx >= b.right - b.left) continue;
         const i = (y * image.width + x) * 4;
-        const j = (Math.floor(y / n) * (b.right - b.left) + Math.floor(x / n)) * 4;
+        const j = (sy * (b.right - b.left) + sx) * 4;
         if (got[i] !== want[j] || got[i + 1] !== want[j + 1] || got[i + 2] !== want[j + 2]) {
           differing++;
         }
       }
     }
     return differing;
-  }, picture, box, scale);
+  }, picture, box, scale, clip, {left: place.left, top: place.top}, place.ratio);
+}
+
+// Checks that the dialog is centred in the page at the largest whole scale that fits, in whole
+// device pixels; says how it lies.
+async function checkDialogLayout(page, name) {
+  const place = await canvasPlace(page);
+  const box = await drawnBox(page);
+  const scale = place.width * place.ratio / place.screenWidth;
+  const device = {width: place.innerWidth * place.ratio, height: place.innerHeight * place.ratio};
+  const size = {width: box.right - box.left, height: box.bottom - box.top};
+  assert.ok(Number.isInteger(scale) && scale >= 1, `${name}: scale ${scale}`);
+  assert.equal(place.height * place.ratio / place.screenHeight, scale, name);
+  assert.ok(size.width * scale <= device.width && size.height * scale <= device.height,
+            `${name}: the dialog ${size.width}x${size.height} fits at ${scale}`);
+  assert.ok(size.width * (scale + 1) > device.width || size.height * (scale + 1) > device.height,
+            `${name}: and not at ${scale + 1}`);
+  // Its middle, in device pixels, within a pixel of the screen of the page's (the frame's outer
+  // line may be black, which is why it is not exact).
+  const middle = {x: (place.left * place.ratio + (box.left + box.right) / 2 * scale),
+                  y: (place.top * place.ratio + (box.top + box.bottom) / 2 * scale)};
+  assert.ok(Math.abs(middle.x - device.width / 2) <= scale &&
+            Math.abs(middle.y - device.height / 2) <= scale,
+            `${name}: the dialog's middle ${JSON.stringify(middle)}`);
+  assert.equal(place.rendering, 'pixelated', name);
+  assert.equal(await blurredPixels(page, place, box, scale), 0, `${name}: blurred pixels`);
+  return `${name}: the dialog, ${size.width}x${size.height}, at ${scale} device pixels per ` +
+         `pixel, its middle at ${middle.x}, ${middle.y}`;
 }
 
 test('the one-file page runs from file://: the saver draws in black and white', async () => {
@@ -109,31 +142,36 @@ test('the saver has a screen pixel per device pixel; the dialog is centred, at t
     await endSaver(page);
 
     await openSetup(page);
-    const place = await canvasPlace(page);
-    const box = await drawnBox(page);
-    const scale = place.width * place.ratio / place.screenWidth;
-    const device = {width: place.innerWidth * place.ratio, height: place.innerHeight * place.ratio};
-    const size = {width: box.right - box.left, height: box.bottom - box.top};
-    assert.ok(Number.isInteger(scale) && scale >= 1, `${name}: scale ${scale}`);
-    assert.equal(place.height * place.ratio / place.screenHeight, scale, name);
-    assert.ok(size.width * scale <= device.width && size.height * scale <= device.height,
-              `${name}: the dialog ${size.width}x${size.height} fits at ${scale}`);
-    assert.ok(size.width * (scale + 1) > device.width || size.height * (scale + 1) > device.height,
-              `${name}: and not at ${scale + 1}`);
-    // Its middle, in device pixels, within a device pixel of the page's (the frame's outer line
-    // may be black, which is why it is not exact).
-    const middle = {x: (place.left * place.ratio + (box.left + box.right) / 2 * scale),
-                    y: (place.top * place.ratio + (box.top + box.bottom) / 2 * scale)};
-    assert.ok(Math.abs(middle.x - device.width / 2) <= scale &&
-              Math.abs(middle.y - device.height / 2) <= scale,
-              `${name}: the dialog's middle ${JSON.stringify(middle)}`);
-    assert.equal(place.rendering, 'pixelated', name);
-    assert.equal(await blurredPixels(page, place, box, scale), 0, `${name}: blurred pixels`);
-    t.diagnostic(`${name}: the dialog, ${size.width}x${size.height}, at ${scale} device ` +
-                 `pixels per pixel, its middle at ${middle.x}, ${middle.y}`);
+    t.diagnostic(await checkDialogLayout(page, name));
     await page.keyboard.press('Escape');
     await page.waitForFunction(() => window.tavelo.state === 'menu');
     assert.deepEqual(errors, [], name);
     await close();
   }
+});
+
+test('a resize lays the dialog out again; a window of more device pixels than the screen may ' +
+     'have gets the largest screen', async (t) => {
+  const small = {width: 800, height: 600, deviceScaleFactor: 1};
+  const {page, errors, close} = await openPage(chromium.browser, oneFilePage, small);
+  await endSaver(page);
+  await openSetup(page);
+  await page.setViewport({width: 1280, height: 800, deviceScaleFactor: 2});
+  await page.waitForFunction(() => innerWidth === 1280);
+  t.diagnostic(await checkDialogLayout(page, 'resized to 1280x800 at 2'));
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => window.tavelo.state === 'menu');
+  await close();
+
+  // 3000 CSS pixels at 3 device pixels each: 9000, above the bound of 8192 a side.
+  const wide = {width: 3000, height: 300, deviceScaleFactor: 3};
+  const opened = await openPage(chromium.browser, oneFilePage, wide);
+  const saver = await canvasPlace(opened.page);
+  assert.deepEqual([saver.screenWidth, saver.screenHeight], [8192, 900]);
+  await pause(500);
+  const colours = await canvasColours(opened.page);
+  assert.ok(colours.white > 1000, 'the saver draws');
+  await endSaver(opened.page);
+  assert.deepEqual([...errors, ...opened.errors], []);
+  await opened.close();
 });

@@ -106,6 +106,35 @@ test('a save over the storage quota is told in the page, the page returns to its
   await close();
 });
 
+test('a page kept from its storage runs on the defaults and says that it cannot store them',
+     async () => {
+  const context = await chromium.browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport(viewport);
+  // As a browser that blocks the site's data does: the storage itself cannot be reached.
+  await page.evaluateOnNewDocument(() => {
+    Object.defineProperty(window, 'localStorage', {
+      get() { throw new DOMException('Access is denied for this document.', 'SecurityError'); },
+    });
+  });
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(chromium.address, {waitUntil: 'load'});
+  await until(page, 'running');
+  await endSaver(page);
+  await openSetup(page);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.tavelo.storeError !== null, {timeout: 10000});
+  await page.keyboard.press('Enter');
+  await pause(200);
+  await page.keyboard.press('Escape');
+  await until(page, 'menu');
+  assert.match(await page.$eval('#status', (e) => e.textContent),
+               /settings could not be stored in this browser/);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 // Opens the setup dialog on a page of `context` and moves the speed, ready for OK.
 async function setupWithNewSpeed(context) {
   const opened = await openPage(context);

@@ -100,9 +100,10 @@ mergeInto(LibraryManager.library, {
         const deviceWidth = win.width * ratio, deviceHeight = win.height * ratio;
         const fw = Math.max(1, f.right - f.left), fh = Math.max(1, f.bottom - f.top);
         scale = Math.max(1, Math.floor(Math.min(deviceWidth / fw, deviceHeight / fh)));
-        // Whole device pixels, so that every pixel of the screen covers the same number.
-        left = Math.round(deviceWidth / 2 - (f.left + f.right) * scale / 2) / ratio;
-        top = Math.round(deviceHeight / 2 - (f.top + f.bottom) * scale / 2) / ratio;
+        // At whole CSS pixels, where the browser places a box whatever its position says, so
+        // that every pixel of the screen covers the same device pixels.
+        left = Math.round((deviceWidth / 2 - (f.left + f.right) * scale / 2) / ratio);
+        top = Math.round((deviceHeight / 2 - (f.top + f.bottom) * scale / 2) / ratio);
       }
       style.left = left + 'px';
       style.top = top + 'px';
@@ -196,11 +197,13 @@ mergeInto(LibraryManager.library, {
         wakeUp();
       };
       TaveloWeb.wake = done;
+      // Browsers run a timer of more than 2^31 - 1 ms at once, which would turn a far
+      // deadline into a busy loop; the display's loop waits again until the deadline.
       if (timeout >= 0) {
         timer = setTimeout(() => {
           timer = 0;
           done();
-        }, timeout);
+        }, Math.min(timeout, 0x7fffffff));
       }
     });
   },
