@@ -19,10 +19,11 @@ const npmDir = process.env.TAVELO_WEB_NPM || join(root, 'build-web', 'npm');
 const puppeteer = (await import(pathToFileURL(
     createRequire(join(npmDir, 'package.json')).resolve('puppeteer-core')))).default;
 
-// Serves build-web/site on a free port; resolves with the server process and the page's address.
-function startServer() {
+// Serves a folder (build-web/site unless told) on a free port; resolves with the server process
+// and the page's address.
+export function startServer(folder = site) {
   return new Promise((resolve, reject) => {
-    const server = spawn(process.execPath, [join(root, 'launcher/web/serve.mjs'), site, '0'],
+    const server = spawn(process.execPath, [join(root, 'launcher/web/serve.mjs'), folder, '0'],
                          {stdio: ['ignore', 'pipe', 'inherit']});
     server.on('error', reject);
     server.stdout.setEncoding('utf8');

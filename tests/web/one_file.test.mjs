@@ -1,11 +1,14 @@
 // The page as one file (build-web/tavelo.html), opened from file://, where the browser fetches
 // nothing: the saver draws, and the page lays the screen out for the window and the device's
 // pixels. Run by scripts/web-check.sh after scripts/web.sh has built the page.
+import {copyFileSync, mkdtempSync, rmSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
 import {after, before, test} from 'node:test';
 import assert from 'node:assert/strict';
 
-import {canvasColours, endSaver, oneFilePage, openPage, openSetup, pause,
-        startBrowser} from './chromium.mjs';
+import {canvasColours, endSaver, oneFilePage, oneFilePath, openPage, openSetup, pause,
+        startBrowser, startServer} from './chromium.mjs';
 
 let chromium;
 before(async () => { chromium = await startBrowser({width: 800, height: 600}); });
@@ -108,17 +111,27 @@ async function checkDialogLayout(page, name) {
          `pixel, its middle at ${middle.x}, ${middle.y}`;
 }
 
-test('the one-file page runs from file://: the saver draws in black and white', async () => {
-  const viewport = {width: 800, height: 600};
-  const {page, errors, close} = await openPage(chromium.browser, oneFilePage, viewport);
-  assert.match(page.url(), /^file:/);
-  await pause(1000);
-  const colours = await canvasColours(page);
-  assert.equal(colours.other, 0);
-  assert.ok(colours.black > 1000 && colours.white > 1000, JSON.stringify(colours));
-  await endSaver(page);
-  assert.deepEqual(errors, []);
-  await close();
+test('the one-file page runs from file:// and from a host that has it alone: the saver ' +
+     'draws in black and white', async () => {
+  const folder = mkdtempSync(join(tmpdir(), 'tavelo-one-file-'));
+  copyFileSync(oneFilePath, join(folder, 'tavelo.html'));
+  const {server, address} = await startServer(folder);
+  try {
+    for (const url of [oneFilePage, address + 'tavelo.html']) {
+      const viewport = {width: 800, height: 600};
+      const {page, errors, close} = await openPage(chromium.browser, url, viewport);
+      await pause(1000);
+      const colours = await canvasColours(page);
+      assert.equal(colours.other, 0, url);
+      assert.ok(colours.black > 1000 && colours.white > 1000, `${url}: ${JSON.stringify(colours)}`);
+      await endSaver(page);
+      assert.deepEqual(errors, [], url);
+      await close();
+    }
+  } finally {
+    process.kill(server.pid);
+    rmSync(folder, {recursive: true, force: true});
+  }
 });
 
 // Two window sizes, and a device with two pixels per CSS pixel.
