@@ -2,7 +2,9 @@
 # Builds the web page: the saver and its dialogs in a browser, from the same module and platform
 # with the web display. Installs what it needs (Debian's emscripten and node), builds zlib,
 # libpng and FreeType from Debian's source packages once (scripts/web-libs.sh), then the page
-# into build-web/site/: index.html, page.js, page.css, tavelo-web.js and .wasm, and the fonts.
+# into build-web/site/: index.html, page.js, page.css, tavelo-web.js and .wasm, and the fonts;
+# and the same page as one file that carries them all, build-web/tavelo.html, which runs from
+# file:// and from any static host.
 # The build also makes build-web/cmake/launcher/tavelo.js, the headless launcher for node.
 #
 #   scripts/web.sh           build, and say how to serve the page
@@ -36,10 +38,12 @@ cp launcher/web/index.html launcher/web/page.js launcher/web/page.css "$site/"
 cp build-web/cmake/launcher/tavelo-web.js build-web/cmake/launcher/tavelo-web.wasm "$site/"
 cp /usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf \
    /usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf "$site/fonts/"
+node launcher/web/one-file.mjs "$site" build-web/tavelo.html
 
 port="${TAVELO_WEB_PORT:-8016}"
 if [ "$serve" = 0 ]; then
     echo "web: the page is in $site; serve it with: scripts/web.sh --serve"
+    echo "web: the page as one file, to open as it is: build-web/tavelo.html"
     exit 0
 fi
 echo "web: serving the page at http://127.0.0.1:$port/ (Ctrl+C ends it)"

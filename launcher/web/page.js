@@ -1,7 +1,8 @@
 // The page: runs the module once per run, as the desktop runs a process, in a new instance of
 // the program (tavelo-web.js) compiled once. The saver runs first; when it ends, the menu offers
 // it again or the setup dialog. CONTROL.INI lives in the browser's local storage between runs,
-// byte for byte as the file.
+// byte for byte as the file. The site fetches the program and the fonts; the one-file page
+// (made by one-file.mjs) carries them inside it, in window.taveloFiles.
 'use strict';
 
 const kWindowsDir = '/tavelo';
@@ -9,6 +10,10 @@ const kProfile = kWindowsDir + '/CONTROL.INI';
 const kStorageKey = 'tavelo:CONTROL.INI';
 const kFontDir = '/usr/share/fonts/truetype/liberation';
 const kFonts = ['LiberationSans-Regular.ttf', 'LiberationSans-Bold.ttf'];
+// A fetch that neither answers nor fails would leave the page loading for ever.
+const kFetchTimeoutMs = 120000;
+// The errno of a full disk in this program's C library.
+const kNoSpace = 51;
 
 const canvas = document.getElementById('screen');
 const menu = document.getElementById('menu');
@@ -22,6 +27,8 @@ const tavelo = window.tavelo = {
   lastStatus: null,
   loadedMs: null,     // from navigation start until the first run starts
   runStartedMs: null, // when the current run started, on the page's clock
+  storeError: null,   // why the browser last refused to store the profile, in this run
+  storedAt: null,     // when this page last stored the profile, in ms since 1970
   instance: null,
   stats: () => (tavelo.instance && tavelo.instance.taveloStats) || null,
 };
@@ -51,32 +58,71 @@ function textToBytes(text) {
   return bytes;
 }
 
+// The page's local storage; null when the browser keeps the page from it (site data blocked).
+function storage() {
+  try {
+    return window.localStorage;
+  } catch {
+    return null;
+  }
+}
+
 function loadProfile(FS) {
   FS.mkdirTree(kWindowsDir);
-  const stored = localStorage.getItem(kStorageKey);
+  let stored = null;
+  try {
+    stored = storage()?.getItem(kStorageKey) ?? null;
+  } catch (error) {
+    console.warn('The stored settings could not be read:', error);
+  }
   if (stored !== null) FS.writeFile(kProfile, textToBytes(stored));
 }
 
-function saveProfile(FS) {
-  let bytes;
-  try {
-    bytes = FS.readFile(kProfile);
-  } catch {
-    return;  // the run wrote no profile
-  }
-  localStorage.setItem(kStorageKey, bytesToText(bytes));
+// The profile is stored when the module puts a new CONTROL.INI in place: the platform writes
+// the new text to a temporary file, which it renames over the old one. The text is stored
+// first, whole, in one setItem; when the browser refuses it (the storage quota is exceeded, or
+// storage is blocked), the rename fails as it would on a full disk, so that the file and the
+// stored text both stay as they were and the module tells the user, as it does when a disk
+// refuses its settings. Two pages that save at once each store a whole text; the last wins.
+function storeProfileAtRename(FS) {
+  const rename = FS.rename;
+  FS.rename = function(from, to) {
+    if (String(to).replace(/\/+/g, '/').toUpperCase() === kProfile.toUpperCase()) {
+      try {
+        const store = storage();
+        if (!store) throw new Error('the browser keeps this page from its storage');
+        store.setItem(kStorageKey, bytesToText(FS.readFile(from)));
+        tavelo.storedAt = performance.timeOrigin + performance.now();
+      } catch (error) {
+        console.warn('The settings could not be stored:', error);
+        tavelo.storeError = error.message || String(error);
+        throw new FS.ErrnoError(kNoSpace);
+      }
+    }
+    return rename.call(this, from, to);
+  };
 }
 
-async function fetchBytes(url) {
-  const response = await fetch(url);
+function base64Bytes(text) {
+  const binary = atob(text);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+  return bytes;
+}
+
+// One of the page's files: from inside the page when it carries them, fetched otherwise.
+async function fileBytes(url) {
+  const carried = window.taveloFiles && window.taveloFiles[url];
+  if (typeof carried === 'string') return base64Bytes(carried);
+  const response = await fetch(url, {signal: AbortSignal.timeout(kFetchTimeoutMs)});
   if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
   return new Uint8Array(await response.arrayBuffer());
 }
 
 const program = (async () => {
   const [wasm, ...fonts] = await Promise.all([
-    WebAssembly.compileStreaming(fetch('tavelo-web.wasm')),
-    ...kFonts.map((name) => fetchBytes('fonts/' + name)),
+    fileBytes('tavelo-web.wasm').then((bytes) => WebAssembly.compile(bytes)),
+    ...kFonts.map((name) => fileBytes('fonts/' + name)),
   ]);
   return {wasm, fonts};
 })();
@@ -96,9 +142,21 @@ function fail(error) {
   tavelo.state = 'failed';
 }
 
+// What the menu says after a run that ended with `code`.
+function runOutcome(code) {
+  const said = [];
+  if (code !== 0) said.push(`The saver ended with status ${code}.`);
+  if (tavelo.storeError !== null) {
+    said.push(`The settings could not be stored in this browser (${tavelo.storeError}); ` +
+              'those stored before are kept.');
+  }
+  return said.join(' ');
+}
+
 // One run of the module with this command line ('/s' for the saver, '' for the setup dialog).
 async function run(commandLine) {
   const {wasm, fonts} = await program;
+  if (tavelo.state === 'running') return;  // a second click while the first run starts
   menu.hidden = true;
   loading.hidden = true;
   canvas.getContext('2d').clearRect(0, 0, canvas.width, canvas.height);  // no stale picture
@@ -106,28 +164,33 @@ async function run(commandLine) {
   canvas.focus();
   tavelo.state = 'running';
   tavelo.runs += 1;
-  let instance = null;
+  tavelo.storeError = null;
   const options = {
     canvas,
     taveloPointer: pointer,
+    // The saver has one screen pixel per device pixel; the dialogs a screen of their own,
+    // scaled up to fit the page (web_library.js).
+    taveloScaled: commandLine !== '/s',
     instantiateWasm: (imports, done) => {
-      WebAssembly.instantiate(wasm, imports).then((made) => done(made, wasm));
+      WebAssembly.instantiate(wasm, imports).then((made) => done(made, wasm)).catch(fail);
       return {};
     },
     preRun: [(module) => {
       module.FS.mkdirTree(kFontDir);
       kFonts.forEach((name, i) => module.FS.writeFile(`${kFontDir}/${name}`, fonts[i]));
       loadProfile(module.FS);
+      storeProfileAtRename(module.FS);
     }],
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onExit: (code) => {
-      saveProfile(instance.FS);
       tavelo.lastStatus = code;
-      showMenu(code === 0 ? '' : `The saver ended with status ${code}.`);
+      showMenu(runOutcome(code));
     },
+    // The program stopped for good (out of memory, a fault): the page says so.
+    onAbort: (what) => fail(new Error(String(what))),
   };
-  instance = await createTavelo(options);
+  const instance = await createTavelo(options);
   tavelo.instance = instance;
   if (tavelo.loadedMs === null) tavelo.loadedMs = performance.now();
   const args = ['--display=web', `--windows-dir=${kWindowsDir}`];

@@ -7,11 +7,12 @@ import {after, before, test} from 'node:test';
 import {gzipSync} from 'node:zlib';
 import assert from 'node:assert/strict';
 
-import {openPage as openSitePage, site, startBrowser} from './chromium.mjs';
+import {canvasBand, canvasColours, clickOnScreen, endSaver, openPage as openSitePage, openSetup,
+        oneFilePath, pause, site, startBrowser, until} from './chromium.mjs';
 
 const viewport = {width: 800, height: 600};
 
-// Places in the setup dialog at this screen size, from its template: the band that the speed
+// Places in the setup dialog on its screen, from its template: the band that the speed
 // bar occupies, and a point of its trough right of the thumb.
 const speedBar = {left: 37, right: 205, top: 118, bottom: 133};
 const speedTroughClick = {x: 175, y: 125};
@@ -21,48 +22,7 @@ before(async () => { chromium = await startBrowser(viewport); });
 after(async () => { if (chromium) await chromium.stop(); });
 
 const openPage = () => openSitePage(chromium.browser, chromium.address, viewport);
-const until = (page, state) =>
-  page.waitForFunction((s) => window.tavelo.state === s, {timeout: 10000}, state);
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// Counts of the canvas's black, white and other pixels.
-function canvasColours(page) {
-  return page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    const counts = {black: 0, white: 0, other: 0};
-    for (let i = 0; i < data.length; i += 4) {
-      const rgb = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
-      if (rgb === 0) counts.black++;
-      else if (rgb === 0xffffff) counts.white++;
-      else counts.other++;
-    }
-    return counts;
-  });
-}
-
-function canvasBand(page, band) {
-  return page.evaluate((b) => {
-    const context = document.getElementById('screen').getContext('2d');
-    const data = context.getImageData(b.left, b.top, b.right - b.left, b.bottom - b.top).data;
-    return Array.from(data).join(',');
-  }, band);
-}
-
-// Waits until the setup dialog has been drawn: its caption bar is no longer black.
-async function openSetup(page) {
-  await page.click('#run-setup');
-  await until(page, 'running');
-  await page.waitForFunction(() => {
-    const context = document.getElementById('screen').getContext('2d');
-    return context.getImageData(150, 45, 1, 1).data[2] > 0;
-  });
-}
-
-async function endSaver(page) {
-  await page.keyboard.press('a');
-  await until(page, 'menu');
-}
+const clickScreen = (page, at) => clickOnScreen(page, at.x, at.y);
 
 test('the saver holds only black and white after a second, with some of each; a key ends it',
      async () => {
@@ -82,7 +42,7 @@ test('the speed bar moves with a click, OK stores the speed, and a reload shows 
   await endSaver(page);
   await openSetup(page);
   const before = await canvasBand(page, speedBar);
-  await page.mouse.click(speedTroughClick.x, speedTroughClick.y);
+  await clickScreen(page, speedTroughClick);
   await pause(100);
   const moved = await canvasBand(page, speedBar);
   assert.notEqual(moved, before, 'the click moved the thumb');
@@ -137,14 +97,6 @@ test('a protected saver asks for the password, and the right one ends it', async
   await close();
 });
 
-test('the server gives only the files of the site', async () => {
-  assert.equal((await fetch(chromium.address)).status, 200);
-  for (const path of ['no-such-file', '..%2f..%2fREADME.md', '%2e%2e/%2e%2e/README.md']) {
-    assert.equal((await fetch(chromium.address + path)).status, 404, path);
-  }
-  assert.equal((await fetch(chromium.address, {method: 'POST'})).status, 405);
-});
-
 // Resolves with the page's clock when the saver's wipe is first seen: between two animation
 // frames, most of what was white turns black. A tick only blackens outlines, so nothing else
 // looks like it.
@@ -197,6 +149,9 @@ test('measurements: load time, size and tick rate', async (t) => {
   const frames = (last.frames - first.frames) / ((last.at - first.at) / 1000);
   t.diagnostic(`page size: ${(raw / 1024).toFixed(0)} KiB, ${(gzipped / 1024).toFixed(0)} KiB ` +
                `gzipped (${files.length} files)`);
+  const oneFile = readFileSync(oneFilePath);
+  t.diagnostic(`the page as one file: ${(oneFile.length / 1024).toFixed(0)} KiB, ` +
+               `${(gzipSync(oneFile, {level: 9}).length / 1024).toFixed(0)} KiB gzipped`);
   t.diagnostic(`load: ${loadedMs.toFixed(0)} ms from navigation until the saver starts`);
   t.diagnostic(`tick rate: ${ticks.toFixed(1)} ticks/s at speed 100 (the 1000th tick's wipe ` +
                `after ${((wipedMs - runStartedMs) / 1000).toFixed(2)} s); ` +

@@ -15,6 +15,7 @@ void tavelo_web_present(const uint32_t* pixels, int width, int height, int left,
                         int right, int bottom);
 void tavelo_web_show_cursor(bool visible);
 bool tavelo_web_pointer(int* x, int* y);
+void tavelo_web_window_shown(int left, int top, int right, int bottom);
 }
 
 namespace tav::display::web {
@@ -22,7 +23,7 @@ namespace {
 
 struct State {
     bool open = false;
-    bool pointer_placed = false;
+    bool first_shown = false;
 };
 
 State& state() {
@@ -74,13 +75,15 @@ void frame_changed(const uint32_t* pixels, int width, int height, const DirtyAre
 
 void show_cursor(bool visible) { tavelo_web_show_cursor(visible); }
 
-// The platform starts with its cursor in the middle of the screen. When the page knows where
-// the pointer is, the first window that appears takes that place instead, so that the saver
-// measures movements from where the pointer really is.
-void window_shown(const WindowInfo& /*info*/) {
+// The page lays a scaled screen out around the windows shown. The platform starts with its
+// cursor in the middle of the screen; when the page knows where the pointer is, the cursor
+// takes that place instead as the first window appears, once the canvas lies where it will,
+// so that the saver measures movements from where the pointer really is.
+void window_shown(const WindowInfo& info) {
+    tavelo_web_window_shown(info.rect.left, info.rect.top, info.rect.right, info.rect.bottom);
     State& s = state();
-    if (s.pointer_placed) return;
-    s.pointer_placed = true;
+    if (s.first_shown) return;
+    s.first_shown = true;
     int x = 0;
     int y = 0;
     const auto place = user_queries().set_cursor_position;

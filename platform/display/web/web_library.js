@@ -1,5 +1,13 @@
 // The page's side of the web display (web_driver.cpp): the canvas, the page's input events,
 // waiting for them, and the presents. The page gives the canvas as Module.canvas before the run.
+//
+// The canvas is laid out in one of two ways. For the saver (the page's default), the screen has
+// one pixel per device pixel of the window, so that the saver is drawn as sharp as the screen
+// allows. With Module.taveloScaled (the dialogs), the screen has a fixed size of its own and the
+// canvas shows it at the largest whole number of device pixels per pixel at which the windows
+// shown in the run (the dialog, and then any box over it) fit in the page, with them in the
+// middle of the page; the canvas keeps whole pixels (image-rendering: pixelated), and a resize
+// lays it out again.
 mergeInto(LibraryManager.library, {
   $TaveloWeb: {
     screen: null,      // {canvas, context, image, width, height} while the display is open
@@ -10,8 +18,15 @@ mergeInto(LibraryManager.library, {
     frameHeight: 0,
     frameRequest: 0,
     listeners: [],
-    // The pointer's place on the page as last seen, kept from run to run.
+    // The pointer's place on the page as last seen, in CSS pixels, kept from run to run.
     pointer: null,
+    // The fixed screen of the scaled layout: the size of the classic displays that the dialogs
+    // were drawn for.
+    scaledWidth: 640,
+    scaledHeight: 480,
+    // The largest screen side, as the headless display's: a window of many device pixels (a
+    // large screen at a high zoom) would otherwise ask for a framebuffer of gigabytes.
+    maxSide: 8192,
     stats: {frames: 0},  // frames drawn on the canvas in this run
 
     modifiers: function(e) {
@@ -37,15 +52,64 @@ mergeInto(LibraryManager.library, {
     },
     // Windows numbers the buttons left, right, middle; the page left, middle, right.
     buttons: [0, 2, 1],
-    onMouse: function(kind, e) {
+    // A place on the page (CSS pixels) as a pixel of the screen, within the screen.
+    toScreen: function(clientX, clientY) {
       const s = TaveloWeb.screen;
       const r = s.canvas.getBoundingClientRect();
-      const x = Math.min(s.width - 1, Math.max(0, Math.floor(e.clientX - r.left)));
-      const y = Math.min(s.height - 1, Math.max(0, Math.floor(e.clientY - r.top)));
-      TaveloWeb.pointer = {x: x, y: y};
+      const sx = r.width > 0 ? s.width / r.width : 1, sy = r.height > 0 ? s.height / r.height : 1;
+      const x = Math.floor((clientX - r.left) * sx), y = Math.floor((clientY - r.top) * sy);
+      return {x: Math.min(s.width - 1, Math.max(0, x || 0)),
+              y: Math.min(s.height - 1, Math.max(0, y || 0))};
+    },
+    onMouse: function(kind, e) {
+      TaveloWeb.pointer = {x: e.clientX, y: e.clientY};
+      const p = TaveloWeb.toScreen(e.clientX, e.clientY);
       if (kind !== 2 && e.button > 2) return;
       if (kind !== 2) e.preventDefault();
-      TaveloWeb.post(kind, 0, 0, TaveloWeb.modifiers(e), TaveloWeb.buttons[e.button] || 0, x, y);
+      TaveloWeb.post(kind, 0, 0, TaveloWeb.modifiers(e), TaveloWeb.buttons[e.button] || 0, p.x, p.y);
+    },
+    // Device pixels per CSS pixel; 1 when the browser reports none that can be used.
+    ratio: function() {
+      const r = window.devicePixelRatio;
+      return Number.isFinite(r) && r > 0 ? r : 1;
+    },
+    // The window's size in CSS pixels, at least one pixel a side.
+    windowSize: function() {
+      const w = Number.isFinite(window.innerWidth) ? window.innerWidth : 0;
+      const h = Number.isFinite(window.innerHeight) ? window.innerHeight : 0;
+      return {width: Math.max(1, Math.floor(w)), height: Math.max(1, Math.floor(h))};
+    },
+    // The screen's size when the display opens.
+    screenSize: function() {
+      if (Module.taveloScaled) {
+        return {width: TaveloWeb.scaledWidth, height: TaveloWeb.scaledHeight};
+      }
+      const win = TaveloWeb.windowSize(), ratio = TaveloWeb.ratio();
+      const side = (css) => Math.min(TaveloWeb.maxSide, Math.max(1, Math.round(css * ratio)));
+      return {width: side(win.width), height: side(win.height)};
+    },
+    // Places the canvas on the page: see the top of this file.
+    layout: function() {
+      const s = TaveloWeb.screen;
+      if (!s) return;
+      const ratio = TaveloWeb.ratio(), style = s.canvas.style;
+      let scale = 1, left = 0, top = 0;
+      if (Module.taveloScaled) {
+        const win = TaveloWeb.windowSize();
+        const f = s.focus || {left: 0, top: 0, right: s.width, bottom: s.height};
+        const deviceWidth = win.width * ratio, deviceHeight = win.height * ratio;
+        const fw = Math.max(1, f.right - f.left), fh = Math.max(1, f.bottom - f.top);
+        scale = Math.max(1, Math.floor(Math.min(deviceWidth / fw, deviceHeight / fh)));
+        // At whole CSS pixels, where the browser places a box whatever its position says, so
+        // that every pixel of the screen covers the same device pixels.
+        left = Math.round((deviceWidth / 2 - (f.left + f.right) * scale / 2) / ratio);
+        top = Math.round((deviceHeight / 2 - (f.top + f.bottom) * scale / 2) / ratio);
+      }
+      style.left = left + 'px';
+      style.top = top + 'px';
+      style.width = s.width * scale / ratio + 'px';
+      style.height = s.height * scale / ratio + 'px';
+      s.scale = scale;
     },
     listen: function(target, type, handler) {
       target.addEventListener(type, handler);
@@ -85,14 +149,12 @@ mergeInto(LibraryManager.library, {
   tavelo_web_open__deps: ['$TaveloWeb'],
   tavelo_web_open: function(widthOut, heightOut) {
     const canvas = Module.canvas;
-    const width = Math.max(1, Math.floor(window.innerWidth));
-    const height = Math.max(1, Math.floor(window.innerHeight));
+    const size = TaveloWeb.screenSize(), width = size.width, height = size.height;
     canvas.width = width;
     canvas.height = height;
-    canvas.style.width = width + 'px';
-    canvas.style.height = height + 'px';
     TaveloWeb.screen = {canvas: canvas, context: canvas.getContext('2d'), image: null,
-                        width: width, height: height};
+                        width: width, height: height, scale: 1, focus: null};
+    TaveloWeb.layout();
     TaveloWeb.stats = {frames: 0};
     Module.taveloStats = TaveloWeb.stats;
     const on = TaveloWeb.listen;
@@ -104,6 +166,7 @@ mergeInto(LibraryManager.library, {
     on(canvas, 'contextmenu', (e) => e.preventDefault());
     on(window, 'blur', () => TaveloWeb.post(5, 0, 0, 0, 0, 0, 0));
     on(window, 'focus', () => TaveloWeb.post(6, 0, 0, 0, 0, 0, 0));
+    on(window, 'resize', () => TaveloWeb.layout());
     canvas.focus();
     HEAP32[widthOut >> 2] = width;
     HEAP32[heightOut >> 2] = height;
@@ -134,11 +197,13 @@ mergeInto(LibraryManager.library, {
         wakeUp();
       };
       TaveloWeb.wake = done;
+      // Browsers run a timer of more than 2^31 - 1 ms at once, which would turn a far
+      // deadline into a busy loop; the display's loop waits again until the deadline.
       if (timeout >= 0) {
         timer = setTimeout(() => {
           timer = 0;
           done();
-        }, timeout);
+        }, Math.min(timeout, 0x7fffffff));
       }
     });
   },
@@ -166,12 +231,30 @@ mergeInto(LibraryManager.library, {
     if (TaveloWeb.screen) TaveloWeb.screen.canvas.style.cursor = visible ? 'default' : 'none';
   },
 
+  // The pointer's last known place on the screen, as the canvas now lies.
   tavelo_web_pointer__deps: ['$TaveloWeb'],
   tavelo_web_pointer: function(xOut, yOut) {
     const p = TaveloWeb.pointer || Module.taveloPointer;
-    if (!p) return false;
-    HEAP32[xOut >> 2] = p.x;
-    HEAP32[yOut >> 2] = p.y;
+    if (!p || !TaveloWeb.screen) return false;
+    const at = TaveloWeb.toScreen(p.x, p.y);
+    HEAP32[xOut >> 2] = at.x;
+    HEAP32[yOut >> 2] = at.y;
     return true;
+  },
+
+  // A window is shown: in the scaled layout, the page fits and centres every window shown so
+  // far in the run (it grows; it does not shrink when one goes, so the dialog stays in place).
+  tavelo_web_window_shown__deps: ['$TaveloWeb'],
+  tavelo_web_window_shown: function(left, top, right, bottom) {
+    const s = TaveloWeb.screen;
+    if (!s || !Module.taveloScaled) return;
+    const clip = (v, most) => Math.min(most, Math.max(0, v));
+    const r = {left: clip(left, s.width), top: clip(top, s.height),
+               right: clip(right, s.width), bottom: clip(bottom, s.height)};
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    const f = s.focus;
+    s.focus = !f ? r : {left: Math.min(f.left, r.left), top: Math.min(f.top, r.top),
+                        right: Math.max(f.right, r.right), bottom: Math.max(f.bottom, r.bottom)};
+    TaveloWeb.layout();
   },
 });
