@@ -65,6 +65,11 @@ struct UserQueries {
     bool (*drag_area)(uint16_t window, Rect* area) = nullptr;
 };
 
+// The largest screen that any display gives the module, in either direction: a bigger window or
+// screen shows the module's screen in its top-left corner, at this size, and the rest of it as
+// it was. At 32 bits a pixel the framebuffer stays within 256 MB.
+constexpr int kMaxScreenSide = 8192;
+
 struct Options {
     int width = 640;           // headless: the screen's size
     int height = 480;
@@ -110,6 +115,10 @@ struct Driver {
     void (*window_pixels_changed)(uint16_t id, const DirtyArea& dirty) = nullptr;
     // Optional: sounds the desktop's bell (MessageBeep); a display without one stays silent.
     void (*beep)() = nullptr;
+    // Optional, without the display open: holds the thread until the display's server closes a
+    // connection of its own, or returns at once when none can be made (the display mode's
+    // start-up error waits so, to end with the server).
+    void (*wait_for_server_end)() = nullptr;
 };
 
 // Looks a backend up by name ("headless", "sdl", "web"); nullptr when there is none of that name.
