@@ -230,7 +230,7 @@ TEST_F(DisplayMode, SigtermEndsTheModeAtOnceFromItsStartOn) {
             std::this_thread::sleep_for(milliseconds(delay_ms));
             mode->send(SIGTERM);
             EXPECT_EQ(finish(*mode, milliseconds(1000)), 128 + SIGTERM)
-                << args.size() << " arguments, SIGTERM " << delay_ms << " ms after the start\n"
+                << args.back() << ": SIGTERM " << delay_ms << " ms after the start\n"
                 << output();
             EXPECT_TRUE(mode->signaled()) << "SIGTERM " << delay_ms << " ms after the start";
         }
