@@ -193,6 +193,9 @@ TEST_F(DisplayMode, AWaitingModeEndsWhenItsXServerEnds) {
         const std::optional<int> status = mode.wait(milliseconds(2000));
         EXPECT_EQ(status, 2) << args.back() << ": the mode should end with its X server\n"
                              << read_file(dir / "run.log");
+        // Started after the server's end, it has nothing to wait on and ends at once.
+        Process late(program(args), environment(server.display()), dir / "late.log");
+        EXPECT_EQ(late.wait(milliseconds(2000)), 2) << read_file(dir / "late.log");
     }
 }
 
