@@ -24,6 +24,15 @@ const openPage = () => openSitePage(chromium.browser, chromium.address, viewport
 const until = (page, state) =>
   page.waitForFunction((s) => window.tavelo.state === s, {timeout: 10000}, state);
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// Asks `check` every 20 ms until it answers something, for at most `timeoutMs`; its last answer.
+async function pollUntil(check, timeoutMs = 10000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const answer = await check();
+    if (answer || Date.now() >= end) return answer;
+    await pause(20);
+  }
+}
 
 // Counts of the canvas's black, white and other pixels.
 function canvasColours(page) {
@@ -64,11 +73,14 @@ async function endSaver(page) {
   await until(page, 'menu');
 }
 
-test('the saver holds only black and white after a second, with some of each; a key ends it',
-     async () => {
+test('the saver holds only black and white, with some of each; a key ends it', async () => {
   const {page, errors, close} = await openPage();
-  await pause(1000);
-  const colours = await canvasColours(page);
+  // Some of each is there once the saver has drawn for a while, sooner or later by the machine.
+  let colours;
+  await pollUntil(async () => {
+    colours = await canvasColours(page);
+    return colours.black > 1000 && colours.white > 1000;
+  });
   assert.equal(colours.other, 0);
   assert.ok(colours.black > 1000 && colours.white > 1000, JSON.stringify(colours));
   await endSaver(page);
@@ -83,8 +95,8 @@ test('the speed bar moves with a click, OK stores the speed, and a reload shows 
   await openSetup(page);
   const before = await canvasBand(page, speedBar);
   await page.mouse.click(speedTroughClick.x, speedTroughClick.y);
-  await pause(100);
-  const moved = await canvasBand(page, speedBar);
+  let moved;
+  await pollUntil(async () => (moved = await canvasBand(page, speedBar)) !== before);
   assert.notEqual(moved, before, 'the click moved the thumb');
   await page.keyboard.press('Enter');
   await until(page, 'menu');

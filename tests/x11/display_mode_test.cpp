@@ -1,7 +1,7 @@
 // The display mode in a window that the test makes, as a settings program's preview pane makes
 // one: the saver drawn into it and into nothing else, a new size followed, the end when the
 // window goes or SIGTERM comes (at any moment from the start on), a window beyond the screen
-// bound, and start-up errors that wait instead of ending the run, until a signal, the end of
+// bound, ticks slower than their period, and start-up errors that wait instead of ending the run, until a signal, the end of
 // the X server or the end of the process that started the mode.
 #include <signal.h>
 
@@ -262,6 +262,21 @@ TEST_F(DisplayMode, AWindowBeyondTheScreenBoundIsDrawnAtTheBound) {
     const long peak_kb = peak_memory_kb(mode->pid());
     EXPECT_GT(peak_kb, 0);
     EXPECT_LT(peak_kb, 1024L * 1024L) << "peak memory " << peak_kb << " kB";
+    mode->send(SIGTERM);
+    EXPECT_EQ(finish(*mode, milliseconds(1000)), 128 + SIGTERM) << output();
+}
+
+// Ticks that take longer than their period (here 5 ms ticks, each filling shapes across a
+// screen of 8192 a side; on a slow or busy machine any screen) find the next tick due whenever
+// they ask: the picture must still reach the window, not wait for a tick that comes late.
+TEST_F(DisplayMode, ShowsThePictureWhenTicksTakeLongerThanTheirPeriod) {
+    const unsigned long window = x().make_window(8192, 8192, kGrey);
+    ASSERT_NE(window, 0u);
+    auto mode = start_with({"--root", "--speed", "200", "--window-id", hex(window)});
+    const std::optional<Image> shot = screenshot_when(
+        [](const Image& image) { return image.only_black_and_white(); });
+    EXPECT_TRUE(shot && shot->only_black_and_white())
+        << "grey " << (shot ? shot->share(kGrey) : 1.0) << "\n" << output();
     mode->send(SIGTERM);
     EXPECT_EQ(finish(*mode, milliseconds(1000)), 128 + SIGTERM) << output();
 }
