@@ -1,8 +1,11 @@
 #include "display_mode.h"
 
 #include <signal.h>
-#include <sys/prctl.h>
 #include <unistd.h>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/prctl.h>
+#define TAVELO_PARENT_DEATH_SIGNAL 1
+#endif
 
 #include <charconv>
 #include <cstdio>
@@ -159,7 +162,9 @@ void report_and_wait_to_be_stopped(const std::string& message) {
     // left the process to another (init, or a subreaper), which getppid() tells. A parent of
     // 1 at start tells nothing, as the process was adopted before it began.
     if (g_parent > 1) {
+#ifdef TAVELO_PARENT_DEATH_SIGNAL
         prctl(PR_SET_PDEATHSIG, SIGTERM);
+#endif
         if (getppid() != g_parent) g_wait_end(2);
     }
     if (const display::Driver* x = display::find("sdl"); x && x->wait_for_server_end)
