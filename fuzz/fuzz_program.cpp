@@ -13,9 +13,14 @@
 //
 // KIND is a digit (see kKinds). A script may wait 10 s of virtual time in all, and may write
 // snapshots and dumps only beside itself; others are passed over. A run may make no more
-// timer ticks than one a millisecond of virtual time. A command line that asks for the
-// daemon's display mode (--root, -root, --window-id) is passed over: the mode answers a start-up
-// error by waiting for a signal, on purpose, and its tests run it as a process of its own.
+// timer ticks than one a millisecond of virtual time.
+//
+// A command line that asks for the daemon's display mode (--root, -root, --window-id) runs that
+// mode, its tab-separated parts each an argument (so that "--speed<TAB>N" is one option) and the
+// script's text (up to a NUL) as $XSCREENSAVER_WINDOW. There is no X server here, so the mode
+// can only meet a start-up error: it must say so in one printable line that repeats no more
+// than a bounded part of its input, write nothing, and end with status 2, as its wait ends
+// with the X server it would have waited on.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/diagnostics.h"
 #include "display/headless/headless_driver.h"
 #include "display_mode.h"
 #include "display/headless/headless_script.h"
@@ -237,6 +243,22 @@ private:
     int saved_err_ = -1;
 };
 
+// A display-mode command line: its tab-separated parts.
+std::vector<std::string> display_mode_args(const std::string& command_line) {
+    std::vector<std::string> parts;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t tab = command_line.find('\t', at);
+        parts.push_back(command_line.substr(at, tab - at));
+        if (tab == std::string::npos) return parts;
+        at = tab + 1;
+    }
+}
+
+bool is_display_mode(const Input& input) {
+    return tav::launcher::names_display_mode(display_mode_args(input.command_line));
+}
+
 int run_program(const Input& input) {
     std::vector<std::string> args = {"tavelo",
                                      "--display=headless",
@@ -246,7 +268,13 @@ int run_program(const Input& input) {
                                      "--trace=" + in_work("trace.txt")};
     if (input.start_time) args.push_back("--time=" + *input.start_time);
     args.push_back("--");
-    args.push_back(input.command_line);
+    if (is_display_mode(input)) {
+        for (const std::string& part : display_mode_args(input.command_line)) args.push_back(part);
+        ::setenv("XSCREENSAVER_WINDOW", input.script.c_str(), 1);
+    } else {
+        args.push_back(input.command_line);
+        ::unsetenv("XSCREENSAVER_WINDOW");
+    }
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -394,6 +422,26 @@ Outcome run_input(const Input& input) {
     return outcome;
 }
 
+// The most that a display mode's error may print: its words, and twice the most of its input
+// that a message shows (an escape takes four bytes for one).
+constexpr std::size_t kMostDisplayModeOutput = 200 + 2 * 4 * tav::diag::kMaxShownInput;
+
+void check_display_mode(const Input& input) {
+    const Outcome outcome = run_input(input);
+    check_profile(input, outcome.before);
+    const std::string err = read_file(in_work("stderr.txt"));
+    // --help and --version answer as they do anywhere.
+    if (outcome.status == 0) {
+        CHECK(err.empty() && !read_file(in_work("stdout.txt")).empty());
+        return;
+    }
+    CHECK(outcome.status == 2);
+    CHECK(read_file(in_work("stdout.txt")).empty());
+    CHECK(!err.empty() && err.size() <= kMostDisplayModeOutput && err.back() == '\n');
+    for (std::size_t i = 0; i + 1 < err.size(); ++i)
+        CHECK(static_cast<unsigned char>(err[i]) >= 0x20 && err[i] != 0x7F);
+}
+
 const std::string& vocabulary() {
     static const std::string words = [] {
         // The setup dialog, the change-password dialog and a message box; then the saver with
@@ -422,6 +470,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // the fuzzer's log.
     __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<intptr_t>(::dup(2))));
     headless::set_run_end_handler(end_run);
+    tav::launcher::set_wait_end_handler(end_run);
+    // The display mode meets no server of the machine's.
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
     vocabulary();
     return 0;
 }
@@ -429,7 +481,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const Input input = split_input(std::string_view(reinterpret_cast<const char*>(data), size));
     const std::optional<std::vector<std::string>> typed = typed_texts(input.script);
-    if (!typed || tav::launcher::names_display_mode({input.command_line})) return -1;
+    if (!typed) return -1;
+    if (is_display_mode(input)) {
+        check_display_mode(input);
+        return 0;
+    }
 
     const Outcome outcome = run_input(input);
     CHECK(outcome.status == 0 || outcome.status == 2 || outcome.status == 3);

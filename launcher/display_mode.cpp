@@ -2,17 +2,31 @@
 
 #include <signal.h>
 #include <unistd.h>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/prctl.h>
+#define TAVELO_PARENT_DEATH_SIGNAL 1
+#endif
 
 #include <charconv>
 #include <cstdio>
 
 #include "base/diagnostics.h"
+#include "display/display.h"
 #include "options.h"
 
 namespace tav::launcher {
 namespace {
 
 bool is_root_flag(const std::string& arg) { return arg == "--root" || arg == "-root"; }
+
+pid_t g_parent = 0;  // the process that started the display mode
+[[noreturn]] void end_process(int status) { std::_Exit(status); }
+WaitEndHandler g_wait_end = end_process;
+
+// The ending signals take their default action, which ends the process at once.
+void default_ending_signals() {
+    for (int signal_number : {SIGTERM, SIGINT}) signal(signal_number, SIG_DFL);
+}
 
 // The value of `name` in `args[*i]`: behind "=", or the next argument (which is then used up).
 // False when `args[*i]` is not this option; `value` stays empty when none follows.
@@ -124,20 +138,39 @@ bool display_mode_window(const LaunchOptions& options, const char* xscreensaver_
     }
     const std::optional<uint64_t> id = parse_window_id(xscreensaver_window);
     if (!id) {
-        *error = std::string("XSCREENSAVER_WINDOW holds no window id: '") + xscreensaver_window +
-                 "'";
+        *error = "XSCREENSAVER_WINDOW holds no window id: " + diag::quoted(xscreensaver_window);
         return false;
     }
     *window = *id;
     return true;
 }
 
+void prepare_display_mode(const std::vector<std::string>& args) {
+    if (!names_display_mode(args)) return;
+    default_ending_signals();
+    g_parent = getppid();
+}
+
+void set_wait_end_handler(WaitEndHandler handler) { g_wait_end = handler ? handler : end_process; }
+
 void report_and_wait_to_be_stopped(const std::string& message) {
-    std::fprintf(stderr, "tavelo: %s; waiting to be stopped\n", message.c_str());
+    std::fprintf(stderr, "tavelo: %s; waiting to be stopped\n", diag::printable(message).c_str());
     std::fflush(stderr);
-    // The ending signals take their default action, which ends the process at once.
-    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) signal(signal_number, SIG_DFL);
-    for (;;) pause();
+    default_ending_signals();
+    signal(SIGHUP, SIG_DFL);
+    // The kernel sends SIGTERM when the parent ends from here on; one that has ended already
+    // left the process to another (init, or a subreaper), which getppid() tells. A parent of
+    // 1 at start tells nothing, as the process was adopted before it began.
+    if (g_parent > 1) {
+#ifdef TAVELO_PARENT_DEATH_SIGNAL
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+#endif
+        if (getppid() != g_parent) g_wait_end(2);
+    }
+    if (const display::Driver* x = display::find("sdl"); x && x->wait_for_server_end)
+        x->wait_for_server_end();
+    g_wait_end(2);
+    std::abort();  // a handler that returned
 }
 
 }  // namespace tav::launcher

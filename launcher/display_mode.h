@@ -7,7 +7,11 @@
 //
 // The daemon restarts a display mode that ends by itself at once, so in this mode nothing ends
 // the run early: an error is reported on standard error (the daemon's log), the window is left
-// as it is, and the process waits until it is stopped.
+// as it is, and the process waits until it is stopped, by a signal, by the end of its X server
+// or by the end of the process that started it (the daemon).
+//
+// SIGTERM and SIGINT end this mode with their default action from the start of main on: the
+// daemon stops a mode with SIGTERM and destroys its window right after.
 #pragma once
 
 #include <cstdint>
@@ -41,8 +45,20 @@ std::optional<uint64_t> parse_window_id(std::string_view text);
 bool display_mode_window(const LaunchOptions& options, const char* xscreensaver_window,
                          uint64_t* window, std::string* error);
 
-// Reports `message` as the display mode's start-up error and waits, without touching the
-// display, until a signal ends the process.
+// Called first in main with the arguments: for the display mode, gives SIGTERM and SIGINT their
+// default action (whatever the process was started with) and notes the parent process.
+void prepare_display_mode(const std::vector<std::string>& args);
+
+// Reports `message` (made printable) as the display mode's start-up error and waits, drawing
+// nothing, until a signal ends the process, the X server closes a connection of the
+// process's own, or the parent noted above is gone (the kernel sends SIGTERM then, and a
+// parent gone already is seen at once); when the process has no X server to wait on it ends at
+// once. It ends through the handler below with status 2.
 [[noreturn]] void report_and_wait_to_be_stopped(const std::string& message);
+
+// What ends the wait above: by default the process ends with the status; a caller that runs
+// the program in its own process (the fuzzer) may throw instead. The handler must not return.
+using WaitEndHandler = void (*)(int status);
+void set_wait_end_handler(WaitEndHandler handler);
 
 }  // namespace tav::launcher

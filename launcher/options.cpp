@@ -111,7 +111,7 @@ bool check_saver_options(LaunchOptions* out, std::string* error) {
     if (out->display_mode) {
         if (!out->display.empty() && out->display != "sdl") {
             *error = "--root and --window-id draw on the real screen, not on --display=" +
-                     out->display;
+                     diag::quoted(out->display);
             return false;
         }
         if (out->command_line.empty()) out->command_line = "/s";

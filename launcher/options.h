@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "display/display.h"
+
 namespace tav::launcher {
 
 struct LaunchOptions {
@@ -37,8 +39,8 @@ struct LaunchOptions {
     std::optional<int> speed;                // --speed: the saver's speed for this run only
 };
 
-// The largest headless screen, in either direction.
-constexpr int kMaxScreenSide = 8192;
+// The largest headless screen, in either direction: the bound of every display.
+constexpr int kMaxScreenSide = display::kMaxScreenSide;
 
 // The latest calendar time at start: the last second of the year 9999. The clock counts on from
 // it in 64-bit seconds, which no run can carry past their end from here.

@@ -124,7 +124,9 @@ std::string no_display_message(const char* x11_display, const char* wayland_disp
 }
 
 int run_main(int argc, char** argv, WinMainFn win_main, const res::ResourceTable* resources) {
-    const LaunchOptions options = parse_options(std::vector<std::string>(argv + 1, argv + argc));
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    prepare_display_mode(args);
+    const LaunchOptions options = parse_options(args);
     // A display mode that ends is started again at once by the daemon, so its errors wait.
     const auto give_up = [&](const std::string& message) {
         if (options.display_mode) report_and_wait_to_be_stopped(message);

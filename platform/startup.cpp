@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -55,6 +56,13 @@ const display::Driver* choose_driver(const std::string& name, std::string* error
     std::exit(status);
 }
 
+// A window or screen larger than the bound is drawn in its top-left corner at the bound: the
+// framebuffer would otherwise take 4 GB for a window of 32767 a side.
+void bound_screen(int* width, int* height) {
+    *width = std::min(*width, display::kMaxScreenSide);
+    *height = std::min(*height, display::kMaxScreenSide);
+}
+
 void close_display() {
     user::stop();
     display::current().close();
@@ -69,6 +77,7 @@ bool start(const StartOptions& options, std::string* error) {
     int width = 0;
     int height = 0;
     if (!driver->open(options.display_options, &width, &height, error)) return false;
+    bound_screen(&width, &height);
     display::use(driver);
     gdi::screen().resize(width, height);
     user::start(width, height, end_of_run);
@@ -99,6 +108,7 @@ void stop() {
 }
 
 void resize_screen(int width, int height) {
+    bound_screen(&width, &height);
     user::stop();
     gdi::screen().resize(width, height);
     user::start(width, height, end_of_run);

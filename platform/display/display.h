@@ -67,6 +67,11 @@ struct UserQueries {
     bool (*drag_area)(uint16_t window, Rect* area) = nullptr;
 };
 
+// The largest screen that any display gives the module, in either direction: a bigger window or
+// screen shows the module's screen in its top-left corner, at this size, and the rest of it as
+// it was. At 32 bits a pixel the framebuffer stays within 256 MB.
+constexpr int kMaxScreenSide = 8192;
+
 struct Options {
     int width = 640;           // headless: the screen's size
     int height = 480;
@@ -117,6 +122,10 @@ struct Driver {
     // of the screen (a Move from the keyboard puts it on the window's caption).
     void (*cursor_shape_changed)(CursorShape shape) = nullptr;
     void (*move_pointer)(int x, int y) = nullptr;
+    // Optional, without the display open: holds the thread until the display's server closes a
+    // connection of its own, or returns at once when none can be made (the display mode's
+    // start-up error waits so, to end with the server).
+    void (*wait_for_server_end)() = nullptr;
 };
 
 // The backends built into the program are listed above this layer (display_table.h).

@@ -23,6 +23,7 @@ struct Queue {
     bool quit_pending = false;
     int quit_code = 0;
     int send_depth = 0;  // > 0 while the innermost procedure call came through SendMessage
+    uint64_t display_turn_ms = 0;  // when the display was last waited on or polled
 };
 
 Queue q;
@@ -52,6 +53,29 @@ bool take_paint(MSG* out, HWND filter, UINT min, UINT max) {
     if (!h) return false;
     *out = make(h, WM_PAINT, 0, 0);
     return true;
+}
+
+// A timer that is always due again by the time it is asked for (its ticks take longer than its
+// period, on a slow or busy machine) would keep the display from ever being told of new pixels
+// or read for input: the screen would never change and no key would end the saver. As Windows
+// makes WM_TIMER only when nothing else waits, timers that have run alone for this long let
+// the display have its turn first. Virtual time stands still between waits, so the headless
+// display never comes to this.
+constexpr uint64_t kMostTimersAloneMs = 50;
+
+bool display_starved(HWND filter, UINT min, UINT max) {
+    const uint64_t now = now_ms();
+    if (q.display_turn_ms == 0) q.display_turn_ms = now;  // the first look
+    return next_timer_due(filter, min, max) <= now && now >= q.display_turn_ms + kMostTimersAloneMs;
+}
+
+// The display's turn: it is told what changed and hands over the input that waits.
+void give_display_its_turn() {
+    present_if_dirty();
+    const display::Driver& d = display::current();
+    display::Event ev;
+    while (d.poll_event(&ev)) deliver_input(ev);
+    q.display_turn_ms = now_ms();
 }
 
 bool take_available(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
@@ -96,17 +120,21 @@ void present_if_dirty() {
 
 bool next_message(MSG* out, HWND filter, UINT min, UINT max, bool remove, bool wait) {
     for (;;) {
+        if (wait && display::active() && display_starved(filter, min, max)) give_display_its_turn();
         if (take_available(out, filter, min, max, remove)) return true;
         if (!display::active()) return false;
         const display::Driver& d = display::current();
         display::Event ev;
         if (!wait) {
-            if (!d.poll_event(&ev)) return false;
+            const bool polled = d.poll_event(&ev);
+            q.display_turn_ms = now_ms();
+            if (!polled) return false;
             deliver_input(ev);
             continue;
         }
         present_if_dirty();
         if (d.wait_event(next_timer_due(filter, min, max), &ev)) deliver_input(ev);
+        q.display_turn_ms = now_ms();
     }
 }
 

@@ -166,7 +166,7 @@ TEST(LauncherOptions, NamesTheFaultyDisplayModeArgument) {
     const struct {
         std::vector<std::string> args;
         const char* value;  // stands for "%" in the error
-        const char* error;
+        std::string error;
         bool mode;
     } cases[] = {
         {{"--window-id"}, "", "option '--window-id' needs a value: --window-id ID", true},
@@ -181,7 +181,11 @@ TEST(LauncherOptions, NamesTheFaultyDisplayModeArgument) {
         {{"--speed", "+50", "/s"}, "+50", kBadSpeed, false},
         {{"--bogus", "--window-id", "0x400001"}, "", "unknown option '--bogus'", true},
         {{"--root", "--display=headless"}, "",
-         "--root and --window-id draw on the real screen, not on --display=headless", true},
+         "--root and --window-id draw on the real screen, not on --display='headless'", true},
+        {{"--root", "--display=\x1b[2J" + std::string(300, 'd')}, "",
+         "--root and --window-id draw on the real screen, not on --display='\\x1B[2J" +
+             std::string(156, 'd') + "...' (304 bytes)",
+         true},
         {{"--root", "/c"}, "",
          "--root and --window-id run the saver, but the command line '/c' asks for the setup "
          "dialog", true},

@@ -6,7 +6,9 @@
 # dpkg checks the package's dependencies against what is really installed), looked at where the
 # screen saver daemon and its settings program look for display modes, and purged again, which
 # must leave the root as it was. Last, the daemon itself (as the user "nobody" when this runs as
-# root) runs the installed mode by its bare name on a private Xvfb screen. Without the Debian
+# root) runs the installed mode by its bare name on a private Xvfb screen, in a mount namespace
+# of its own where /usr shows the installed root's files over the machine's, so that a tavelo
+# installed on this machine is never the one found. Without the Debian
 # tools it cannot run: it exits 77 (skipped), or fails under ./test.sh (TAVELO_EVERY_TEST=1), as
 # every test does that cannot run (tests/support/skip.h); without Xvfb or xscreensaver only the
 # daemon's part is skipped. TAVELO_PACKAGE_JOBS sets the build's jobs (default: the processors,
@@ -122,11 +124,28 @@ if command -v groff >/dev/null; then
         bash -c "[ -z \"\$(zcat '$man' | groff -man -ww -z 2>&1)\" ]"
 fi
 
-# The daemon runs the installed mode by its bare name: its own display-mode directory comes
-# first on the PATH that it gives the mode, and here that directory is the installed root's.
+# Runs a command in a mount namespace of its own in which /usr is an overlay of the installed
+# root's /usr over the machine's: the package's files where it put them, and everything else of
+# the machine (the daemon and its helpers) still there. The daemon puts its own display-mode
+# directory first on the PATH that it gives a mode, so without this a tavelo installed on the
+# machine would be run in place of the package under test. As root the overlay is mounted and
+# the command runs as the user "nobody" (the daemon runs no display modes as root); otherwise in
+# a user namespace that maps the user back to itself for the command.
+in_installed_usr() {
+    local mount="mount -t overlay overlay -o lowerdir=$root/usr:/usr /usr"
+    if [ "$(id -u)" -eq 0 ]; then
+        unshare --mount --propagation private -- sh -c "$mount && exec \"\$@\"" sh \
+            setpriv --reuid=65534 --regid=65534 --clear-groups "$@"
+    else
+        unshare --map-root-user --mount --propagation private -- sh -c "$mount && exec \"\$@\"" sh \
+            unshare --map-user="$(id -u)" --map-group="$(id -g)" -- "$@"
+    fi
+}
+
+# The daemon runs the installed mode by its bare name, and finds only the package's.
 daemon_runs_the_installed_mode() {
     local tools="" display as_user=() home="$work/home" pid="" attempt
-    for tool in Xvfb xscreensaver xscreensaver-command; do
+    for tool in Xvfb xscreensaver xscreensaver-command unshare; do
         command -v "$tool" >/dev/null || tools+="$tool "
     done
     if [ -n "$tools" ]; then
@@ -152,10 +171,10 @@ daemon_runs_the_installed_mode() {
     for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
     display=":$(cat "$work/display" 2>/dev/null)"
     local env=(env -u XSCREENSAVER_WINDOW -u XDG_RUNTIME_DIR HOME="$home" DISPLAY="$display"
-               PATH="$root$modes:/usr/bin:/bin")
+               PATH=/usr/bin:/bin)
     # A fresh daemon sometimes does not answer; it is started once more.
     for attempt in 1 2; do
-        "${as_user[@]}" "${env[@]}" xscreensaver -no-splash -verbose > "$work/daemon.log" 2>&1 &
+        in_installed_usr "${env[@]}" xscreensaver -no-splash -verbose > "$work/daemon.log" 2>&1 &
         daemon=$!
         for _ in $(seq 100); do
             "${as_user[@]}" "${env[@]}" timeout 5 xscreensaver-command -activate >/dev/null 2>&1 && break
@@ -171,9 +190,10 @@ daemon_runs_the_installed_mode() {
         kill "$daemon" 2>/dev/null; wait "$daemon" 2>/dev/null || true
     done
     if [ -n "$pid" ]; then
-        sleep 1
-        check "the daemon runs the installed mode by its name" \
-            test "$(readlink -f "/proc/$pid/exe")" = "$(readlink -f "$root/usr/bin/tavelo")"
+        # The mode runs the package's program (its path reads /usr/bin/tavelo in the namespace)
+        # once the daemon's child has started it.
+        for _ in $(seq 50); do cmp -s "/proc/$pid/exe" "$root/usr/bin/tavelo" && break; sleep 0.1; done
+        check "the daemon runs the installed mode by its name" cmp "/proc/$pid/exe" "$root/usr/bin/tavelo"
         check "the mode runs on" test -d "/proc/$pid"
         "${as_user[@]}" "${env[@]}" timeout 5 xscreensaver-command -deactivate >/dev/null 2>&1 || true
         for _ in $(seq 20); do [ -d "/proc/$pid" ] || break; sleep 0.1; done

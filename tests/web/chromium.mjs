@@ -83,6 +83,15 @@ export async function openPage(browser, address, viewport, path = '') {
 export const until = (page, state) =>
   page.waitForFunction((s) => window.tavelo.state === s, {timeout: 10000}, state);
 export const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// Asks `check` every 20 ms until it answers something, for at most `timeoutMs`; its last answer.
+export async function pollUntil(check, timeoutMs = 10000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const answer = await check();
+    if (answer || Date.now() >= end) return answer;
+    await pause(20);
+  }
+}
 
 // Counts of the canvas's black, white and other pixels.
 export function canvasColours(page) {

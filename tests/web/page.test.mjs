@@ -8,7 +8,7 @@ import {gzipSync} from 'node:zlib';
 import assert from 'node:assert/strict';
 
 import {canvasBand, canvasColours, clickOnScreen, endSaver, openPage as openSitePage, openSetup,
-        oneFilePath, pause, site, startBrowser, until} from './chromium.mjs';
+        oneFilePath, pause, pollUntil, site, startBrowser, until} from './chromium.mjs';
 
 const viewport = {width: 800, height: 600};
 
@@ -24,11 +24,14 @@ after(async () => { if (chromium) await chromium.stop(); });
 const openPage = () => openSitePage(chromium.browser, chromium.address, viewport);
 const clickScreen = (page, at) => clickOnScreen(page, at.x, at.y);
 
-test('the saver holds only black and white after a second, with some of each; a key ends it',
-     async () => {
+test('the saver holds only black and white, with some of each; a key ends it', async () => {
   const {page, errors, close} = await openPage();
-  await pause(1000);
-  const colours = await canvasColours(page);
+  // Some of each is there once the saver has drawn for a while, sooner or later by the machine.
+  let colours;
+  await pollUntil(async () => {
+    colours = await canvasColours(page);
+    return colours.black > 1000 && colours.white > 1000;
+  });
   assert.equal(colours.other, 0);
   assert.ok(colours.black > 1000 && colours.white > 1000, JSON.stringify(colours));
   await endSaver(page);
@@ -43,8 +46,8 @@ test('the speed bar moves with a click, OK stores the speed, and a reload shows 
   await openSetup(page);
   const before = await canvasBand(page, speedBar);
   await clickScreen(page, speedTroughClick);
-  await pause(100);
-  const moved = await canvasBand(page, speedBar);
+  let moved;
+  await pollUntil(async () => (moved = await canvasBand(page, speedBar)) !== before);
   assert.notEqual(moved, before, 'the click moved the thumb');
   await page.keyboard.press('Enter');
   await until(page, 'menu');

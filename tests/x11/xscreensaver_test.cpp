@@ -13,8 +13,10 @@
 #include <chrono>
 #include <fstream>
 #include <map>
+#include <functional>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "support/skip.h"
@@ -33,6 +35,8 @@ constexpr uid_t kNobody = 65534;
 // these (the server is started so).
 constexpr unsigned long kClientIdBits = 0x1FFFFF;
 constexpr milliseconds kAnswerTimeout{10000};
+// A mode's shapes cover a fifth of the screen after about 2 s of its ticks.
+constexpr milliseconds kDrawTimeout{20000};
 
 // The daemon's environment variable of a process, from /proc; 0 when it has none.
 unsigned long window_of(pid_t pid) {
@@ -51,6 +55,37 @@ bool alive(pid_t pid) {
     const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
     const size_t paren = stat.rfind(')');
     return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] != 'Z';
+}
+
+// The processes whose parent is `parent`, and theirs, and so on.
+std::vector<pid_t> descendants(pid_t parent) {
+    std::vector<pid_t> found;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat = read_file(entry.path() / "stat");
+        const size_t paren = stat.rfind(')');
+        if (paren == std::string::npos) continue;
+        std::istringstream fields(stat.substr(paren + 2));
+        char state = 0;
+        pid_t ppid = 0;
+        fields >> state >> ppid;
+        if (ppid != parent) continue;
+        found.push_back(std::stoi(name));
+        const std::vector<pid_t> below = descendants(found.back());
+        found.insert(found.end(), below.begin(), below.end());
+    }
+    return found;
+}
+
+// Polls `holds` every 50 ms until it is true or `timeout` passes; its last answer.
+bool poll_until(const std::function<bool()>& holds, milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (!holds()) {
+        if (Clock::now() >= deadline) return holds();
+        std::this_thread::sleep_for(milliseconds(50));
+    }
+    return true;
 }
 
 // The processes whose command line starts with `program`.
@@ -80,8 +115,18 @@ protected:
         make_home();
     }
 
+    // The daemon, its helpers and the modes that they started all end with the test: the
+    // daemon is asked first, as it stops its modes; whatever it left is killed by its pid.
     void TearDown() override {
-        if (daemon_) daemon_->kill_now();
+        if (!daemon_) return;
+        const std::vector<pid_t> started = descendants(daemon_->pid());
+        daemon_->send(SIGTERM);
+        if (!daemon_->wait(milliseconds(3000))) daemon_->kill_now();
+        for (pid_t pid : started)
+            if (alive(pid)) ::kill(pid, SIGKILL);
+        for (pid_t pid : started)
+            EXPECT_TRUE(poll_until([&] { return !alive(pid); }, milliseconds(3000)))
+                << "process " << pid << " of the daemon's outlives it";
     }
 
     static bool tools_present(std::string* missing) {
@@ -141,7 +186,11 @@ protected:
     // sometimes does not answer; it is then started once more.
     bool blank(std::string* failure) {
         for (int attempt = 1; attempt <= 2; ++attempt) {
-            if (daemon_) daemon_->kill_now();
+            if (daemon_) {
+                const std::vector<pid_t> started = descendants(daemon_->pid());
+                daemon_->kill_now();
+                for (pid_t pid : started) ::kill(pid, SIGKILL);
+            }
             ++starts_;
             daemon_ = std::make_unique<Process>(
                 as_user({"xscreensaver", "-no-splash", "-verbose"}), user_env(),
@@ -189,21 +238,34 @@ class XScreenSaverUnblanking : public XScreenSaver,
 TEST_P(XScreenSaverUnblanking, OneModeAScreenDrawsInTheDaemonsWindowAndGoesWithTheBlanking) {
     std::string failure;
     ASSERT_TRUE(blank(&failure)) << failure;
-    std::this_thread::sleep_for(milliseconds(3000));
 
     std::vector<pid_t> modes;
     for (const auto& [screen, pids] : starts()) {
         ASSERT_EQ(pids.size(), 1u) << "one start on screen " << screen << "\n" << log();
         const pid_t pid = pids[0];
         modes.push_back(pid);
-        ASSERT_TRUE(alive(pid)) << "the mode on screen " << screen << " ended\n" << log();
-        const unsigned long window = window_of(pid);
-        ASSERT_NE(window, 0u);
+        // The variable is in the mode's environment once the daemon's child has run it.
+        unsigned long window = 0;
+        ASSERT_TRUE(poll_until([&] { return (window = window_of(pid)) != 0; }, kAnswerTimeout))
+            << "the mode on screen " << screen << " did not start\n" << log();
+        // Drawn: shapes on a fifth of the screen, which takes a few seconds of ticks; a slow
+        // machine takes longer to start the mode, so the picture is waited for.
         std::string error;
-        const std::optional<Image> shot = server_->screenshot_of(window, &error, screen);
+        std::optional<Image> shot;
+        const auto started = Clock::now();
+        const bool drawn = poll_until(
+            [&] {
+                shot = server_->screenshot_of(window, &error, screen);
+                return shot && shot->only_black_and_white() && shot->share(kWhitePixel) > 0.05;
+            },
+            kDrawTimeout);
         ASSERT_TRUE(shot) << error;
-        EXPECT_TRUE(shot->only_black_and_white()) << "screen " << screen;
-        EXPECT_GT(shot->share(kWhitePixel), 0.05) << "screen " << screen;
+        EXPECT_TRUE(drawn) << "screen " << screen << ": white "
+                           << shot->share(kWhitePixel) << ", only black and white "
+                           << shot->only_black_and_white() << " after "
+                           << std::chrono::duration_cast<milliseconds>(Clock::now() - started).count()
+                           << " ms\n" << log();
+        ASSERT_TRUE(alive(pid)) << "the mode on screen " << screen << " ended\n" << log();
         for (unsigned long top : server_->viewable_top_levels(screen))
             EXPECT_EQ(top & ~kClientIdBits, window & ~kClientIdBits)
                 << "window " << top << " on screen " << screen << " is not the daemon's";
@@ -212,19 +274,28 @@ TEST_P(XScreenSaverUnblanking, OneModeAScreenDrawsInTheDaemonsWindowAndGoesWithT
     if (GetParam().xdotool.empty()) {
         ASSERT_EQ(command("-deactivate"), 0);
     } else {
+        // The daemon takes no notice of input in the first moments after it blanked, so the
+        // input is given again until the daemon says that it unblanks.
         std::vector<std::string> argv = {"xdotool"};
         argv.insert(argv.end(), GetParam().xdotool.begin(), GetParam().xdotool.end());
-        int status = 0;
-        server_->run(argv, &status);
-        ASSERT_EQ(status, 0);
+        const bool unblanked = poll_until(
+            [&] {
+                int status = 0;
+                server_->run(argv, &status);
+                EXPECT_EQ(status, 0);
+                return poll_until([&] { return log().find(": unblanking") != std::string::npos; },
+                                  milliseconds(500));
+            },
+            kAnswerTimeout);
+        ASSERT_TRUE(unblanked) << "the daemon did not unblank on the input\n" << log();
     }
     const auto deadline = Clock::now() + milliseconds(1000);
     for (pid_t pid : modes) {
         while (alive(pid) && Clock::now() < deadline) std::this_thread::sleep_for(milliseconds(10));
         EXPECT_FALSE(alive(pid)) << "the mode " << pid << " runs on 1 s after the unblanking";
     }
-    std::this_thread::sleep_for(milliseconds(2000));
-    EXPECT_EQ(processes_of(program_), std::vector<pid_t>{}) << "processes of ours left";
+    EXPECT_TRUE(poll_until([&] { return processes_of(program_).empty(); }, milliseconds(3000)))
+        << "processes of ours left";
     for (const auto& [screen, pids] : starts()) EXPECT_EQ(pids.size(), 1u) << log();
     EXPECT_EQ(log().find("exited abnormally"), std::string::npos) << log();
 }

@@ -11,6 +11,7 @@
 #include "display/sdl/sdl_input.h"
 #include "display/sdl/sdl_present.h"
 #include "display/sdl/sdl_schedule.h"
+#include "display/sdl/sdl_server_watch.h"
 #include "display/sdl/sdl_signals.h"
 #include "display/sdl/sdl_wait.h"
 #include "display/sdl/sdl_window_manager.h"
@@ -77,8 +78,14 @@ bool available() {
 
 bool open(const Options& options, int* width, int* height, std::string* error) {
     set_hints();
-    // Only X lets a program draw into another program's window.
-    if (options.given_window) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (options.given_window) {
+        // Only X lets a program draw into another program's window.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        // The daemon's SIGTERM must end the process at once from its first instruction to its
+        // last (sdl_foreign_window.h); SDL would otherwise catch it from SDL_Init on and turn
+        // it into a quit event.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         *error = std::string("cannot open the screen: ") + SDL_GetError();
         return false;
@@ -343,6 +350,7 @@ const Driver driver = {
     .beep = beep,
     .cursor_shape_changed = cursor_shape_changed,
     .move_pointer = move_pointer,
+    .wait_for_server_end = wait_for_server_end,
 };
 
 }  // namespace tav::display::sdl

@@ -87,7 +87,6 @@ bool ForeignWindow::adopt(uint64_t xid, int* width, int* height, std::string* er
     XSetErrorHandler(on_x_error);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     watch(window_, xid);
-    for (int signal_number : {SIGTERM, SIGINT}) std::signal(signal_number, SIG_DFL);
     xid_ = xid;
     width_ = new_width_ = *width;
     height_ = new_height_ = *height;
