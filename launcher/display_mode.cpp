@@ -12,6 +12,7 @@
 
 #include "base/diagnostics.h"
 #include "display/display.h"
+#include "display_table.h"
 #include "options.h"
 
 namespace tav::launcher {
