@@ -179,6 +179,15 @@ void deliver_input(const display::Event& ev) {
         case EventKind::CloseWindow: desktop_close_request(ev.window); break;
         case EventKind::ScreenSized: request_screen_size(ev.x, ev.y); break;
         case EventKind::WindowMoved: follow_desktop_move(ev.window, {ev.x, ev.y}); break;
+        case EventKind::PointerFound:
+            // The cursor was taken to stand in the middle until now. The active window is
+            // told of its activation once more, so that what it read of the cursor on its
+            // activation is read again where the cursor really is; then the window under it
+            // learns of the pointer as after any move.
+            g.cursor = {ev.x, ev.y};
+            reassert_activation();
+            mouse_event(WM_MOUSEMOVE, false);
+            break;
     }
 }
 

@@ -120,7 +120,9 @@ bool open(const Options& options, int* width, int* height, std::string* error) {
     }
     // On X the framebuffer is made in shared memory, which the server can read without a copy.
     const char* video = SDL_GetCurrentVideoDriver();
-    gdi::share_pixel_memory(video && std::string(video) == "x11");
+    const bool on_x = video && std::string(video) == "x11";
+    gdi::share_pixel_memory(on_x);
+    s.input.pointer_unknown = !options.given_window && (!on_x || x_server_is_xwayland());
     *width = s.width;
     *height = s.height;
     return true;
@@ -257,12 +259,14 @@ void show_cursor(bool visible) {
 
 // The platform starts with its cursor in the middle of the screen; the first window that
 // appears takes the real pointer's place instead, so that the saver measures movements from
-// where the pointer really is. Only X tells where the pointer is outside our windows (Wayland
-// keeps that from programs), so elsewhere the platform's guess stays.
+// where the pointer really is. Only X proper tells where the pointer is outside our windows
+// (Wayland keeps that from programs, and XWayland knows no more than it), so elsewhere the
+// platform's guess stays until the pointer is found over one of our windows.
 void place_pointer() {
     State& s = state();
     if (s.pointer_placed) return;
     s.pointer_placed = true;
+    if (s.input.pointer_unknown) return;
     const char* video = SDL_GetCurrentVideoDriver();
     if (!video || std::string(video) != "x11") return;
     int x = 0;

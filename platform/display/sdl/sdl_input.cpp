@@ -73,6 +73,13 @@ void pointer_event(EventKind kind, Uint32 window_id, int x, int y, uint8_t which
     event.y = p.y;
     event.window = w->id;
     event.modifiers = modifiers_from(static_cast<Uint16>(SDL_GetModState()));
+    if (state.pointer_unknown) {
+        state.pointer_unknown = false;
+        Event found = event;
+        found.kind = EventKind::PointerFound;
+        state.ready.push(found);
+        if (kind == EventKind::MouseMove) return;
+    }
     state.ready.push(event);
 }
 

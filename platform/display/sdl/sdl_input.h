@@ -24,6 +24,10 @@ struct InputState {
     EventRing ready;  // display events made and not yet taken
     ForeignWindow* given = nullptr;  // the window of another program, when we draw into one:
                                      // then keys, the pointer and the focus are not taken
+    // The desktop tells where the pointer is only once it is over one of our windows (Wayland,
+    // and X served by a Wayland compositor): the first position it gives is where the pointer
+    // stands, not a movement (EventKind::PointerFound).
+    bool pointer_unknown = false;
 };
 
 // Handles one SDL event at `now` (microseconds), adding what it means to `state.ready`.

@@ -81,6 +81,18 @@ bool window_manager_moves_windows(SDL_Window* window) {
     return runs && !g_failed && supports(d, root, "_NET_WM_MOVERESIZE");
 }
 
+bool x_server_is_xwayland() {
+    // A connection of its own, as SDL lends its connection only through a window.
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    int opcode = 0;
+    int event = 0;
+    int error = 0;
+    const bool xwayland = XQueryExtension(d, "XWAYLAND", &opcode, &event, &error);
+    XCloseDisplay(d);
+    return xwayland;
+}
+
 void ring_bell(SDL_Window* window) {
     Display* d = x_display_of(window);
     if (!d) return;

@@ -13,6 +13,11 @@ namespace tav::display::sdl {
 // among what it supports; false for other video drivers.
 bool window_manager_moves_windows(SDL_Window* window);
 
+// True when the X server is one that a Wayland compositor runs for X programs (it has the
+// XWAYLAND extension): it learns where the pointer is only once the pointer is over one of its
+// windows, and answers a guess before that.
+bool x_server_is_xwayland();
+
 // Rings the bell of the window's X display, at the volume that the user set for it.
 void ring_bell(SDL_Window* window);
 
