@@ -122,7 +122,7 @@ bool open(const Options& options, int* width, int* height, std::string* error) {
     const char* video = SDL_GetCurrentVideoDriver();
     const bool on_x = video && std::string(video) == "x11";
     gdi::share_pixel_memory(on_x);
-    s.input.pointer_unknown = !options.given_window && (!on_x || x_server_is_xwayland());
+    if (!options.given_window) s.input.positions_to_find = !on_x ? 1 : x_server_is_xwayland() ? 2 : 0;
     *width = s.width;
     *height = s.height;
     return true;
@@ -266,7 +266,7 @@ void place_pointer() {
     State& s = state();
     if (s.pointer_placed) return;
     s.pointer_placed = true;
-    if (s.input.pointer_unknown) return;
+    if (s.input.positions_to_find > 0) return;
     const char* video = SDL_GetCurrentVideoDriver();
     if (!video || std::string(video) != "x11") return;
     int x = 0;

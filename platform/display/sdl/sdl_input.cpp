@@ -73,8 +73,8 @@ void pointer_event(EventKind kind, Uint32 window_id, int x, int y, uint8_t which
     event.y = p.y;
     event.window = w->id;
     event.modifiers = modifiers_from(static_cast<Uint16>(SDL_GetModState()));
-    if (state.pointer_unknown) {
-        state.pointer_unknown = false;
+    if (state.positions_to_find > 0) {
+        --state.positions_to_find;
         Event found = event;
         found.kind = EventKind::PointerFound;
         state.ready.push(found);

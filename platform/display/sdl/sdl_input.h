@@ -24,10 +24,12 @@ struct InputState {
     EventRing ready;  // display events made and not yet taken
     ForeignWindow* given = nullptr;  // the window of another program, when we draw into one:
                                      // then keys, the pointer and the focus are not taken
-    // The desktop tells where the pointer is only once it is over one of our windows (Wayland,
-    // and X served by a Wayland compositor): the first position it gives is where the pointer
-    // stands, not a movement (EventKind::PointerFound).
-    bool pointer_unknown = false;
+    // How many of the first pointer positions are where the pointer stands, not movements
+    // (EventKind::PointerFound). Wayland tells where the pointer is only once it is over one of
+    // our windows: its first position. XWayland first reports its own guess (the middle of its
+    // screen, as a window of ours appears under it) and then, as the compositor hands it the
+    // pointer, the real place: its first two. On X proper the place is known from the start.
+    int positions_to_find = 0;
 };
 
 // Handles one SDL event at `now` (microseconds), adding what it means to `state.ready`.

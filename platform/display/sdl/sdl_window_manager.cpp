@@ -3,6 +3,9 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <cstring>
 
 namespace tav::display::sdl {
 namespace {
@@ -88,7 +91,19 @@ bool x_server_is_xwayland() {
     int opcode = 0;
     int event = 0;
     int error = 0;
-    const bool xwayland = XQueryExtension(d, "XWAYLAND", &opcode, &event, &error);
+    bool xwayland = XQueryExtension(d, "XWAYLAND", &opcode, &event, &error);
+    // Servers older than that extension name their outputs after themselves.
+    if (!xwayland && XRRQueryExtension(d, &event, &error)) {
+        if (XRRScreenResources* screen = XRRGetScreenResourcesCurrent(d, DefaultRootWindow(d))) {
+            for (int i = 0; i < screen->noutput && !xwayland; ++i) {
+                XRROutputInfo* output = XRRGetOutputInfo(d, screen, screen->outputs[i]);
+                if (!output) continue;
+                xwayland = std::strncmp(output->name, "XWAYLAND", 8) == 0;
+                XRRFreeOutputInfo(output);
+            }
+            XRRFreeScreenResources(screen);
+        }
+    }
     XCloseDisplay(d);
     return xwayland;
 }
