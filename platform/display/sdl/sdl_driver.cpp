@@ -67,6 +67,22 @@ bool has_display_variable() {
     return false;
 }
 
+// SDL falls back to drawing into memory when neither an X server nor a Wayland compositor
+// answers (a stale DISPLAY, a compositor that went away): the saver would run unseen. That is
+// an error here; the headless display is there for runs without a screen.
+bool reached_a_desktop(std::string* error) {
+    const char* video = SDL_GetCurrentVideoDriver();
+    const std::string driver = video ? video : "";
+    if (driver == "x11" || driver == "wayland") return true;
+    const auto value = [](const char* name) {
+        const char* v = std::getenv(name);
+        return std::string(name) + "=" + (v ? v : "(unset)");
+    };
+    *error = "cannot open the screen: no X server or Wayland compositor answers (" +
+             value("DISPLAY") + ", " + value("WAYLAND_DISPLAY") + ")";
+    return false;
+}
+
 bool available() {
     if (!has_display_variable()) return false;
     set_hints();
@@ -81,6 +97,10 @@ bool open(const Options& options, int* width, int* height, std::string* error) {
     if (options.given_window) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         *error = std::string("cannot open the screen: ") + SDL_GetError();
+        return false;
+    }
+    if (!reached_a_desktop(error)) {
+        SDL_Quit();
         return false;
     }
     SDL_DisplayMode mode;
