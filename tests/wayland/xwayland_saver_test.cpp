@@ -3,6 +3,8 @@
 // pointer really is, which X learns only when the pointer first comes over the saver's window.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <thread>
 
 #include "support/skip.h"
@@ -112,6 +114,31 @@ TEST_F(XWaylandSaver, MeasuresMovementFromWhereThePointerReallyIs) {
         ASSERT_TRUE(wl().pointer(at.x > kWidth / 2 ? "by -60 0" : "by 60 0"));
         EXPECT_EQ(finish(*saver), 0) << output();
     }
+}
+
+// Sway's idle runner starts the saver after the time without input, and a key ends it.
+TEST_F(XWaylandSaver, SwayidleStartsItAndAKeyEndsIt) {
+    if (!tool_on_path("swayidle")) TAVELO_CANNOT_RUN("this test needs swayidle (Debian package swayidle)");
+    ASSERT_TRUE(wl().pointer_to(900, 700));
+    std::filesystem::create_directories(box_.windows_dir());
+    std::filesystem::create_directories(box_.runtime_dir());
+    wl().give(box_.windows_dir());
+    wl().give(box_.runtime_dir());
+    const std::string line = std::string("exec env -u WAYLAND_DISPLAY ") + tavelo_binary() +
+                             " --display=sdl /s";
+    auto idle = wl().start({"swayidle", "-w", "timeout", "2", line},
+                           {"TAVELO_WINDOWS_DIR=" + box_.windows_dir().string(),
+                            "TAVELO_RUNTIME_DIR=" + box_.runtime_dir().string()},
+                           box_.dir().file("saver.log"));
+    EXPECT_EQ(wl().wait_for_window(kSaver), (std::vector<int>{0, 0, kWidth, kHeight})) << output();
+    ASSERT_TRUE(shot_when(&drawn)) << output();
+    ASSERT_TRUE(wl().key("a"));
+    const auto deadline = std::chrono::steady_clock::now() + kCompositorTimeout;
+    while (!wl().window_rect(kSaver).empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(milliseconds(50));
+    EXPECT_TRUE(wl().window_rect(kSaver).empty()) << "the key did not end the saver\n" << output();
+    idle->send(SIGTERM);
+    EXPECT_TRUE(idle->wait(milliseconds(5000)));
 }
 
 }  // namespace
