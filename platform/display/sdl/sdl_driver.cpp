@@ -292,12 +292,9 @@ void place_pointer() {
     int x = 0;
     int y = 0;
     SDL_GetGlobalMouseState(&x, &y);
-    x -= s.origin.x;
-    y -= s.origin.y;
+    // On another monitor the place lies beyond the module's screen, where it really is.
     const UserQueries& user = user_queries();
-    if (x >= 0 && y >= 0 && x < s.width && y < s.height && user.set_cursor_position) {
-        user.set_cursor_position(x, y);
-    }
+    if (user.set_cursor_position) user.set_cursor_position(x - s.origin.x, y - s.origin.y);
 }
 
 void window_shown(const WindowInfo& info) {

@@ -3,6 +3,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <cstring>
@@ -106,6 +107,18 @@ bool x_server_is_xwayland() {
     }
     XCloseDisplay(d);
     return xwayland;
+}
+
+std::vector<SDL_Rect> xinerama_monitors(SDL_Window* window) {
+    std::vector<SDL_Rect> monitors;
+    Display* d = x_display_of(window);
+    if (!d || !XineramaIsActive(d)) return monitors;
+    int count = 0;
+    XineramaScreenInfo* heads = XineramaQueryScreens(d, &count);
+    for (int i = 0; i < count; ++i)
+        monitors.push_back({heads[i].x_org, heads[i].y_org, heads[i].width, heads[i].height});
+    if (heads) XFree(heads);
+    return monitors;
 }
 
 void ring_bell(SDL_Window* window) {
