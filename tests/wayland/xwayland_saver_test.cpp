@@ -26,8 +26,7 @@ protected:
             TAVELO_CANNOT_RUN("these tests need " << missing << " (Debian packages sway, grim, "
                                                      "wtype, xwayland; scripts/setup.sh installs them)");
         }
-        compositor_ = std::make_unique<Compositor>(box_.dir().path(),
-                                                   std::vector<Output>{{kWidth, kHeight}});
+        compositor_ = std::make_unique<Compositor>(box_.dir().path(), outputs_);
         ASSERT_TRUE(compositor_->ok()) << compositor_->error();
     }
 
@@ -56,12 +55,13 @@ protected:
 
     static bool drawn(const Image& shot) { return shot.share(kWhitePixel) > 0; }
 
-    std::optional<Image> shot_when(const std::function<bool(const Image&)>& done) {
+    std::optional<Image> shot_when(const std::function<bool(const Image&)>& done,
+                                   const std::string& output = "HEADLESS-1") {
         const auto deadline = std::chrono::steady_clock::now() + kCompositorTimeout;
         std::optional<Image> shot;
         std::string error;
         do {
-            shot = wl().screenshot("HEADLESS-1", &error);
+            shot = wl().screenshot(output, &error);
             if (shot && done(*shot)) return shot;
             std::this_thread::sleep_for(milliseconds(50));
         } while (std::chrono::steady_clock::now() < deadline);
@@ -80,6 +80,7 @@ protected:
 
     std::string output() const { return "--- output:\n" + box_.dir().read("saver.log"); }
 
+    std::vector<Output> outputs_ = {{kWidth, kHeight}};  // set before SetUp
     Sandbox box_;
     std::unique_ptr<Compositor> compositor_;
     std::vector<int> rect_;

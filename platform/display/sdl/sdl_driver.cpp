@@ -142,7 +142,10 @@ bool open(const Options& options, int* width, int* height, std::string* error) {
     const char* video = SDL_GetCurrentVideoDriver();
     const bool on_x = video && std::string(video) == "x11";
     gdi::share_pixel_memory(on_x);
-    if (!options.given_window) s.input.positions_to_find = !on_x ? 1 : x_server_is_xwayland() ? 2 : 0;
+    if (!options.given_window && (!on_x || x_server_is_xwayland())) {
+        s.input.positions_to_find = 1;
+        s.input.settles = on_x;
+    }
     *width = s.width;
     *height = s.height;
     return true;
@@ -286,6 +289,9 @@ void place_pointer() {
     State& s = state();
     if (s.pointer_placed) return;
     s.pointer_placed = true;
+    // XWayland is handed the pointer within moments of our first window's appearance.
+    constexpr uint64_t kXWaylandSettlingUs = 300000;
+    s.input.settled_us = now_us() + kXWaylandSettlingUs;
     if (s.input.positions_to_find > 0) return;
     const char* video = SDL_GetCurrentVideoDriver();
     if (!video || std::string(video) != "x11") return;
