@@ -8,6 +8,9 @@
 #ifdef TAVELO_HAVE_SDL
 #include "display/sdl/sdl_driver.h"
 #endif
+#ifdef TAVELO_HAVE_WAYLAND
+#include "display/wayland/wayland_driver.h"
+#endif
 #ifdef TAVELO_HAVE_WEB
 #include "display/web/web_driver.h"
 #endif
@@ -15,11 +18,15 @@
 namespace tav::display {
 namespace {
 
-// Every backend built into the program: the real screen's when the build has SDL, the page's in
-// the web build, and the headless driver always.
+// Every backend built into the program: the real screen's when the build has SDL, Wayland's
+// when it has the compositor's client library, the page's in the web build, and the headless
+// driver always.
 const Driver* const kDrivers[] = {
 #ifdef TAVELO_HAVE_SDL
     &sdl::driver,
+#endif
+#ifdef TAVELO_HAVE_WAYLAND
+    &wayland::driver,
 #endif
 #ifdef TAVELO_HAVE_WEB
     &web::driver,
