@@ -95,7 +95,7 @@ bool open(const Options& options, int* width, int* height, std::string* error) {
     s = State{};
     if (!connect(&s.g, error)) return false;
     s.screens = std::make_unique<SaverScreens>(&s.g);
-    s.input = std::make_unique<SeatInput>(s.g.seat, s.screens.get(), &s.ready);
+    s.input = std::make_unique<SeatInput>(&s.g, s.screens.get(), &s.ready);
     wl_display_roundtrip(s.g.display);  // the seat's capabilities and keymap
     watch_signals();
     s.open = true;

@@ -52,8 +52,9 @@ void global(void* data, wl_registry* registry, uint32_t name, const char* interf
         g->compositor = bind<wl_compositor>(registry, name, &wl_compositor_interface, version, 4);
     } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
         g->shm = bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
-    } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !g->seat) {
-        g->seat = bind<wl_seat>(registry, name, &wl_seat_interface, version, 5);
+    } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !g->seat_name) {
+        g->seat_name = name;
+        g->seat_version = version < 5 ? version : 5;
     } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
         OutputInfo o;
         o.output = bind<wl_output>(registry, name, &wl_output_interface, version, 2);

@@ -65,10 +65,14 @@ Event make(EventKind kind) {
 
 }  // namespace
 
-SeatInput::SeatInput(wl_seat* seat, const SaverScreens* screens, EventQueue* ready)
-    : seat_(seat), screens_(screens), ready_(ready) {
+SeatInput::SeatInput(Globals* g, const SaverScreens* screens, EventQueue* ready)
+    : screens_(screens), ready_(ready) {
     xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    if (seat_) wl_seat_add_listener(seat_, &kSeat, this);
+    if (!g->seat_name) return;
+    seat_ = static_cast<wl_seat*>(
+        wl_registry_bind(g->registry, g->seat_name, &wl_seat_interface, g->seat_version));
+    g->seat = seat_;  // destroyed with the other globals
+    wl_seat_add_listener(seat_, &kSeat, this);
 }
 
 SeatInput::~SeatInput() {

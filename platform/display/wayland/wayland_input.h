@@ -21,7 +21,8 @@ namespace tav::display::wayland {
 
 class SeatInput {
 public:
-    SeatInput(wl_seat* seat, const SaverScreens* screens, EventQueue* ready);
+    // Binds the compositor's seat (none: no input at all) and listens to it.
+    SeatInput(Globals* g, const SaverScreens* screens, EventQueue* ready);
     ~SeatInput();
     SeatInput(const SeatInput&) = delete;
     SeatInput& operator=(const SeatInput&) = delete;
@@ -41,7 +42,7 @@ public:
 private:
     uint8_t modifier_bits() const;
 
-    wl_seat* seat_;
+    wl_seat* seat_ = nullptr;
     const SaverScreens* screens_;
     EventQueue* ready_;
     wl_pointer* pointer_ = nullptr;

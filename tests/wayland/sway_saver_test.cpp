@@ -1,6 +1,7 @@
-// The saver under a Wayland compositor through XWayland (DISPLAY set, WAYLAND_DISPLAY not):
-// it covers the output with white shapes on black, and it measures movements from where the
-// pointer really is, which X learns only when the pointer first comes over the saver's window.
+// The saver under a Wayland compositor, each test on both paths: through XWayland (the SDL
+// display, DISPLAY set and WAYLAND_DISPLAY not) and on the Wayland display itself. It covers the
+// output with white shapes on black, and it measures movements from where the pointer really
+// is, which neither path learns before the pointer first comes over one of the saver's surfaces.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -18,7 +19,15 @@ constexpr char kSaver[] = "Screen Saver.Tavelo";
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
-class XWaylandSaver : public ::testing::Test {
+struct Path {
+    const char* name;
+    const char* display;  // the --display option
+    bool wayland;         // the run sees WAYLAND_DISPLAY
+};
+
+void PrintTo(const Path& path, std::ostream* out) { *out << path.name; }
+
+class SwaySaver : public ::testing::TestWithParam<Path> {
 protected:
     void SetUp() override {
         std::string missing;
@@ -32,23 +41,28 @@ protected:
 
     Compositor& wl() { return *compositor_; }
 
-    // Starts the saver through XWayland, with the pointer at (x, y), and waits until its window
-    // is in the compositor's tree and the first polygon shows.
+    bool through_xwayland() const { return !GetParam().wayland; }
+
+    // Starts the saver on the path, with the pointer at (x, y), and waits until the first
+    // polygon shows (and, through XWayland, its window is in the compositor's tree; the
+    // layer shell's surfaces are not in it).
     std::unique_ptr<Process> start_saver(int x, int y) {
         EXPECT_TRUE(wl().pointer_to(x, y));
         std::filesystem::create_directories(box_.windows_dir());
         std::filesystem::create_directories(box_.runtime_dir());
         wl().give(box_.windows_dir());
         wl().give(box_.runtime_dir());
-        std::vector<std::string> env = wl().client_environment(false);
+        std::vector<std::string> env = wl().client_environment(GetParam().wayland);
         env.push_back("TAVELO_RUNTIME_DIR=" + box_.runtime_dir().string());
         env.push_back("TAVELO_WINDOWS_DIR");
-        auto saver = wl().start({tavelo_binary(), "--display=sdl",
+        auto saver = wl().start({tavelo_binary(), std::string("--display=") + GetParam().display,
                                  "--windows-dir=" + box_.windows_dir().string(),
                                  "--trace=" + (box_.runtime_dir() / "trace.txt").string(), "/s"},
                                 env, box_.dir().file("saver.log"));
-        rect_ = wl().wait_for_window(kSaver);
-        EXPECT_EQ(rect_.size(), 4u) << "no saver window\n" << output();
+        if (through_xwayland()) {
+            rect_ = wl().wait_for_window(kSaver);
+            EXPECT_EQ(rect_, (std::vector<int>{0, 0, kWidth, kHeight})) << output();
+        }
         EXPECT_TRUE(shot_when(&drawn)) << "no polygon on the output\n" << output();
         return saver;
     }
@@ -86,11 +100,13 @@ protected:
     std::vector<int> rect_;
 };
 
-TEST_F(XWaylandSaver, CoversTheOutputWithWhiteShapesOnBlackAndEndsOnAKey) {
+TEST_P(SwaySaver, CoversTheOutputWithWhiteShapesOnBlackAndEndsOnAKey) {
     auto saver = start_saver(900, 700);
-    EXPECT_EQ(rect_, (std::vector<int>{0, 0, kWidth, kHeight}));
-    const std::optional<Image> shot =
-        shot_when([](const Image& s) { return s.share(kWhitePixel) > 0.05; });
+    // The saver hides the pointer once it has moved over it, as on Windows; the compositor
+    // draws it into the output's pictures until then.
+    ASSERT_TRUE(wl().pointer("by 1 0"));
+    const std::optional<Image> shot = shot_when(
+        [](const Image& s) { return s.share(kWhitePixel) > 0.05 && s.only_black_and_white(); });
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->width, kWidth);
     EXPECT_TRUE(shot->only_black_and_white());
@@ -100,7 +116,7 @@ TEST_F(XWaylandSaver, CoversTheOutputWithWhiteShapesOnBlackAndEndsOnAKey) {
 
 // Started with the pointer in each corner's neighbourhood and in the middle, the saver runs on
 // untouched, a move of 5 pixels never ends it, and one of 60 does.
-TEST_F(XWaylandSaver, MeasuresMovementFromWhereThePointerReallyIs) {
+TEST_P(SwaySaver, MeasuresMovementFromWhereThePointerReallyIs) {
     struct Start {
         int x, y;
     };
@@ -117,30 +133,39 @@ TEST_F(XWaylandSaver, MeasuresMovementFromWhereThePointerReallyIs) {
     }
 }
 
-// Sway's idle runner starts the saver after the time without input, and a key ends it.
-TEST_F(XWaylandSaver, SwayidleStartsItAndAKeyEndsIt) {
+// Sway's idle runner starts the saver after the time without input, and a key ends it with
+// status 0 (the shell after it writes the status down; swayidle runs the saver again once the
+// desktop has been idle for as long again).
+TEST_P(SwaySaver, SwayidleStartsItAndAKeyEndsIt) {
     if (!tool_on_path("swayidle")) TAVELO_CANNOT_RUN("this test needs swayidle (Debian package swayidle)");
     ASSERT_TRUE(wl().pointer_to(900, 700));
     std::filesystem::create_directories(box_.windows_dir());
     std::filesystem::create_directories(box_.runtime_dir());
     wl().give(box_.windows_dir());
     wl().give(box_.runtime_dir());
-    const std::string line = std::string("exec env -u WAYLAND_DISPLAY ") + tavelo_binary() +
-                             " --display=sdl /s";
+    const std::filesystem::path ends = box_.runtime_dir() / "ends";
+    const std::string line = std::string(through_xwayland() ? "env -u WAYLAND_DISPLAY " : "") +
+                             tavelo_binary() + " --display=" + GetParam().display + " /s; echo $? >> " +
+                             ends.string();
     auto idle = wl().start({"swayidle", "-w", "timeout", "2", line},
                            {"TAVELO_WINDOWS_DIR=" + box_.windows_dir().string(),
                             "TAVELO_RUNTIME_DIR=" + box_.runtime_dir().string()},
                            box_.dir().file("saver.log"));
-    EXPECT_EQ(wl().wait_for_window(kSaver), (std::vector<int>{0, 0, kWidth, kHeight})) << output();
-    ASSERT_TRUE(shot_when(&drawn)) << output();
+    ASSERT_TRUE(shot_when([](const Image& s) { return s.share(kWhitePixel) > 0.05; })) << output();
+    EXPECT_EQ(read_file(ends), "") << "the saver ended by itself";
     ASSERT_TRUE(wl().key("a"));
     const auto deadline = std::chrono::steady_clock::now() + kCompositorTimeout;
-    while (!wl().window_rect(kSaver).empty() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(milliseconds(50));
-    EXPECT_TRUE(wl().window_rect(kSaver).empty()) << "the key did not end the saver\n" << output();
+    while (read_file(ends).empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(milliseconds(20));
+    EXPECT_EQ(read_file(ends).substr(0, 2), "0\n") << "the key did not end the saver\n" << output();
     idle->send(SIGTERM);
     EXPECT_TRUE(idle->wait(milliseconds(5000)));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SwaySaver,
+    ::testing::Values(Path{"XWayland", "sdl", false}, Path{"Native", "wayland", true}),
+    [](const ::testing::TestParamInfo<Path>& p) { return p.param.name; });
 
 }  // namespace
 }  // namespace tav::testing
