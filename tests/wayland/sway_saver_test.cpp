@@ -46,8 +46,11 @@ protected:
     // Starts the saver on the path, with the pointer at (x, y), and waits until the first
     // polygon shows (and, through XWayland, its window is in the compositor's tree; the
     // layer shell's surfaces are not in it).
+    // A negative x leaves the seat without a pointer.
     std::unique_ptr<Process> start_saver(int x, int y) {
-        EXPECT_TRUE(wl().pointer_to(x, y));
+        if (x >= 0) {
+            EXPECT_TRUE(wl().pointer_to(x, y));
+        }
         std::filesystem::create_directories(box_.windows_dir());
         std::filesystem::create_directories(box_.runtime_dir());
         wl().give(box_.windows_dir());
@@ -131,6 +134,15 @@ TEST_P(SwaySaver, MeasuresMovementFromWhereThePointerReallyIs) {
         ASSERT_TRUE(wl().pointer(at.x > kWidth / 2 ? "by -60 0" : "by 60 0"));
         EXPECT_EQ(finish(*saver), 0) << output();
     }
+}
+
+// A seat with no pointer, and a keyboard that another program keeps while it waits to type
+// (wtype's, which had an empty keymap at first): the saver runs, and that keyboard's key ends it.
+TEST_P(SwaySaver, RunsOnASeatWithoutAPointerAndAWaitingKeyboardEndsIt) {
+    auto typist = wl().start({"wtype", "-s", "3000", "-k", "a"}, {}, box_.dir().file("wtype.log"));
+    auto saver = start_saver(-1, -1);
+    EXPECT_EQ(finish(*saver), 0) << output();
+    EXPECT_TRUE(typist->wait(kCompositorTimeout));
 }
 
 // Sway's idle runner starts the saver after the time without input, and a key ends it with
