@@ -107,7 +107,6 @@ void disconnect(Globals* g) {
     for (OutputInfo& o : g->outputs) wl_output_destroy(o.output);
     if (g->layer_shell) zwlr_layer_shell_v1_destroy(g->layer_shell);
     if (g->wm_base) xdg_wm_base_destroy(g->wm_base);
-    if (g->seat) wl_seat_destroy(g->seat);
     if (g->shm) wl_shm_destroy(g->shm);
     if (g->compositor) wl_compositor_destroy(g->compositor);
     wl_registry_destroy(g->registry);

@@ -28,11 +28,10 @@ struct Globals {
     wl_registry* registry = nullptr;
     wl_compositor* compositor = nullptr;
     wl_shm* shm = nullptr;
-    // The seat is bound by its user (wayland_input.h), whose listener must hear its first
-    // events; until then only its name is kept.
+    // The seat is bound (and destroyed) by its user (wayland_input.h), whose listener must
+    // hear its first events: only its name is kept here.
     uint32_t seat_name = 0;
     uint32_t seat_version = 0;
-    wl_seat* seat = nullptr;
     xdg_wm_base* wm_base = nullptr;
     zwlr_layer_shell_v1* layer_shell = nullptr;
     std::vector<OutputInfo> outputs;  // in the order the compositor announced them

@@ -71,13 +71,14 @@ SeatInput::SeatInput(Globals* g, const SaverScreens* screens, EventQueue* ready)
     if (!g->seat_name) return;
     seat_ = static_cast<wl_seat*>(
         wl_registry_bind(g->registry, g->seat_name, &wl_seat_interface, g->seat_version));
-    g->seat = seat_;  // destroyed with the other globals
     wl_seat_add_listener(seat_, &kSeat, this);
 }
 
 SeatInput::~SeatInput() {
     if (pointer_) wl_pointer_destroy(pointer_);
     if (keyboard_) wl_keyboard_destroy(keyboard_);
+    // No event of the seat may reach this object once it is gone.
+    if (seat_) wl_seat_destroy(seat_);
     if (state_) xkb_state_unref(state_);
     if (keymap_) xkb_keymap_unref(keymap_);
     if (xkb_) xkb_context_unref(xkb_);

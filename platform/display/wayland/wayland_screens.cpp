@@ -55,7 +55,9 @@ void buffer_release(void* data, wl_buffer*) { static_cast<ShmBuffer*>(data)->bus
 const wl_buffer_listener kBuffer = {buffer_release};
 
 void frame_done(void* data, wl_callback* callback, uint32_t) {
-    static_cast<SaverScreen*>(data)->waiting_for_frame = false;
+    auto* s = static_cast<SaverScreen*>(data);
+    s->waiting_for_frame = false;
+    s->frame = nullptr;
     wl_callback_destroy(callback);
 }
 const wl_callback_listener kFrame = {frame_done};
@@ -137,6 +139,8 @@ void SaverScreens::show() {
 
 void SaverScreens::hide() {
     for (SaverScreen* s : screens_) {
+        // Nothing of it may hear from the compositor once it is gone.
+        if (s->frame) wl_callback_destroy(s->frame);
         for (ShmBuffer& b : s->buffers) free_buffer(&b);
         if (s->layer) zwlr_layer_surface_v1_destroy(s->layer);
         if (s->toplevel) xdg_toplevel_destroy(s->toplevel);
@@ -205,8 +209,8 @@ void SaverScreens::send(SaverScreen& s) {
         wl_surface_damage_buffer(s.surface, r.left, r.top, r.width(), r.height());
     });
     s.unsent.clear();
-    wl_callback* frame = wl_surface_frame(s.surface);
-    wl_callback_add_listener(frame, &kFrame, &s);
+    s.frame = wl_surface_frame(s.surface);
+    wl_callback_add_listener(s.frame, &kFrame, &s);
     s.waiting_for_frame = true;
     b->busy = true;
     wl_surface_commit(s.surface);

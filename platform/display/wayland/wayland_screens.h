@@ -45,6 +45,7 @@ struct SaverScreen {
     bool shows_screen = false; // the first output's; the others are black
     bool configured = false;
     bool waiting_for_frame = false;
+    wl_callback* frame = nullptr;  // the frame callback asked for, until it comes
     bool closed = false;       // the compositor took it away (an output went)
     ShmBuffer buffers[2];
     DirtyArea unsent;          // changed since the last commit
