@@ -136,6 +136,32 @@ TEST_P(SwaySaver, MeasuresMovementFromWhereThePointerReallyIs) {
     }
 }
 
+// Natively, a second output right of the first is covered in black while the saver runs on
+// the first, and the pointer there is measured from where it stands, as on the first. (Through
+// XWayland the compositor puts the saver's full-screen window on the output that has the focus,
+// which is not always the first: not tested there.)
+class NativeSaverOnTwoOutputs : public SwaySaver {
+protected:
+    NativeSaverOnTwoOutputs() { outputs_ = {{kWidth, kHeight}, {640, 480}}; }
+};
+
+TEST_P(NativeSaverOnTwoOutputs, CoversBothAndAMoveOnTheSecondEndsIt) {
+    auto saver = start_saver(kWidth + 300, 200);
+    ASSERT_TRUE(wl().pointer("by 1 0"));  // over the black screen: where the pointer stands
+    EXPECT_TRUE(shot_when([](const Image& s) { return s.width == 640 && s.count(kBlackPixel) == 640 * 480; },
+                          "HEADLESS-2"))
+        << "the second output is not all black\n" << output();
+    EXPECT_FALSE(saver->wait(milliseconds(2000))) << "ended untouched\n" << output();
+    ASSERT_TRUE(wl().pointer("by 5 5"));
+    EXPECT_FALSE(saver->wait(milliseconds(700))) << "ended on 5 px\n" << output();
+    ASSERT_TRUE(wl().pointer("by 60 0"));
+    EXPECT_EQ(finish(*saver), 0) << output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, NativeSaverOnTwoOutputs,
+                         ::testing::Values(Path{"Native", "wayland", true}),
+                         [](const ::testing::TestParamInfo<Path>& p) { return p.param.name; });
+
 // A seat with no pointer, and a keyboard that another program keeps while it waits to type
 // (wtype's, which had an empty keymap at first): the saver runs, and that keyboard's key ends it.
 TEST_P(SwaySaver, RunsOnASeatWithoutAPointerAndAWaitingKeyboardEndsIt) {
