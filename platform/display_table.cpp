@@ -1,10 +1,14 @@
-// The displays built into the program: the real screen's when the build has SDL, the page's in
-// the web build, and the headless display always.
+// The displays built into the program: the real screen's when the build has SDL, Wayland's when
+// it has the compositor's client library, the page's in the web build, and the headless display
+// always.
 #include "display_table.h"
 
 #include "display/headless/headless_driver.h"
 #ifdef TAVELO_HAVE_SDL
 #include "display/sdl/sdl_driver.h"
+#endif
+#ifdef TAVELO_HAVE_WAYLAND
+#include "display/wayland/wayland_driver.h"
 #endif
 #ifdef TAVELO_HAVE_WEB
 #include "display/web/web_driver.h"
@@ -16,6 +20,9 @@ namespace {
 const Driver* const kDrivers[] = {
 #ifdef TAVELO_HAVE_SDL
     &sdl::driver,
+#endif
+#ifdef TAVELO_HAVE_WAYLAND
+    &wayland::driver,
 #endif
 #ifdef TAVELO_HAVE_WEB
     &web::driver,

@@ -14,7 +14,9 @@ packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmar
           libpng-dev libfreetype-dev fonts-dejavu-core fonts-liberation libcairo2-dev
           libsdl2-dev libx11-dev libxext-dev libxfixes-dev libxcomposite-dev xvfb xdotool
           x11-apps clang-14 libclang-rt-14-dev xscreensaver libxml2-utils dpkg-dev
-          debhelper lintian mandoc libfontconfig-dev)
+          debhelper lintian mandoc libfontconfig-dev
+          libxrandr-dev libxinerama-dev xserver-xephyr libwayland-dev libxkbcommon-dev
+          wayland-protocols sway swayidle grim wtype xwayland)
 web=(emscripten nodejs)
 case "${1:-}" in
     "") ;;

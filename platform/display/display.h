@@ -27,6 +27,9 @@ enum class EventKind : uint8_t {
     ScreenSized,  // the screen took a new size (`x` by `y`): a given window was resized
     WindowMoved,  // the desktop moved one top-level window (`window`): its top left corner is
                   // now at (`x`, `y`) on the module's screen
+    PointerFound,  // the first position of the pointer that the display learns (`x`, `y`), on a
+                   // desktop that tells it only once the pointer is over one of our windows:
+                   // where the cursor has stood all along, not a movement
 };
 
 enum class CursorShape : uint8_t { Arrow, Move };

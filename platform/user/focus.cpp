@@ -91,6 +91,11 @@ void app_reactivated() {
     if (target) activate(target);
 }
 
+void reassert_activation() {
+    if (!g.app_active || !find(g.active)) return;
+    send(g.active, WM_ACTIVATE, WA_ACTIVE, 0);
+}
+
 HWND set_focus(HWND hwnd) {
     HWND old = g.focus;
     if (hwnd == old) return old;

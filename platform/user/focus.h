@@ -14,6 +14,9 @@ void activate(HWND hwnd);
 void app_deactivated();
 void app_reactivated();
 bool app_active();
+// Sends the active window its activation (WM_ACTIVATE, WA_ACTIVE) once more, as when it was
+// activated: the cursor's place became known only after that.
+void reassert_activation();
 HWND set_focus(HWND hwnd);
 // Activates the best remaining window after `gone` is hidden, disabled or destroyed.
 void activate_next(HWND gone);

@@ -108,10 +108,26 @@ void bring_modal_forward(const Window* disabled) {
     }
 }
 
+// Beyond the module's screen lie the desktop's other monitors. While the active window covers
+// the whole screen (the saver's), black windows cover those monitors and pass the pointer's
+// input there on to it, as the cursor's place beyond its edges; otherwise nothing of ours is
+// there.
+HWND window_beyond_screen() {
+    Window* active = find(active_window());
+    return active && active->visible() && covers_screen(active) ? active->handle : 0;
+}
+
+bool beyond_screen(Point p) {
+    return p.x < 0 || p.y < 0 || p.x >= screen_width() || p.y >= screen_height();
+}
+
 // Posts a mouse message to the window that takes the pointer at the cursor, in its client
 // coordinates. A press on an inactive window activates it first.
 void mouse_event(UINT msg, bool press) {
-    HWND target = capture_window() ? capture_window() : window_from_point(g.cursor.x, g.cursor.y);
+    const bool beyond = !capture_window() && beyond_screen(g.cursor);
+    HWND target = capture_window() ? capture_window()
+                  : beyond         ? window_beyond_screen()
+                                   : window_from_point(g.cursor.x, g.cursor.y);
     Window* w = find(target);
     if (!w || !input_allowed(target)) return;
     Window* top = top_level_of(w);
@@ -125,7 +141,7 @@ void mouse_event(UINT msg, bool press) {
     if (press && top->handle != active_window() && !is_menu(top) && !is_outline(top))
         activate(top->handle);
     if (!find(target)) return;
-    if (!capture_window() && !w->client.contains(g.cursor.x, g.cursor.y)) {
+    if (!capture_window() && !beyond && !w->client.contains(g.cursor.x, g.cursor.y)) {
         if (press && msg == WM_LBUTTONDOWN) frame_pressed(w);
         return;
     }
@@ -198,6 +214,15 @@ void deliver_input(const display::Event& ev) {
         case EventKind::CloseWindow: desktop_close_request(ev.window); break;
         case EventKind::ScreenSized: request_screen_size(ev.x, ev.y); break;
         case EventKind::WindowMoved: follow_desktop_move(ev.window, {ev.x, ev.y}); break;
+        case EventKind::PointerFound:
+            // The cursor was taken to stand in the middle until now. The active window is
+            // told of its activation once more, so that what it read of the cursor on its
+            // activation is read again where the cursor really is; then the window under it
+            // learns of the pointer as after any move.
+            g.cursor = {ev.x, ev.y};
+            reassert_activation();
+            mouse_event(WM_MOUSEMOVE, false);
+            break;
     }
 }
 

@@ -70,6 +70,7 @@ protected:
             case EventKind::CloseWindow: return "close " + std::to_string(e.window);
             case EventKind::ScreenSized: return "sized " + position(e);
             case EventKind::WindowMoved: return "moved " + std::to_string(e.window) + " " + position(e);
+            case EventKind::PointerFound: return "found " + position(e);
         }
         return "?";
     }

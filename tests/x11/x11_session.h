@@ -16,45 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "support/process.h"
 #include "x11/xwd_image.h"
 
 namespace tav::testing {
 
-using std::chrono::milliseconds;
 constexpr milliseconds kWindowTimeout{10000};
 
 // True when Xvfb, xdotool and xwd can be run; otherwise `missing` names those that cannot.
 bool x11_tools_present(std::string* missing);
-
-// A child process, killed when this object goes if it is still running.
-class Process {
-public:
-    // Starts `argv` (looked up in PATH) with the test's environment plus `env` ("NAME=value";
-    // a bare "NAME" removes the variable), its output going to `log` (empty: /dev/null). The
-    // child inherits every descriptor that is not marked close-on-exec.
-    Process(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-            const std::filesystem::path& log);
-    ~Process();
-    Process(const Process&) = delete;
-    Process& operator=(const Process&) = delete;
-
-    pid_t pid() const { return pid_; }
-    // Waits at most `timeout` for the end: the exit status, or 128 + the signal that ended it;
-    // empty when the process still runs.
-    std::optional<int> wait(milliseconds timeout);
-    bool running();
-    // True once the process has ended through a signal rather than by exiting.
-    bool signaled() const { return signaled_; }
-    bool dumped_core() const { return core_; }
-    void send(int signal_number);
-    void kill_now();
-
-private:
-    pid_t pid_ = -1;
-    std::optional<int> status_;
-    bool signaled_ = false;
-    bool core_ = false;
-};
 
 // An Xvfb server on a display number that it picks itself, with further Xvfb `options`. Its
 // log and the output of the clients it runs go to `dir`.

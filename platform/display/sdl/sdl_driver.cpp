@@ -68,6 +68,22 @@ bool has_display_variable() {
     return false;
 }
 
+// SDL falls back to drawing into memory when neither an X server nor a Wayland compositor
+// answers (a stale DISPLAY, a compositor that went away): the saver would run unseen. That is
+// an error here; the headless display is there for runs without a screen.
+bool reached_a_desktop(std::string* error) {
+    const char* video = SDL_GetCurrentVideoDriver();
+    const std::string driver = video ? video : "";
+    if (driver == "x11" || driver == "wayland") return true;
+    const auto value = [](const char* name) {
+        const char* v = std::getenv(name);
+        return std::string(name) + "=" + (v ? v : "(unset)");
+    };
+    *error = "cannot open the screen: no X server or Wayland compositor answers (" +
+             value("DISPLAY") + ", " + value("WAYLAND_DISPLAY") + ")";
+    return false;
+}
+
 bool available() {
     if (!has_display_variable()) return false;
     set_hints();
@@ -88,6 +104,10 @@ bool open(const Options& options, int* width, int* height, std::string* error) {
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         *error = std::string("cannot open the screen: ") + SDL_GetError();
+        return false;
+    }
+    if (!reached_a_desktop(error)) {
+        SDL_Quit();
         return false;
     }
     SDL_DisplayMode mode;
@@ -127,7 +147,12 @@ bool open(const Options& options, int* width, int* height, std::string* error) {
     }
     // On X the framebuffer is made in shared memory, which the server can read without a copy.
     const char* video = SDL_GetCurrentVideoDriver();
-    gdi::share_pixel_memory(video && std::string(video) == "x11");
+    const bool on_x = video && std::string(video) == "x11";
+    gdi::share_pixel_memory(on_x);
+    if (!options.given_window && (!on_x || x_server_is_xwayland())) {
+        s.input.positions_to_find = 1;
+        s.input.settles = on_x;
+    }
     *width = s.width;
     *height = s.height;
     return true;
@@ -281,23 +306,25 @@ void move_pointer(int x, int y) {
 
 // The platform starts with its cursor in the middle of the screen; the first window that
 // appears takes the real pointer's place instead, so that the saver measures movements from
-// where the pointer really is. Only X tells where the pointer is outside our windows (Wayland
-// keeps that from programs), so elsewhere the platform's guess stays.
+// where the pointer really is. Only X proper tells where the pointer is outside our windows
+// (Wayland keeps that from programs, and XWayland knows no more than it), so elsewhere the
+// platform's guess stays until the pointer is found over one of our windows.
 void place_pointer() {
     State& s = state();
     if (s.pointer_placed) return;
     s.pointer_placed = true;
+    // XWayland is handed the pointer within moments of our first window's appearance.
+    constexpr uint64_t kXWaylandSettlingUs = 300000;
+    s.input.settled_us = now_us() + kXWaylandSettlingUs;
+    if (s.input.positions_to_find > 0) return;
     const char* video = SDL_GetCurrentVideoDriver();
     if (!video || std::string(video) != "x11") return;
     int x = 0;
     int y = 0;
     SDL_GetGlobalMouseState(&x, &y);
-    x -= s.origin.x;
-    y -= s.origin.y;
+    // On another monitor the place lies beyond the module's screen, where it really is.
     const UserQueries& user = user_queries();
-    if (x >= 0 && y >= 0 && x < s.width && y < s.height && user.set_cursor_position) {
-        user.set_cursor_position(x, y);
-    }
+    if (user.set_cursor_position) user.set_cursor_position(x - s.origin.x, y - s.origin.y);
 }
 
 void window_shown(const WindowInfo& info) {

@@ -1,5 +1,6 @@
 #include "display/sdl/sdl_input.h"
 
+#include "display/sdl/sdl_clock.h"
 #include "display/sdl/sdl_keys.h"
 #include "display/sdl/sdl_signals.h"
 
@@ -73,6 +74,14 @@ void pointer_event(EventKind kind, Uint32 window_id, int x, int y, uint8_t which
     event.y = p.y;
     event.window = w->id;
     event.modifiers = modifiers_from(static_cast<Uint16>(SDL_GetModState()));
+    const bool settling = state.settles && now_us() < state.settled_us;
+    if (state.positions_to_find > 0 || settling) {
+        if (state.positions_to_find > 0) --state.positions_to_find;
+        Event found = event;
+        found.kind = EventKind::PointerFound;
+        state.ready.push(found);
+        if (kind == EventKind::MouseMove) return;
+    }
     state.ready.push(event);
 }
 

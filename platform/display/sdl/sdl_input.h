@@ -24,6 +24,16 @@ struct InputState {
     EventRing ready;  // display events made and not yet taken
     ForeignWindow* given = nullptr;  // the window of another program, when we draw into one:
                                      // then keys, the pointer and the focus are not taken
+    // The first pointer positions that are where the pointer stands, not movements
+    // (EventKind::PointerFound). Wayland tells where the pointer is only once it is over one of
+    // our windows: its first position. XWayland first reports its own guess (the middle of its
+    // screen, as a window of ours appears under it), and then, as the compositor hands it the
+    // pointer over each of our windows in turn, the places that it is given: every position
+    // until `settled_us` (microseconds, set as the first window shows). On X proper the place
+    // is known from the start.
+    int positions_to_find = 0;
+    bool settles = false;      // XWayland: positions are found until `settled_us`
+    uint64_t settled_us = 0;
 };
 
 // Handles one SDL event at `now` (microseconds), adding what it means to `state.ready`.

@@ -3,6 +3,10 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xinerama.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <cstring>
 
 namespace tav::display::sdl {
 namespace {
@@ -79,6 +83,42 @@ bool window_manager_moves_windows(SDL_Window* window) {
     XSync(d, False);
     XSetErrorHandler(previous);
     return runs && !g_failed && supports(d, root, "_NET_WM_MOVERESIZE");
+}
+
+bool x_server_is_xwayland() {
+    // A connection of its own, as SDL lends its connection only through a window.
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    int opcode = 0;
+    int event = 0;
+    int error = 0;
+    bool xwayland = XQueryExtension(d, "XWAYLAND", &opcode, &event, &error);
+    // Servers older than that extension name their outputs after themselves.
+    if (!xwayland && XRRQueryExtension(d, &event, &error)) {
+        if (XRRScreenResources* screen = XRRGetScreenResourcesCurrent(d, DefaultRootWindow(d))) {
+            for (int i = 0; i < screen->noutput && !xwayland; ++i) {
+                XRROutputInfo* output = XRRGetOutputInfo(d, screen, screen->outputs[i]);
+                if (!output) continue;
+                xwayland = std::strncmp(output->name, "XWAYLAND", 8) == 0;
+                XRRFreeOutputInfo(output);
+            }
+            XRRFreeScreenResources(screen);
+        }
+    }
+    XCloseDisplay(d);
+    return xwayland;
+}
+
+std::vector<SDL_Rect> xinerama_monitors(SDL_Window* window) {
+    std::vector<SDL_Rect> monitors;
+    Display* d = x_display_of(window);
+    if (!d || !XineramaIsActive(d)) return monitors;
+    int count = 0;
+    XineramaScreenInfo* heads = XineramaQueryScreens(d, &count);
+    for (int i = 0; i < count; ++i)
+        monitors.push_back({heads[i].x_org, heads[i].y_org, heads[i].width, heads[i].height});
+    if (heads) XFree(heads);
+    return monitors;
 }
 
 void ring_bell(SDL_Window* window) {

@@ -7,11 +7,23 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 namespace tav::display::sdl {
 
 // True when a live EWMH window manager on the window's X display lists _NET_WM_MOVERESIZE
 // among what it supports; false for other video drivers.
 bool window_manager_moves_windows(SDL_Window* window);
+
+// True when the X server is one that a Wayland compositor runs for X programs (it has the
+// XWAYLAND extension): it learns where the pointer is only once the pointer is over one of its
+// windows, and answers a guess before that.
+bool x_server_is_xwayland();
+
+// The monitors of the window's X display as its Xinerama extension gives them, on the desktop:
+// where RandR knows a single output (a server with several screens joined by Xinerama, as
+// Xephyr makes), SDL sees one display. Empty when Xinerama is not active or for other drivers.
+std::vector<SDL_Rect> xinerama_monitors(SDL_Window* window);
 
 // Rings the bell of the window's X display, at the volume that the user set for it.
 void ring_bell(SDL_Window* window);

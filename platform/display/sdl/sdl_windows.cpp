@@ -91,7 +91,7 @@ bool DesktopWindows::show(const WindowInfo& info) {
     if (info.system_modal) SDL_SetWindowKeyboardGrab(window, SDL_TRUE);
     windows_.push_back({info.id, info.owner, window, info.rect, info.covers_screen, true,
                         top_left(info.rect), {}});
-    if (info.covers_screen) show_blankers();
+    if (info.covers_screen) show_blankers(window);
     return true;
 }
 
@@ -108,17 +108,33 @@ SDL_Window* DesktopWindows::make_ordinary_window(const WindowInfo& info, const s
     return window;
 }
 
-void DesktopWindows::show_blankers() {
+// The other monitors are SDL's displays after the first, or, where SDL sees one display only,
+// the X server's Xinerama monitors that are not the module's screen. SDL makes a window
+// full-screen on its own displays only, so one on a Xinerama monitor is a borderless window
+// above the others, standing where it was asked to.
+void DesktopWindows::show_blankers(SDL_Window* saver) {
+    std::vector<SDL_Rect> monitors;
     for (int display = 1; display < SDL_GetNumVideoDisplays(); ++display) {
         SDL_Rect bounds;
-        if (SDL_GetDisplayBounds(display, &bounds) != 0) continue;
-        SDL_Window* window =
-            SDL_CreateWindow("", bounds.x, bounds.y, bounds.w, bounds.h, kFullScreenFlags);
+        if (SDL_GetDisplayBounds(display, &bounds) == 0) monitors.push_back(bounds);
+    }
+    Uint32 flags = kFullScreenFlags;
+    if (monitors.empty()) {
+        for (const SDL_Rect& m : xinerama_monitors(saver)) {
+            if (m.x != origin_.x || m.y != origin_.y) monitors.push_back(m);
+        }
+        flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP |
+                SDL_WINDOW_HIDDEN;
+    }
+    for (const SDL_Rect& bounds : monitors) {
+        SDL_Window* window = SDL_CreateWindow("", bounds.x, bounds.y, bounds.w, bounds.h, flags);
         if (!window) continue;
         SDL_ShowWindow(window);
         paint_black(window);
         windows_.push_back({0, 0, window, {}, true, false, {}, {}});
     }
+    // The keys stay with the saver.
+    SDL_RaiseWindow(saver);
 }
 
 void DesktopWindows::focus_owner(const DesktopWindow& w) {
@@ -230,12 +246,15 @@ Point DesktopWindows::to_screen(const DesktopWindow& w, int x, int y) const {
         SDL_GetGlobalMouseState(&at_x, &at_y);
         return {at_x - origin_.x, at_y - origin_.y};
     }
-    if (w.id != 0) return {w.rect.left + x, w.rect.top + y};
+    if (!w.covers_screen) return {w.rect.left + x, w.rect.top + y};
+    // The saver's window and the black ones stand where the desktop put them, which may not be
+    // where they were asked to be (below a desktop's bar, or shrunk): their place on the desktop
+    // counts, so that the desktop's move is no movement of the pointer. Points on the black
+    // windows lie beyond the module's screen, where USER passes them to the saver.
     int left = 0;
     int top = 0;
     SDL_GetWindowPosition(w.window, &left, &top);
-    return {std::clamp(left + x - origin_.x, 0, std::max(0, width_ - 1)),
-            std::clamp(top + y - origin_.y, 0, std::max(0, height_ - 1))};
+    return {left + x - origin_.x, top + y - origin_.y};
 }
 
 }  // namespace tav::display::sdl

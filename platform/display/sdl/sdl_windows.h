@@ -74,8 +74,7 @@ public:
     std::vector<DesktopWindow>& all() { return windows_; }
 
     // A point in an SDL window as a point on the module's screen. Points on the black windows
-    // of other monitors are taken to the nearest point of the module's screen, where the saver
-    // notices them. While our own drag moves a window under the pointer, the events that the
+    // of other monitors lie beyond the module's screen, where USER passes them to the saver. While our own drag moves a window under the pointer, the events that the
     // desktop made before a move came through are relative to where the window was then, so
     // the pointer's own place on the desktop is taken instead, until the next press.
     Point to_screen(const DesktopWindow& w, int x, int y) const;
@@ -84,7 +83,7 @@ private:
     SDL_Window* make_ordinary_window(const WindowInfo& info, const std::string& title);
     // Gives the keyboard focus back to the owner of `w`, when it has one on the desktop.
     void focus_owner(const DesktopWindow& w);
-    void show_blankers();
+    void show_blankers(SDL_Window* saver);
     // Puts the desktop window at the module window's place and size, unless it is there or
     // the module's window is only following the desktop window's own move.
     void place(DesktopWindow& w, const Rect& rect);

@@ -1,0 +1,218 @@
+#include "display/wayland/wayland_driver.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+#include "display/event_queue.h"
+#include "display/wayland/wayland_globals.h"
+#include "display/wayland/wayland_input.h"
+#include "display/wayland/wayland_screens.h"
+
+namespace tav::display::wayland {
+namespace {
+
+struct State {
+    bool open = false;
+    Globals g;
+    std::unique_ptr<SaverScreens> screens;
+    std::unique_ptr<SeatInput> input;
+    EventQueue ready;
+    bool ended = false;  // a Quit was queued
+    uint16_t saver = 0;  // the module's window that the screens show
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+// The quit signals reach the loop through a pipe that its wait watches.
+int g_signal_pipe[2] = {-1, -1};
+struct sigaction g_previous[2];
+constexpr int kQuitSignals[2] = {SIGINT, SIGTERM};
+
+void on_signal(int number) {
+    const unsigned char byte = static_cast<unsigned char>(number);
+    const int saved = errno;
+    if (write(g_signal_pipe[1], &byte, 1) < 0) {
+    }
+    errno = saved;
+}
+
+void watch_signals() {
+    if (pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    for (int i = 0; i < 2; ++i) {
+        struct sigaction action {};
+        action.sa_handler = on_signal;
+        sigemptyset(&action.sa_mask);
+        sigaction(kQuitSignals[i], &action, &g_previous[i]);
+    }
+}
+
+void unwatch_signals() {
+    if (g_signal_pipe[0] < 0) return;
+    for (int i = 0; i < 2; ++i) sigaction(kQuitSignals[i], &g_previous[i], nullptr);
+    close(g_signal_pipe[0]);
+    close(g_signal_pipe[1]);
+    g_signal_pipe[0] = g_signal_pipe[1] = -1;
+}
+
+void quit(int status) {
+    State& s = state();
+    if (s.ended) return;
+    s.ended = true;
+    Event e;
+    e.kind = EventKind::Quit;
+    e.status = status;
+    s.ready.push(e);
+}
+
+uint64_t now_us() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<uint64_t>(t.tv_sec) * 1000000u + static_cast<uint64_t>(t.tv_nsec) / 1000u;
+}
+
+bool available() {
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    return name && *name;
+}
+
+bool open(const Options& options, int* width, int* height, std::string* error) {
+    if (options.given_window) {
+        *error = "the Wayland display draws into no window of another program; use --display=sdl";
+        return false;
+    }
+    State& s = state();
+    s = State{};
+    if (!connect(&s.g, error)) return false;
+    s.screens = std::make_unique<SaverScreens>(&s.g);
+    s.input = std::make_unique<SeatInput>(&s.g, s.screens.get(), &s.ready);
+    wl_display_roundtrip(s.g.display);  // the seat's capabilities and keymap
+    watch_signals();
+    s.open = true;
+    *width = s.g.outputs[0].width;
+    *height = s.g.outputs[0].height;
+    return true;
+}
+
+void close() {
+    State& s = state();
+    if (!s.open) return;
+    s.screens->hide();
+    s.input.reset();
+    s.screens.reset();
+    wl_display_roundtrip(s.g.display);
+    disconnect(&s.g);
+    unwatch_signals();
+    s = State{};
+}
+
+uint64_t now_ms() { return now_us() / 1000u; }
+
+// Reads what the compositor sent and the quit signals, waiting at most `timeout_ms` (-1: for
+// ever) for either.
+void pump(int timeout_ms) {
+    State& s = state();
+    wl_display* d = s.g.display;
+    while (wl_display_prepare_read(d) != 0) wl_display_dispatch_pending(d);
+    if (wl_display_flush(d) < 0 && errno != EAGAIN) {
+        wl_display_cancel_read(d);
+        std::fputs("tavelo: the Wayland compositor went away\n", stderr);
+        quit(1);
+        return;
+    }
+    pollfd fds[2] = {{wl_display_get_fd(d), POLLIN, 0}, {g_signal_pipe[0], POLLIN, 0}};
+    const int n = poll(fds, g_signal_pipe[0] >= 0 ? 2 : 1, timeout_ms);
+    if (n > 0 && (fds[0].revents & POLLIN)) {
+        wl_display_read_events(d);
+    } else {
+        wl_display_cancel_read(d);
+    }
+    if (n > 0 && (fds[1].revents & POLLIN)) {
+        unsigned char number = 0;
+        if (read(g_signal_pipe[0], &number, 1) == 1) quit(128 + number);
+    }
+    if (wl_display_dispatch_pending(d) < 0 || (fds[0].revents & (POLLHUP | POLLERR))) {
+        std::fputs("tavelo: the Wayland compositor went away\n", stderr);
+        quit(1);
+    }
+}
+
+int timeout_for(uint64_t deadline_ms) {
+    if (deadline_ms == UINT64_MAX) return -1;
+    const uint64_t now = now_ms();
+    return deadline_ms <= now ? 0 : static_cast<int>(std::min<uint64_t>(deadline_ms - now, 0x7FFFFFFF));
+}
+
+bool wait_event(uint64_t deadline, Event* out) {
+    State& s = state();
+    for (;;) {
+        if (s.ready.pop(out)) return true;
+        s.screens->present();
+        if (now_ms() >= deadline) {
+            pump(0);
+            return s.ready.pop(out);
+        }
+        pump(timeout_for(deadline));
+    }
+}
+
+bool poll_event(Event* out) {
+    State& s = state();
+    if (s.ready.pop(out)) return true;
+    s.screens->present();
+    pump(0);
+    return s.ready.pop(out);
+}
+
+void frame_changed(const uint32_t* pixels, int width, int height, const DirtyArea& dirty) {
+    state().screens->changed(pixels, width, height, dirty);
+}
+
+void show_cursor(bool visible) { state().input->show_pointer(visible); }
+
+void window_shown(const WindowInfo& info) {
+    State& s = state();
+    if (info.covers_screen) {
+        s.saver = info.id;
+        s.screens->show();
+        return;
+    }
+    if (s.screens->shown()) return;  // drawn in the module's screen, over the saver
+    std::fputs("tavelo: the Wayland display shows the saver only; the setup dialog runs with "
+               "--display=sdl (through XWayland)\n",
+               stderr);
+    quit(2);
+}
+
+void window_hidden(uint16_t id) {
+    State& s = state();
+    if (id == s.saver && s.screens->shown()) s.screens->hide();
+}
+
+}  // namespace
+
+const Driver driver = {
+    .name = "wayland",
+    .available = available,
+    .open = open,
+    .close = close,
+    .now_ms = now_ms,
+    .wait_event = wait_event,
+    .poll_event = poll_event,
+    .frame_changed = frame_changed,
+    .show_cursor = show_cursor,
+    .window_shown = window_shown,
+    .window_hidden = window_hidden,
+};
+
+}  // namespace tav::display::wayland

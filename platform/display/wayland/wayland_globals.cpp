@@ -1,0 +1,117 @@
+#include "display/wayland/wayland_globals.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "wlr-layer-shell-unstable-v1-client-protocol.h"
+#include "xdg-shell-client-protocol.h"
+
+namespace tav::display::wayland {
+namespace {
+
+void output_geometry(void* data, wl_output* output, int32_t x, int32_t y, int32_t, int32_t,
+                     int32_t, const char*, const char*, int32_t) {
+    for (OutputInfo& o : static_cast<Globals*>(data)->outputs) {
+        if (o.output != output) continue;
+        o.x = x;
+        o.y = y;
+    }
+}
+
+void output_mode(void* data, wl_output* output, uint32_t flags, int32_t width, int32_t height,
+                 int32_t) {
+    if (!(flags & WL_OUTPUT_MODE_CURRENT)) return;
+    for (OutputInfo& o : static_cast<Globals*>(data)->outputs) {
+        if (o.output != output) continue;
+        o.width = width;
+        o.height = height;
+    }
+}
+
+void output_done(void*, wl_output*) {}
+void output_scale(void*, wl_output*, int32_t) {}
+void output_name(void*, wl_output*, const char*) {}
+void output_description(void*, wl_output*, const char*) {}
+
+const wl_output_listener kOutput = {output_geometry, output_mode, output_done, output_scale,
+                                    output_name, output_description};
+
+void ping(void*, xdg_wm_base* base, uint32_t serial) { xdg_wm_base_pong(base, serial); }
+const xdg_wm_base_listener kWmBase = {ping};
+
+template <typename T>
+T* bind(wl_registry* registry, uint32_t name, const wl_interface* interface, uint32_t offered,
+        uint32_t wanted) {
+    return static_cast<T*>(wl_registry_bind(registry, name, interface, offered < wanted ? offered : wanted));
+}
+
+void global(void* data, wl_registry* registry, uint32_t name, const char* interface,
+            uint32_t version) {
+    auto* g = static_cast<Globals*>(data);
+    if (std::strcmp(interface, wl_compositor_interface.name) == 0) {
+        g->compositor = bind<wl_compositor>(registry, name, &wl_compositor_interface, version, 4);
+    } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
+        g->shm = bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
+    } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !g->seat_name) {
+        g->seat_name = name;
+        g->seat_version = version < 5 ? version : 5;
+    } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
+        OutputInfo o;
+        o.output = bind<wl_output>(registry, name, &wl_output_interface, version, 2);
+        g->outputs.push_back(o);
+        wl_output_add_listener(o.output, &kOutput, g);
+    } else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0) {
+        g->wm_base = bind<xdg_wm_base>(registry, name, &xdg_wm_base_interface, version, 1);
+        xdg_wm_base_add_listener(g->wm_base, &kWmBase, nullptr);
+    } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0) {
+        g->layer_shell =
+            bind<zwlr_layer_shell_v1>(registry, name, &zwlr_layer_shell_v1_interface, version, 1);
+    }
+}
+
+void global_remove(void*, wl_registry*, uint32_t) {}
+
+const wl_registry_listener kRegistry = {global, global_remove};
+
+}  // namespace
+
+bool connect(Globals* g, std::string* error) {
+    *g = Globals{};
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    g->display = wl_display_connect(nullptr);
+    if (!g->display) {
+        *error = std::string("cannot reach the Wayland compositor at WAYLAND_DISPLAY=") +
+                 (name ? name : "(unset)");
+        return false;
+    }
+    g->registry = wl_display_get_registry(g->display);
+    wl_registry_add_listener(g->registry, &kRegistry, g);
+    // The globals, then the outputs' places and modes.
+    if (wl_display_roundtrip(g->display) < 0 || wl_display_roundtrip(g->display) < 0) {
+        *error = "the Wayland compositor broke the connection at start";
+        disconnect(g);
+        return false;
+    }
+    const bool sized = !g->outputs.empty() && g->outputs[0].width > 0 && g->outputs[0].height > 0;
+    if (!g->compositor || !g->shm || !sized || (!g->layer_shell && !g->wm_base)) {
+        *error = "the Wayland compositor offers no screen for the saver (it needs wl_compositor, "
+                 "wl_shm, an output and a shell)";
+        disconnect(g);
+        return false;
+    }
+    return true;
+}
+
+void disconnect(Globals* g) {
+    if (!g->display) return;
+    for (OutputInfo& o : g->outputs) wl_output_destroy(o.output);
+    if (g->layer_shell) zwlr_layer_shell_v1_destroy(g->layer_shell);
+    if (g->wm_base) xdg_wm_base_destroy(g->wm_base);
+    if (g->shm) wl_shm_destroy(g->shm);
+    if (g->compositor) wl_compositor_destroy(g->compositor);
+    wl_registry_destroy(g->registry);
+    wl_display_disconnect(g->display);
+    *g = Globals{};
+}
+
+}  // namespace tav::display::wayland

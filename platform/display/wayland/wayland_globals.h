@@ -1,0 +1,46 @@
+// The Wayland display's connection to the compositor and the globals that it binds: the
+// compositor, shared memory, the seat, the outputs with their places and sizes, and the shells
+// that the saver's screens may take (the layer shell where the compositor offers it, else the
+// desktop's own windows, xdg-shell).
+#pragma once
+
+#include <wayland-client.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct xdg_wm_base;
+struct zwlr_layer_shell_v1;
+
+namespace tav::display::wayland {
+
+struct OutputInfo {
+    wl_output* output = nullptr;
+    int x = 0;  // its place in the compositor's layout
+    int y = 0;
+    int width = 0;  // its current mode
+    int height = 0;
+};
+
+struct Globals {
+    wl_display* display = nullptr;
+    wl_registry* registry = nullptr;
+    wl_compositor* compositor = nullptr;
+    wl_shm* shm = nullptr;
+    // The seat is bound (and destroyed) by its user (wayland_input.h), whose listener must
+    // hear its first events: only its name is kept here.
+    uint32_t seat_name = 0;
+    uint32_t seat_version = 0;
+    xdg_wm_base* wm_base = nullptr;
+    zwlr_layer_shell_v1* layer_shell = nullptr;
+    std::vector<OutputInfo> outputs;  // in the order the compositor announced them
+};
+
+// Connects to the compositor in WAYLAND_DISPLAY and binds the globals; false with `error` set
+// when it cannot be reached or lacks what the saver needs (a compositor, shared memory, an
+// output with a size, and one of the two shells).
+bool connect(Globals* g, std::string* error);
+void disconnect(Globals* g);
+
+}  // namespace tav::display::wayland

@@ -1,0 +1,194 @@
+#include "display/wayland/wayland_input.h"
+
+#include <linux/input-event-codes.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <xkbcommon/xkbcommon.h>
+
+#include "display/display_keys.h"
+#include "display/wayland/wayland_keys.h"
+
+namespace tav::display::wayland {
+namespace {
+
+SeatInput* of(void* data) { return static_cast<SeatInput*>(data); }
+
+void seat_capabilities(void* data, wl_seat*, uint32_t caps) { of(data)->capabilities(caps); }
+void seat_name(void*, wl_seat*, const char*) {}
+const wl_seat_listener kSeat = {seat_capabilities, seat_name};
+
+void pointer_enter(void* data, wl_pointer*, uint32_t serial, wl_surface* surface, wl_fixed_t x,
+                   wl_fixed_t y) {
+    of(data)->pointer_at(surface, x, y, true, serial);
+}
+void pointer_leave(void* data, wl_pointer*, uint32_t, wl_surface*) { of(data)->pointer_left(); }
+void pointer_motion(void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
+    of(data)->pointer_at(nullptr, x, y, false, 0);
+}
+void pointer_button(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t button, uint32_t state) {
+    of(data)->button(button, state == WL_POINTER_BUTTON_STATE_PRESSED);
+}
+void pointer_axis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {}
+void pointer_frame(void*, wl_pointer*) {}
+void pointer_axis_source(void*, wl_pointer*, uint32_t) {}
+void pointer_axis_stop(void*, wl_pointer*, uint32_t, uint32_t) {}
+void pointer_axis_discrete(void*, wl_pointer*, uint32_t, int32_t) {}
+void pointer_axis_value120(void*, wl_pointer*, uint32_t, int32_t) {}
+const wl_pointer_listener kPointer = {pointer_enter, pointer_leave, pointer_motion,
+                                      pointer_button, pointer_axis, pointer_frame,
+                                      pointer_axis_source, pointer_axis_stop,
+                                      pointer_axis_discrete, pointer_axis_value120};
+
+void keyboard_keymap(void* data, wl_keyboard*, uint32_t format, int fd, uint32_t size) {
+    of(data)->keymap(format, fd, size);
+}
+void keyboard_enter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
+void keyboard_leave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
+void keyboard_key(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
+    of(data)->key(key, state == WL_KEYBOARD_KEY_STATE_PRESSED);
+}
+void keyboard_modifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched,
+                        uint32_t locked, uint32_t group) {
+    of(data)->modifiers(depressed, latched, locked, group);
+}
+void keyboard_repeat(void*, wl_keyboard*, int32_t, int32_t) {}
+const wl_keyboard_listener kKeyboard = {keyboard_keymap, keyboard_enter, keyboard_leave,
+                                        keyboard_key, keyboard_modifiers, keyboard_repeat};
+
+Event make(EventKind kind) {
+    Event e;
+    e.kind = kind;
+    return e;
+}
+
+}  // namespace
+
+SeatInput::SeatInput(Globals* g, const SaverScreens* screens, EventQueue* ready)
+    : screens_(screens), ready_(ready) {
+    xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    if (!g->seat_name) return;
+    seat_ = static_cast<wl_seat*>(
+        wl_registry_bind(g->registry, g->seat_name, &wl_seat_interface, g->seat_version));
+    wl_seat_add_listener(seat_, &kSeat, this);
+}
+
+SeatInput::~SeatInput() {
+    if (pointer_) wl_pointer_destroy(pointer_);
+    if (keyboard_) wl_keyboard_destroy(keyboard_);
+    // No event of the seat may reach this object once it is gone.
+    if (seat_) wl_seat_destroy(seat_);
+    if (state_) xkb_state_unref(state_);
+    if (keymap_) xkb_keymap_unref(keymap_);
+    if (xkb_) xkb_context_unref(xkb_);
+}
+
+void SeatInput::capabilities(uint32_t caps) {
+    const bool pointer = caps & WL_SEAT_CAPABILITY_POINTER;
+    const bool keyboard = caps & WL_SEAT_CAPABILITY_KEYBOARD;
+    if (pointer && !pointer_) {
+        pointer_ = wl_seat_get_pointer(seat_);
+        wl_pointer_add_listener(pointer_, &kPointer, this);
+    } else if (!pointer && pointer_) {
+        wl_pointer_destroy(pointer_);
+        pointer_ = nullptr;
+        over_ = nullptr;
+    }
+    if (keyboard && !keyboard_) {
+        keyboard_ = wl_seat_get_keyboard(seat_);
+        wl_keyboard_add_listener(keyboard_, &kKeyboard, this);
+    } else if (!keyboard && keyboard_) {
+        wl_keyboard_destroy(keyboard_);
+        keyboard_ = nullptr;
+    }
+}
+
+void SeatInput::show_pointer(bool visible) {
+    pointer_visible_ = visible;
+    // A surface of no cursor hides it; showing it again is the compositor's default cursor,
+    // which it gives a surface that sets none on the next entry.
+    if (pointer_ && over_ && !visible) wl_pointer_set_cursor(pointer_, enter_serial_, nullptr, 0, 0);
+}
+
+void SeatInput::pointer_at(wl_surface* surface, wl_fixed_t sx, wl_fixed_t sy, bool entered,
+                           uint32_t serial) {
+    if (entered) {
+        over_ = screens_->find(surface);
+        enter_serial_ = serial;
+        if (!pointer_visible_ && pointer_) wl_pointer_set_cursor(pointer_, serial, nullptr, 0, 0);
+    }
+    if (!over_) return;
+    at_ = {over_->origin.x + wl_fixed_to_int(sx), over_->origin.y + wl_fixed_to_int(sy)};
+    Event e = make(found_ ? EventKind::MouseMove : EventKind::PointerFound);
+    found_ = true;
+    e.x = at_.x;
+    e.y = at_.y;
+    e.modifiers = modifier_bits();
+    ready_->push(e);
+}
+
+void SeatInput::pointer_left() { over_ = nullptr; }
+
+void SeatInput::button(uint32_t code, bool pressed) {
+    Event e = make(pressed ? EventKind::ButtonDown : EventKind::ButtonUp);
+    if (code == BTN_LEFT) e.button = kLeft;
+    else if (code == BTN_RIGHT) e.button = kRight;
+    else if (code == BTN_MIDDLE) e.button = kMiddle;
+    else return;
+    e.x = at_.x;
+    e.y = at_.y;
+    e.modifiers = modifier_bits();
+    ready_->push(e);
+}
+
+void SeatInput::keymap(uint32_t format, int fd, uint32_t size) {
+    if (state_) xkb_state_unref(state_);
+    if (keymap_) xkb_keymap_unref(keymap_);
+    state_ = nullptr;
+    keymap_ = nullptr;
+    if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 0 && xkb_) {
+        void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (text != MAP_FAILED) {
+            keymap_ = xkb_keymap_new_from_buffer(xkb_, static_cast<const char*>(text),
+                                                 strnlen(static_cast<const char*>(text), size),
+                                                 XKB_KEYMAP_FORMAT_TEXT_V1,
+                                                 XKB_KEYMAP_COMPILE_NO_FLAGS);
+            munmap(text, size);
+        }
+    }
+    close(fd);
+    // A keymap that cannot be read (an empty one) leaves the keyboard typing nothing.
+    if (keymap_) state_ = xkb_state_new(keymap_);
+}
+
+uint8_t SeatInput::modifier_bits() const {
+    if (!state_) return 0;
+    uint8_t bits = 0;
+    if (xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0) bits |= kShift;
+    if (xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0) bits |= kCtrl;
+    if (xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0) bits |= kAlt;
+    return bits;
+}
+
+void SeatInput::key(uint32_t code, bool pressed) {
+    if (!state_) return;
+    const xkb_keycode_t keycode = code + 8;  // evdev codes, as xkbcommon numbers keys
+    const xkb_keysym_t sym = xkb_state_key_get_one_sym(state_, keycode);
+    Event e = make(pressed ? EventKind::KeyDown : EventKind::KeyUp);
+    e.vk = vk_from_keysym(sym);
+    e.modifiers = modifier_bits();
+    if (pressed) {
+        e.ch = control_char(e.vk, e.modifiers);
+        if (!e.ch && !(e.modifiers & (kCtrl | kAlt)))
+            e.ch = ansi_from_unicode(xkb_state_key_get_utf32(state_, keycode));
+    }
+    if (!e.vk && !e.ch) return;
+    ready_->push(e);
+}
+
+void SeatInput::modifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group) {
+    if (state_) xkb_state_update_mask(state_, depressed, latched, locked, 0, 0, group);
+}
+
+}  // namespace tav::display::wayland

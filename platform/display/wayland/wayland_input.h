@@ -1,0 +1,60 @@
+// The seat's input on the Wayland display: the pointer over the saver's screens, in the
+// module's screen pixels (on the other outputs beyond its edges, where USER passes it to the
+// saver), its buttons, and the keyboard through its keymap (xkbcommon) into virtual-key codes
+// and characters. A seat without a pointer, a keyboard or a usable keymap gives what it has:
+// a keyboard whose keymap cannot be read types nothing.
+//
+// The compositor tells where the pointer is only once it is over one of our surfaces: the
+// first position is EventKind::PointerFound, not a movement.
+#pragma once
+
+#include <wayland-client.h>
+
+#include "display/event_queue.h"
+#include "display/wayland/wayland_screens.h"
+
+struct xkb_context;
+struct xkb_keymap;
+struct xkb_state;
+
+namespace tav::display::wayland {
+
+class SeatInput {
+public:
+    // Binds the compositor's seat (none: no input at all) and listens to it.
+    SeatInput(Globals* g, const SaverScreens* screens, EventQueue* ready);
+    ~SeatInput();
+    SeatInput(const SeatInput&) = delete;
+    SeatInput& operator=(const SeatInput&) = delete;
+
+    // Shows or hides the pointer over our surfaces.
+    void show_pointer(bool visible);
+
+    // For the listeners.
+    void capabilities(uint32_t caps);
+    void pointer_at(wl_surface* surface, wl_fixed_t sx, wl_fixed_t sy, bool entered, uint32_t serial);
+    void pointer_left();
+    void button(uint32_t code, bool pressed);
+    void keymap(uint32_t format, int fd, uint32_t size);
+    void key(uint32_t code, bool pressed);
+    void modifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group);
+
+private:
+    uint8_t modifier_bits() const;
+
+    wl_seat* seat_ = nullptr;
+    const SaverScreens* screens_;
+    EventQueue* ready_;
+    wl_pointer* pointer_ = nullptr;
+    wl_keyboard* keyboard_ = nullptr;
+    xkb_context* xkb_ = nullptr;
+    xkb_keymap* keymap_ = nullptr;
+    xkb_state* state_ = nullptr;
+    uint32_t enter_serial_ = 0;
+    bool pointer_visible_ = true;
+    bool found_ = false;          // the pointer's place is known
+    const SaverScreen* over_ = nullptr;  // the screen that the pointer is over
+    Point at_;                    // the pointer on the module's screen
+};
+
+}  // namespace tav::display::wayland

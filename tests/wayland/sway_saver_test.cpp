@@ -1,0 +1,209 @@
+// The saver under a Wayland compositor, each test on both paths: through XWayland (the SDL
+// display, DISPLAY set and WAYLAND_DISPLAY not) and on the Wayland display itself. It covers the
+// output with white shapes on black, and it measures movements from where the pointer really
+// is, which neither path learns before the pointer first comes over one of the saver's surfaces.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <thread>
+
+#include "support/skip.h"
+#include "support/tavelo_run.h"
+#include "wayland/wayland_session.h"
+
+namespace tav::testing {
+namespace {
+
+constexpr char kSaver[] = "Screen Saver.Tavelo";
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+
+struct Path {
+    const char* name;
+    const char* display;  // the --display option
+    bool wayland;         // the run sees WAYLAND_DISPLAY
+};
+
+void PrintTo(const Path& path, std::ostream* out) { *out << path.name; }
+
+class SwaySaver : public ::testing::TestWithParam<Path> {
+protected:
+    void SetUp() override {
+        std::string missing;
+        if (!wayland_tools_present(&missing)) {
+            TAVELO_CANNOT_RUN("these tests need " << missing << " (Debian packages sway, grim, "
+                                                     "wtype, xwayland; scripts/setup.sh installs them)");
+        }
+        compositor_ = std::make_unique<Compositor>(box_.dir().path(), outputs_);
+        ASSERT_TRUE(compositor_->ok()) << compositor_->error();
+    }
+
+    Compositor& wl() { return *compositor_; }
+
+    bool through_xwayland() const { return !GetParam().wayland; }
+
+    // Starts the saver on the path, with the pointer at (x, y), and waits until the first
+    // polygon shows (and, through XWayland, its window is in the compositor's tree; the
+    // layer shell's surfaces are not in it).
+    // A negative x leaves the seat without a pointer.
+    std::unique_ptr<Process> start_saver(int x, int y) {
+        if (x >= 0) {
+            EXPECT_TRUE(wl().pointer_to(x, y));
+        }
+        std::filesystem::create_directories(box_.windows_dir());
+        std::filesystem::create_directories(box_.runtime_dir());
+        wl().give(box_.windows_dir());
+        wl().give(box_.runtime_dir());
+        std::vector<std::string> env = wl().client_environment(GetParam().wayland);
+        env.push_back("TAVELO_RUNTIME_DIR=" + box_.runtime_dir().string());
+        env.push_back("TAVELO_WINDOWS_DIR");
+        auto saver = wl().start({tavelo_binary(), std::string("--display=") + GetParam().display,
+                                 "--windows-dir=" + box_.windows_dir().string(),
+                                 "--trace=" + (box_.runtime_dir() / "trace.txt").string(), "/s"},
+                                env, box_.dir().file("saver.log"));
+        if (through_xwayland()) {
+            rect_ = wl().wait_for_window(kSaver);
+            EXPECT_EQ(rect_, (std::vector<int>{0, 0, kWidth, kHeight})) << output();
+        }
+        EXPECT_TRUE(shot_when(&drawn)) << "no polygon on the output\n" << output();
+        return saver;
+    }
+
+    static bool drawn(const Image& shot) { return shot.share(kWhitePixel) > 0; }
+
+    std::optional<Image> shot_when(const std::function<bool(const Image&)>& done,
+                                   const std::string& output = "HEADLESS-1") {
+        const auto deadline = std::chrono::steady_clock::now() + kCompositorTimeout;
+        std::optional<Image> shot;
+        std::string error;
+        do {
+            shot = wl().screenshot(output, &error);
+            if (shot && done(*shot)) return shot;
+            std::this_thread::sleep_for(milliseconds(50));
+        } while (std::chrono::steady_clock::now() < deadline);
+        ADD_FAILURE() << error;
+        return std::nullopt;
+    }
+
+    std::optional<int> finish(Process& saver, milliseconds timeout = kCompositorTimeout) {
+        const std::optional<int> status = saver.wait(timeout);
+        if (!status) {
+            ADD_FAILURE() << "the saver still runs after " << timeout.count() << " ms\n" << output();
+            saver.kill_now();
+        }
+        return status;
+    }
+
+    std::string output() const { return "--- output:\n" + box_.dir().read("saver.log"); }
+
+    std::vector<Output> outputs_ = {{kWidth, kHeight}};  // set before SetUp
+    Sandbox box_;
+    std::unique_ptr<Compositor> compositor_;
+    std::vector<int> rect_;
+};
+
+TEST_P(SwaySaver, CoversTheOutputWithWhiteShapesOnBlackAndEndsOnAKey) {
+    auto saver = start_saver(900, 700);
+    // The saver hides the pointer once it has moved over it, as on Windows; the compositor
+    // draws it into the output's pictures until then.
+    ASSERT_TRUE(wl().pointer("by 1 0"));
+    const std::optional<Image> shot = shot_when(
+        [](const Image& s) { return s.share(kWhitePixel) > 0.05 && s.only_black_and_white(); });
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width, kWidth);
+    EXPECT_TRUE(shot->only_black_and_white());
+    ASSERT_TRUE(wl().key("a"));
+    EXPECT_EQ(finish(*saver), 0) << output();
+}
+
+// Started with the pointer in each corner's neighbourhood and in the middle, the saver runs on
+// untouched, a move of 5 pixels never ends it, and one of 60 does.
+TEST_P(SwaySaver, MeasuresMovementFromWhereThePointerReallyIs) {
+    struct Start {
+        int x, y;
+    };
+    for (const Start& at : {Start{900, 700}, Start{30, 40}, Start{kWidth / 2, kHeight / 2}}) {
+        SCOPED_TRACE(std::to_string(at.x) + "," + std::to_string(at.y));
+        auto saver = start_saver(at.x, at.y);
+        EXPECT_FALSE(saver->wait(milliseconds(3000))) << "ended untouched\n" << output();
+        ASSERT_TRUE(wl().pointer("by 5 0"));
+        EXPECT_FALSE(saver->wait(milliseconds(700))) << "ended on 5 px\n" << output();
+        ASSERT_TRUE(wl().pointer("by 0 -5"));
+        EXPECT_FALSE(saver->wait(milliseconds(700))) << "ended on 5 px\n" << output();
+        ASSERT_TRUE(wl().pointer(at.x > kWidth / 2 ? "by -60 0" : "by 60 0"));
+        EXPECT_EQ(finish(*saver), 0) << output();
+    }
+}
+
+// Natively, a second output right of the first is covered in black while the saver runs on
+// the first, and the pointer there is measured from where it stands, as on the first. (Through
+// XWayland the compositor puts the saver's full-screen window on the output that has the focus,
+// which is not always the first: not tested there.)
+class NativeSaverOnTwoOutputs : public SwaySaver {
+protected:
+    NativeSaverOnTwoOutputs() { outputs_ = {{kWidth, kHeight}, {640, 480}}; }
+};
+
+TEST_P(NativeSaverOnTwoOutputs, CoversBothAndAMoveOnTheSecondEndsIt) {
+    auto saver = start_saver(kWidth + 300, 200);
+    ASSERT_TRUE(wl().pointer("by 1 0"));  // over the black screen: where the pointer stands
+    EXPECT_TRUE(shot_when([](const Image& s) { return s.width == 640 && s.count(kBlackPixel) == 640 * 480; },
+                          "HEADLESS-2"))
+        << "the second output is not all black\n" << output();
+    EXPECT_FALSE(saver->wait(milliseconds(2000))) << "ended untouched\n" << output();
+    ASSERT_TRUE(wl().pointer("by 5 5"));
+    EXPECT_FALSE(saver->wait(milliseconds(700))) << "ended on 5 px\n" << output();
+    ASSERT_TRUE(wl().pointer("by 60 0"));
+    EXPECT_EQ(finish(*saver), 0) << output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, NativeSaverOnTwoOutputs,
+                         ::testing::Values(Path{"Native", "wayland", true}),
+                         [](const ::testing::TestParamInfo<Path>& p) { return p.param.name; });
+
+// A seat with no pointer, and a keyboard that another program keeps while it waits to type
+// (wtype's, which had an empty keymap at first): the saver runs, and that keyboard's key ends it.
+TEST_P(SwaySaver, RunsOnASeatWithoutAPointerAndAWaitingKeyboardEndsIt) {
+    auto typist = wl().start({"wtype", "-s", "3000", "-k", "a"}, {}, box_.dir().file("wtype.log"));
+    auto saver = start_saver(-1, -1);
+    EXPECT_EQ(finish(*saver), 0) << output();
+    EXPECT_TRUE(typist->wait(kCompositorTimeout));
+}
+
+// Sway's idle runner starts the saver after the time without input, and a key ends it with
+// status 0 (the shell after it writes the status down; swayidle runs the saver again once the
+// desktop has been idle for as long again).
+TEST_P(SwaySaver, SwayidleStartsItAndAKeyEndsIt) {
+    if (!tool_on_path("swayidle")) TAVELO_CANNOT_RUN("this test needs swayidle (Debian package swayidle)");
+    ASSERT_TRUE(wl().pointer_to(900, 700));
+    std::filesystem::create_directories(box_.windows_dir());
+    std::filesystem::create_directories(box_.runtime_dir());
+    wl().give(box_.windows_dir());
+    wl().give(box_.runtime_dir());
+    const std::filesystem::path ends = box_.runtime_dir() / "ends";
+    const std::string line = std::string(through_xwayland() ? "env -u WAYLAND_DISPLAY " : "") +
+                             tavelo_binary() + " --display=" + GetParam().display + " /s; echo $? >> " +
+                             ends.string();
+    auto idle = wl().start({"swayidle", "-w", "timeout", "2", line},
+                           {"TAVELO_WINDOWS_DIR=" + box_.windows_dir().string(),
+                            "TAVELO_RUNTIME_DIR=" + box_.runtime_dir().string()},
+                           box_.dir().file("saver.log"));
+    ASSERT_TRUE(shot_when([](const Image& s) { return s.share(kWhitePixel) > 0.05; })) << output();
+    EXPECT_EQ(read_file(ends), "") << "the saver ended by itself";
+    ASSERT_TRUE(wl().key("a"));
+    const auto deadline = std::chrono::steady_clock::now() + kCompositorTimeout;
+    while (read_file(ends).empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(milliseconds(20));
+    EXPECT_EQ(read_file(ends).substr(0, 2), "0\n") << "the key did not end the saver\n" << output();
+    idle->send(SIGTERM);
+    EXPECT_TRUE(idle->wait(milliseconds(5000)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SwaySaver,
+    ::testing::Values(Path{"XWayland", "sdl", false}, Path{"Native", "wayland", true}),
+    [](const ::testing::TestParamInfo<Path>& p) { return p.param.name; });
+
+}  // namespace
+}  // namespace tav::testing

@@ -1,0 +1,105 @@
+// Running the real `tavelo` under a real Wayland compositor of its own for each test: sway on
+// its headless backend, drawing in software, with XWayland for X programs. Sway refuses to run
+// as root, so when the test runs as root (as in CI) the compositor and every client of it run
+// as the unprivileged "nobody" (uid and gid 65534, on every Debian system, owning nothing):
+// setpriv drops to it. Run as an ordinary user, they all run as that user. Everything the
+// compositor needs lies in the test's scratch folder: its configuration and a private runtime
+// directory (mode 0700, owned by that user) where its sockets go.
+//
+// The desktop tools stand in for a person: grim for screenshots of an output, wtype for keys
+// (through a virtual keyboard), our own virtual_pointer client for pointer moves and clicks,
+// and swaymsg for the compositor's tree of windows and for new outputs.
+//
+// Every wait is bounded; every process started here is ended when its owner goes.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/image.h"
+#include "support/json.h"
+#include "support/process.h"
+
+namespace tav::testing {
+
+constexpr milliseconds kCompositorTimeout{10000};
+
+// True when sway, swaymsg, grim, wtype, Xwayland (and setpriv, run as root) can be run, and the
+// virtual pointer was built; otherwise `missing` names what cannot.
+bool wayland_tools_present(std::string* missing);
+
+struct Output {
+    int width;
+    int height;
+};
+
+class Compositor {
+public:
+    // A compositor with these outputs side by side, left to right, in `dir` (which is made
+    // reachable for the compositor's user). `config` is appended to its configuration.
+    Compositor(const std::filesystem::path& dir, const std::vector<Output>& outputs,
+               const std::string& config = "");
+    ~Compositor();
+    Compositor(const Compositor&) = delete;
+    Compositor& operator=(const Compositor&) = delete;
+
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+    // The user that the compositor and its clients run as.
+    uid_t uid() const { return uid_; }
+    // Makes a file or folder of the test (and all below it) the compositor user's own.
+    void give(const std::filesystem::path& path) const;
+
+    // The environment of a client: the compositor's runtime folder and sockets, DISPLAY for
+    // XWayland; `wayland` false leaves WAYLAND_DISPLAY out, so that a program takes X.
+    std::vector<std::string> client_environment(bool wayland) const;
+    // Starts a client as the compositor's user, without waiting for it.
+    std::unique_ptr<Process> start(const std::vector<std::string>& argv,
+                                   const std::vector<std::string>& env,
+                                   const std::filesystem::path& log) const;
+    // Runs a client (swaymsg, grim, wtype) to its end, at most 10 s; its output.
+    std::string run(const std::vector<std::string>& argv, int* status = nullptr) const;
+
+    // The compositor's tree of outputs, workspaces and windows (swaymsg -t get_tree).
+    std::optional<Json> tree() const;
+    // The rectangle (x, y, width, height) of the window of this name in the tree; empty when
+    // there is none.
+    std::vector<int> window_rect(const std::string& name) const;
+    // Waits until a window of this name is in the tree with a visible rectangle.
+    std::vector<int> wait_for_window(const std::string& name,
+                                     milliseconds timeout = kCompositorTimeout) const;
+    // A screenshot of one output (HEADLESS-1, ...).
+    std::optional<Image> screenshot(const std::string& output, std::string* error) const;
+
+    // Sends a command to the virtual pointer (see tools/virtual_pointer.cpp) and waits until
+    // the compositor has handled it; false when it could not.
+    bool pointer(const std::string& command);
+    // The pointer to (x, y) of the whole layout of outputs.
+    bool pointer_to(int x, int y);
+    // Presses and releases a key through wtype, which first gives the compositor half a second
+    // to hand its new keyboard to the window with the focus.
+    bool key(const std::string& name);
+
+private:
+    std::filesystem::path dir_;
+    uid_t uid_ = 0;
+    bool drop_ = false;  // running as root: clients drop to uid_
+    std::unique_ptr<Process> sway_;
+    std::string wayland_display_;
+    std::string x_display_;
+    std::string ipc_socket_;
+    std::string error_;
+    int layout_width_ = 0;
+    int layout_height_ = 0;
+    std::unique_ptr<Process> pointer_;
+    int pointer_input_ = -1;
+    int pointer_answers_ = 0;
+    mutable int runs_ = 0;
+};
+
+}  // namespace tav::testing
