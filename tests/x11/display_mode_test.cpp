@@ -80,6 +80,16 @@ protected:
         argv.insert(argv.end(), args.begin(), args.end());
         return argv;
     }
+    // A display number that no server holds: far above those that servers choosing the lowest
+    // free number take.
+    static std::string display_without_server() {
+        for (int n = 9000;; ++n) {
+            const std::string number = std::to_string(n);
+            if (!fs::exists("/tmp/.X11-unix/X" + number) && !fs::exists("/tmp/.X" + number + "-lock"))
+                return ":" + number;
+        }
+    }
+
     std::vector<std::string> environment(const std::string& display) const {
         return {"DISPLAY=" + display, "WAYLAND_DISPLAY", "XSCREENSAVER_WINDOW",
                 "TAVELO_RUNTIME_DIR=" + box().runtime_dir().string()};
@@ -193,8 +203,10 @@ TEST_F(DisplayMode, AWaitingModeEndsWhenItsXServerEnds) {
         const std::optional<int> status = mode.wait(milliseconds(2000));
         EXPECT_EQ(status, 2) << args.back() << ": the mode should end with its X server\n"
                              << read_file(dir / "run.log");
-        // Started after the server's end, it has nothing to wait on and ends at once.
-        Process late(program(args), environment(server.display()), dir / "late.log");
+        // Started where no server is, it has nothing to wait on and ends at once. Not the dead
+        // server's display: servers that choose their own number take the lowest free one, so
+        // another test's server may hold it by now.
+        Process late(program(args), environment(display_without_server()), dir / "late.log");
         EXPECT_EQ(late.wait(milliseconds(2000)), 2) << read_file(dir / "late.log");
     }
 }
