@@ -1,13 +1,26 @@
 #!/usr/bin/env bash
-# Builds the native tavelo.scr with the MinGW-w64 cross compiler and runs it under Wine with the
-# tests in windows/test. Installs what it needs first (windows/setup.sh).
-# Usage: windows/check.sh [BUILD_DIR]   (default: build-windows beside windows/)
+# Builds tavelo.scr with the MinGW-w64 cross compilers, 64-bit and 32-bit, and runs the Windows
+# tests (tests/windows/, a native GoogleTest program) on each under Wine. Installs what it needs
+# first (windows/setup.sh).
+# Usage: windows/check.sh [BUILD_DIR]   (default: build-windows beside windows/; the 32-bit build
+#        goes to BUILD_DIR-x86 and the test program to BUILD_DIR-tests)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build-windows}"
+jobs="$(nproc)"
 
 windows/setup.sh
 cmake -S windows -B "$build" -DCMAKE_TOOLCHAIN_FILE="$PWD/windows/mingw-w64-x86_64.cmake" \
       -DCMAKE_BUILD_TYPE=Release -DTAVELO_WERROR=ON >/dev/null
-cmake --build "$build" -j"$(nproc)"
-windows/test/wine_test.sh "$build/tavelo.scr"
+cmake --build "$build" -j"$jobs"
+cmake -S windows -B "$build-x86" -DCMAKE_TOOLCHAIN_FILE="$PWD/windows/mingw-w64-i686.cmake" \
+      -DCMAKE_BUILD_TYPE=Release -DTAVELO_WERROR=ON >/dev/null
+cmake --build "$build-x86" -j"$jobs"
+
+# The tests are registered once for each build, named x64.* and x86.*.
+cmake -S tests/windows -B "$build-tests" -DTAVELO_WERROR=ON \
+      -DTAVELO_WINE_SCR="x64=$PWD/$build/tavelo.scr;x86=$PWD/$build-x86/tavelo.scr" >/dev/null
+cmake --build "$build-tests" -j"$jobs"
+started=$SECONDS
+ctest --test-dir "$build-tests" -L wine --output-on-failure -j"$jobs"
+echo "the Windows tests took $((SECONDS - started)) s"
