@@ -2,6 +2,7 @@
 // after a key, a second start is refused, a preview runs beside it whichever starts first, a
 // protected saver asks for the password, and on two monitors it blanks the second one.
 #include <cctype>
+#include <chrono>
 #include <fstream>
 #include <thread>
 
@@ -78,7 +79,7 @@ TEST_F(Saver, ProtectedSaverAsksForThePassword) {
     keys({"Return"});
     EXPECT_TRUE(x().wait_for_no_window(kWrongTitle, kExitLimit)) << "the message box stays on Return";
     EXPECT_TRUE(running("protected")) << "a wrong password ends the saver";
-    EXPECT_TRUE(x().wait_for_focus(prompt, kWindowLimit)) << "the prompt has not the focus again";
+    EXPECT_TRUE(has_focus(prompt, kPromptTitle)) << "the prompt has not the focus again";
     std::string upper = kPassword;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     type_text(upper);
@@ -124,8 +125,14 @@ TEST_P(TwoMonitors, SaverBlanksTheSecondAndEndsOnInputThere) {
     const unsigned long id = x().wait_for_window(kSaverTitle, kWindowLimit);
     ASSERT_NE(id, 0u) << "/s on two monitors shows no saver window";
     EXPECT_EQ(x().placement(id), (Geometry{0, 0, 1024, 768})) << "the saver window on the primary monitor";
-    const unsigned long blank = window_at_pointer();
-    EXPECT_EQ(x().placement(blank), (Geometry{1024, 0, 1664, 480})) << "the second monitor's window";
+    // The second monitor's window comes right after the saver's.
+    const Geometry second = {1024, 0, 1664, 480};
+    unsigned long blank = window_at_pointer();
+    for (const auto deadline = std::chrono::steady_clock::now() + kWindowLimit;
+         x().placement(blank) != second && std::chrono::steady_clock::now() < deadline;
+         blank = window_at_pointer())
+        std::this_thread::sleep_for(milliseconds(100));
+    EXPECT_EQ(x().placement(blank), second) << "the second monitor's window";
     std::string error;
     EXPECT_TRUE(is_black(x().screenshot_of(blank, &error))) << "the second monitor's window is not all black " << error;
     EXPECT_TRUE(keeps_running("monitors")) << "the saver on two monitors ends without input";

@@ -40,7 +40,7 @@ protected:
     unsigned long start_setup(const std::string& name) {
         start_saver(name, {"/c"});
         const unsigned long id = x().wait_for_window(kSetupTitle, kWindowLimit);
-        if (id != 0 && !x().wait_for_focus(id, kWindowLimit)) ADD_FAILURE() << "the setup dialog takes no focus";
+        if (id != 0 && !has_focus(id, kSetupTitle)) ADD_FAILURE() << "the setup dialog takes no focus";
         return id;
     }
 
@@ -109,7 +109,7 @@ TEST_F(Setup, SetPasswordStoresItEncodedAndTheThumbDraggedToTheEndTheHighestSpee
     keys({"Return"});
     EXPECT_TRUE(x().wait_for_no_window(kChangeTitle, kExitLimit)) << "OK leaves the change-password dialog";
     EXPECT_EQ(profile_value("Password"), kPasswordStored) << "the password is not stored encoded";
-    EXPECT_TRUE(x().wait_for_focus(dialog, kWindowLimit)) << "the setup dialog has not the focus again";
+    EXPECT_TRUE(has_focus(dialog, kSetupTitle)) << "the setup dialog has not the focus again";
     keys({"alt+o"});
     EXPECT_EQ(wait_exit("password_setup"), 0) << "OK after setting the password";
     EXPECT_EQ(profile_value("PWProtected"), "1");

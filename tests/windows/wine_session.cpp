@@ -207,8 +207,18 @@ void WineTest::pointer(int x, int y, bool click) {
 
 unsigned long WineTest::show_and_settle(const std::string& title) {
     unsigned long id = server_->wait_for_window(title, kWindowLimit);
-    if (id == 0 || !server_->wait_for_focus(id, kWindowLimit)) return 0;
-    return id;
+    return id != 0 && has_focus(id, title) ? id : 0;
+}
+
+// Wine's X driver does not always move the X focus to a new window that no window manager
+// handles: its request carries a time of its own reckoning, and the X server drops a request
+// older than its last change of the focus. The keys that reach another window of the program
+// still go to the window that the system calls the foreground, as Wine hands the keys of its
+// windows to the system's own focus; so that window, asked of the system, counts as well.
+bool WineTest::has_focus(unsigned long id, const std::string& title) {
+    if (server_->wait_for_focus(id, milliseconds(2000))) return true;
+    Process& run = start_program("foreground", beside_scr("settings-host.exe"), {"foreground", title});
+    return run.wait(kRunLimit) == 0;
 }
 
 fs::path WineTest::user_profile() const {

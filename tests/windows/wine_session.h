@@ -99,6 +99,8 @@ protected:
     void pointer(int x, int y, bool click = false);
     // The window shows and takes the focus, so that keys reach it; 0 when it did not.
     unsigned long show_and_settle(const std::string& title);
+    // The window `id` of this title has the focus, or gets it within kWindowLimit.
+    bool has_focus(unsigned long id, const std::string& title);
 
     // The user's CONTROL.INI in the prefix (it need not exist) and its folder.
     std::filesystem::path user_profile() const;

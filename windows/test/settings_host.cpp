@@ -9,6 +9,9 @@
 //        settings-host abandoned-preview SAVER
 //          The settings' window in a process of their own, which ends without destroying it.
 //        settings-host setup SAVER
+//        settings-host foreground TITLE
+//          Waits until the system's foreground window is the one of that title: exit status 0,
+//          or 1 when it did not come to the foreground in time.
 //        settings-host icon SAVER
 //          The icon in the saver's file, as the settings and the shell find it.
 //        settings-host pointer X Y [click]
@@ -306,6 +309,20 @@ int CheckIcon(const std::string& saverPath) {
     return CheckStatus();
 }
 
+// ---- The foreground ----
+
+int WaitForForeground(const std::string& title) {
+    char text[256] = {};
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kStartLimit; Sleep(50)) {
+        HWND hForeground = GetForegroundWindow();
+        text[0] = '\0';
+        if (hForeground != nullptr) GetWindowTextA(hForeground, text, sizeof text);
+        if (title == text) return 0;
+    }
+    std::printf("the foreground window is \"%s\"\n", text);
+    return 1;
+}
+
 // ---- The pointer ----
 
 // Under Wine, reading the position first makes the system learn where the pointer really is;
@@ -334,9 +351,10 @@ int main(int argc, char** argv) {
     if (command == "abandoned-preview" && argc == 3) return RunAbandonedPreview(argv[2]);
     if (command == "window" && argc == 2) return HoldWindow();
     if (command == "icon" && argc == 3) return CheckIcon(argv[2]);
+    if (command == "foreground" && argc == 3) return WaitForForeground(argv[2]);
     if (command == "pointer" && (argc == 4 || (argc == 5 && std::string(argv[4]) == "click")))
         return MovePointer(std::atoi(argv[2]), std::atoi(argv[3]), argc == 5);
     std::fprintf(stderr, "usage: settings-host preview SAVER [GO_FILE] | abandoned-preview SAVER | "
-                         "setup SAVER | icon SAVER | pointer X Y [click]\n");
+                         "setup SAVER | icon SAVER | foreground TITLE | pointer X Y [click]\n");
     return 2;
 }
