@@ -21,6 +21,7 @@ cmake --build "$build-x86" -j"$jobs"
 cmake -S tests/windows -B "$build-tests" -DTAVELO_WERROR=ON \
       -DTAVELO_WINE_SCR="x64=$PWD/$build/tavelo.scr;x86=$PWD/$build-x86/tavelo.scr" >/dev/null
 cmake --build "$build-tests" -j"$jobs"
+# Each test runs a Wine server, an X server and its programs: four at once at most.
 started=$SECONDS
-ctest --test-dir "$build-tests" -L wine --output-on-failure -j"$jobs"
+ctest --test-dir "$build-tests" -L wine --output-on-failure -j"$((jobs < 4 ? jobs : 4))"
 echo "the Windows tests took $((SECONDS - started)) s"

@@ -22,7 +22,8 @@ struct PointF {
 };
 
 // The polygon's corners on a square of side 1, and how far each copy lies from the one before.
-// Self-crossing, as the saver's polygons mostly are, so that the alternate filling leaves holes.
+// Self-crossing, as the saver's polygons mostly are, so that the alternate filling cuts it into
+// triangles.
 const PointF kCorners[] = {{0.02, 0.06}, {0.98, 0.66}, {0.80, 0.02}, {0.34, 0.98}, {0.02, 0.58}};
 constexpr double kStepX = 0.18;
 constexpr double kStepY = 0.14;
@@ -33,16 +34,17 @@ int Copies(int size) { return size >= 32 ? 2 : 1; }
 // One image: 0 black, 1 white, row 0 at the top.
 using Picture = std::vector<std::vector<std::uint8_t>>;
 
-// The corners of one copy in pixels: the last copy, on top, takes the space that the path
-// leaves free, so the pile as a whole stays inside the square.
+// The corners of one copy in pixels. Each copy lies a step right of and above the one before,
+// and the polygon is shrunk by the steps, so that the pile as a whole fills the square.
 std::vector<PointF> CopyCorners(int copy, int size) {
-    int copies = Copies(size);
-    double scale = 1.0 - (copies - 1) * kStepX;
+    int steps = Copies(size) - 1;
+    double scaleX = 1.0 - steps * kStepX;
+    double scaleY = 1.0 - steps * kStepY;
     double shiftX = copy * kStepX;
-    double shiftY = (copies - 1 - copy) * kStepY;
+    double shiftY = (steps - copy) * kStepY;
     std::vector<PointF> corners;
     for (const PointF& c : kCorners)
-        corners.push_back({(c.x * scale + shiftX) * size, (c.y * (1.0 - (copies - 1) * kStepY) + shiftY) * size});
+        corners.push_back({(c.x * scaleX + shiftX) * size, (c.y * scaleY + shiftY) * size});
     return corners;
 }
 
