@@ -72,10 +72,11 @@ void WineTest::SetUp() {
                                    name, "/d", value, "/f"},
                                   milliseconds(30000)))
             << "cannot set " << name;
-    // One Wine server for every run of the test saves its start-up each time.
-    server_started_ = run_wine_tool({"wineserver", "-w"}, milliseconds(30000)) &&
-                      run_wine_tool({"wineserver", "-p"}, milliseconds(10000));
-    ASSERT_TRUE(server_started_) << "the Wine server did not start";
+    // One Wine server for every run of the test saves its start-up each time. It stays for 10 s
+    // after the last program, so that it ends by itself should the test be killed.
+    const bool started = run_wine_tool({"wineserver", "-w"}, milliseconds(30000)) &&
+                         run_wine_tool({"wineserver", "-p10"}, milliseconds(10000));
+    ASSERT_TRUE(started) << "the Wine server did not start";
 }
 
 // Wine's processes end with their server.

@@ -124,7 +124,6 @@ private:
     std::unique_ptr<XServer> screen_;  // the Xvfb
     std::unique_ptr<XServer> server_;  // the one the programs run on: the Xvfb or its Xephyr
     std::map<std::string, std::unique_ptr<Process>> runs_;
-    bool server_started_ = false;
 };
 
 // The first of `lines` that starts with `start`, without it; empty when none does.
