@@ -18,8 +18,9 @@ cmake -S windows -B "$build-x86" -DCMAKE_TOOLCHAIN_FILE="$PWD/windows/mingw-w64-
 cmake --build "$build-x86" -j"$jobs"
 
 # The tests are registered once for each build, named x64.* and x86.*.
+x64="$(realpath "$build")/tavelo.scr" x86="$(realpath "$build-x86")/tavelo.scr"
 cmake -S tests/windows -B "$build-tests" -DTAVELO_WERROR=ON \
-      -DTAVELO_WINE_SCR="x64=$PWD/$build/tavelo.scr;x86=$PWD/$build-x86/tavelo.scr" >/dev/null
+      -DTAVELO_WINE_SCR="x64=$x64;x86=$x86" >/dev/null
 cmake --build "$build-tests" -j"$jobs"
 # Each test runs a Wine server, an X server and its programs: four at once at most.
 started=$SECONDS
