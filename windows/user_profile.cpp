@@ -1,13 +1,20 @@
 // Resolves the bare profile file names of the module in the user's application data folder, so
-// that the settings persist for a user who may not write the Windows directory.
+// that the settings persist for a user who may not write the Windows directory, and keeps the
+// system from reading a profile file of absurd size.
 #include "user_profile.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace tav::native {
 namespace {
 
 constexpr char kProfileFolder[] = "Tavelo";
+
+// The largest profile file that is read or written, the same limit as in the other builds
+// (platform/kernel/profile_file.h). The system's profile functions read a file whole, so a huge
+// file, a sparse one of a gigabyte say, would otherwise take that much memory on every call.
+constexpr std::uint64_t kMaxProfileBytes = 128 * 1024 * 1024;
 
 LPCSTR onlyKey;
 
@@ -54,6 +61,15 @@ LPCSTR ResolveProfileFile(LPCSTR lpFileName, char (&path)[MAX_PATH], bool forWri
     return path;
 }
 
+// True when `path` names a file larger than the limit. A missing file, or one whose size cannot
+// be had, is left to the system's functions, which treat it as they always do.
+bool IsTooLarge(LPCSTR path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (path == nullptr || !GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return false;
+    std::uint64_t size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return size > kMaxProfileBytes;
+}
+
 }  // namespace
 
 void LimitProfileToKey(LPCSTR lpKeyName) { onlyKey = lpKeyName; }
@@ -61,25 +77,31 @@ void LimitProfileToKey(LPCSTR lpKeyName) { onlyKey = lpKeyName; }
 WORD GetUserProfileInt(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR lpFileName) {
     char path[MAX_PATH];
     if (!IsKeyAllowed(lpKeyName)) return LOWORD(nDefault);
-    UINT value = GetPrivateProfileIntA(lpAppName, lpKeyName, nDefault,
-                                       ResolveProfileFile(lpFileName, path, false));
-    return LOWORD(value);
+    LPCSTR file = ResolveProfileFile(lpFileName, path, false);
+    if (IsTooLarge(file)) return LOWORD(nDefault);
+    return LOWORD(GetPrivateProfileIntA(lpAppName, lpKeyName, nDefault, file));
 }
 
 DWORD GetUserProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault,
                            LPSTR lpReturnedString, DWORD nSize, LPCSTR lpFileName) {
     char path[MAX_PATH];
     if (!IsKeyAllowed(lpKeyName)) return CopyDefault(lpDefault, lpReturnedString, nSize);
+    LPCSTR file = ResolveProfileFile(lpFileName, path, false);
+    if (IsTooLarge(file)) return CopyDefault(lpDefault, lpReturnedString, nSize);
     return GetPrivateProfileStringA(lpAppName, lpKeyName, lpDefault, lpReturnedString, nSize,
-                                    ResolveProfileFile(lpFileName, path, false));
+                                    file);
 }
 
 BOOL WriteUserProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString,
                             LPCSTR lpFileName) {
     char path[MAX_PATH];
     if (onlyKey != nullptr) return FALSE;
-    return WritePrivateProfileStringA(lpAppName, lpKeyName, lpString,
-                                      ResolveProfileFile(lpFileName, path, true));
+    LPCSTR file = ResolveProfileFile(lpFileName, path, true);
+    if (IsTooLarge(file)) {
+        SetLastError(ERROR_FILE_TOO_LARGE);
+        return FALSE;
+    }
+    return WritePrivateProfileStringA(lpAppName, lpKeyName, lpString, file);
 }
 
 }  // namespace tav::native

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -65,7 +66,25 @@ XServer::XServer(int width, int height, const std::filesystem::path& dir)
 XServer::XServer(const std::vector<std::string>& screens, const std::filesystem::path& dir,
                  const std::vector<std::string>& arguments)
     : dir_(dir) {
-    // Xvfb picks a free display number itself and writes it to the pipe once it accepts
+    std::vector<std::string> options;
+    for (size_t i = 0; i < screens.size(); ++i)
+        options.insert(options.end(), {"-screen", std::to_string(i), screens[i]});
+    options.insert(options.end(), {"-nolisten", "tcp", "-noreset"});
+    options.insert(options.end(), arguments.begin(), arguments.end());
+    start("Xvfb", options, {});
+}
+
+XServer::XServer(const XServer& host, const std::vector<std::string>& arguments,
+                 const std::filesystem::path& dir)
+    : dir_(dir) {
+    std::vector<std::string> options = arguments;
+    options.insert(options.end(), {"-nolisten", "tcp", "-noreset"});
+    start("Xephyr", options, {"DISPLAY=" + host.display()});
+}
+
+void XServer::start(const std::string& program, const std::vector<std::string>& options,
+                    const std::vector<std::string>& env) {
+    // The server picks a free display number itself and writes it to the pipe once it accepts
     // connections, so that tests running side by side never race for one.
     int fds[2];
     if (pipe(fds) != 0) {
@@ -73,12 +92,11 @@ XServer::XServer(const std::vector<std::string>& screens, const std::filesystem:
         return;
     }
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-    std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(fds[1])};
-    for (size_t i = 0; i < screens.size(); ++i)
-        argv.insert(argv.end(), {"-screen", std::to_string(i), screens[i]});
-    argv.insert(argv.end(), {"-nolisten", "tcp", "-noreset"});
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    server_ = std::make_unique<Process>(argv, std::vector<std::string>{}, dir_ / "xvfb.log");
+    std::vector<std::string> argv = {program, "-displayfd", std::to_string(fds[1])};
+    argv.insert(argv.end(), options.begin(), options.end());
+    std::string log = program + ".log";
+    for (char& c : log) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    server_ = std::make_unique<Process>(argv, env, dir_ / log);
     close(fds[1]);
     std::string number;
     pollfd ready{fds[0], POLLIN, 0};
@@ -92,7 +110,7 @@ XServer::XServer(const std::vector<std::string>& screens, const std::filesystem:
     }
     close(fds[0]);
     if (number.find('\n') == std::string::npos) {
-        error_ = "Xvfb did not start within 10 s:\n" + read_all(dir_ / "xvfb.log");
+        error_ = program + " did not start within 10 s:\n" + read_all(dir_ / log);
         server_.reset();
         return;
     }

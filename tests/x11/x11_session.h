@@ -26,14 +26,18 @@ constexpr milliseconds kWindowTimeout{10000};
 // True when Xvfb, xdotool and xwd can be run; otherwise `missing` names those that cannot.
 bool x11_tools_present(std::string* missing);
 
-// An Xvfb server on a display number that it picks itself, with further Xvfb `options`. Its
-// log and the output of the clients it runs go to `dir`.
+// An X server on a display number that it picks itself: an Xvfb with further Xvfb `options`,
+// or an Xephyr nested in one. Its log and the output of the clients it runs go to `dir`.
 class XServer {
 public:
     XServer(int width, int height, const std::filesystem::path& dir);
     // A server with several screens, each given as "WxHxDEPTH", and further Xvfb arguments.
     XServer(const std::vector<std::string>& screens, const std::filesystem::path& dir,
             const std::vector<std::string>& arguments = {});
+    // An Xephyr server in a window on `host`, with these arguments (its screens, say), for what
+    // Xvfb cannot show: several monitors of one screen through Xinerama.
+    XServer(const XServer& host, const std::vector<std::string>& arguments,
+            const std::filesystem::path& dir);
     ~XServer();
 
     bool ok() const { return !display_.empty(); }
@@ -97,6 +101,8 @@ public:
     bool wait_for_bell(milliseconds timeout = kWindowTimeout) const;
 
 private:
+    void start(const std::string& program, const std::vector<std::string>& options,
+               const std::vector<std::string>& env);
     void* xlib() const;  // the test's own connection, opened on first use
 
     std::filesystem::path dir_;

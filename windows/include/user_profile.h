@@ -1,6 +1,7 @@
 // Private profile calls whose bare file names resolve in the user's application data folder,
 // "%APPDATA%\Tavelo", instead of the Windows directory. A name with a drive, a directory or a
-// separator in it is used as given.
+// separator in it is used as given. A file larger than 128 MB is neither read nor written: a
+// read gives the default, a write fails.
 #ifndef TAVELO_USER_PROFILE_H
 #define TAVELO_USER_PROFILE_H
 

@@ -38,8 +38,15 @@ constexpr Case kCases[] = {
     {"/p 0x1F", 'p', 0},
     {"/p 1 2", 'p', 0},
     {"/p::12", 'p', 0},
+// The largest handle and one past it: a handle is as wide as a pointer of the build.
+#if UINTPTR_MAX > 0xFFFFFFFFu
     {"/p 18446744073709551615", 'p', UINTPTR_MAX},
     {"/p 18446744073709551616", 'p', 0},
+#else
+    {"/p 4294967295", 'p', UINTPTR_MAX},
+    {"/p 4294967296", 'p', 0},
+    {"/p 18446744073709551615", 'p', 0},
+#endif
     {"/p 99999999999999999999999", 'p', 0},
     {"/", '\0', 0},
 };

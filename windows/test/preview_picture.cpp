@@ -50,6 +50,11 @@ int main() {
     Check("the preview draws white and black in the 152x112 window",
           WaitForPicture(host.hClient, &first));
     Check("the preview draws nothing but white and black", first.other == 0);
+    HWND hPreview = GetWindow(host.hClient, GW_CHILD);
+    HICON hIcon = LoadIconA(GetModuleHandleA(nullptr), "ID_APP");
+    Check("the saver's window class carries the program's icon",
+          hIcon != nullptr && hPreview != nullptr &&
+              reinterpret_cast<HICON>(GetClassLongPtrA(hPreview, GCLP_HICON)) == hIcon);
     PumpMessages(1000, nullptr);
     Picture second = ReadPicture(host.hClient);
     Check("the preview's picture changes a second later", second.pixels != first.pixels);

@@ -9,6 +9,11 @@
 //        settings-host abandoned-preview SAVER
 //          The settings' window in a process of their own, which ends without destroying it.
 //        settings-host setup SAVER
+//        settings-host foreground TITLE
+//          Waits until the system's foreground window is the one of that title: exit status 0,
+//          or 1 when it did not come to the foreground in time.
+//        settings-host icon SAVER
+//          The icon in the saver's file, as the settings and the shell find it.
 //        settings-host pointer X Y [click]
 //          Puts the pointer at a point of the virtual screen, and clicks there with "click", as
 //          the system's own input does (for X servers that move no pointer for a test tool).
@@ -19,6 +24,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+
+#include <shellapi.h>
 
 #include "test_host.h"
 
@@ -252,6 +259,70 @@ int RunSetup(const std::string& saverPath) {
     return CheckStatus();
 }
 
+// ---- The icon ----
+
+// The saver's icon group, "ID_APP", in the file loaded as data: a header of three words (the
+// last one the number of images), then an entry an image.
+WORD* IconGroup(HMODULE hFile) {
+    HRSRC hGroup = FindResourceA(hFile, "ID_APP", MAKEINTRESOURCEA(14));  // RT_GROUP_ICON
+    HGLOBAL hData = hGroup != nullptr ? LoadResource(hFile, hGroup) : nullptr;
+    return hData != nullptr ? static_cast<WORD*>(LockResource(hData)) : nullptr;
+}
+
+// The group's image for `size` must be one of exactly that size, drawn as the saver draws:
+// white and black only, with both in good measure.
+void CheckIconImage(HMODULE hFile, WORD* group, int size) {
+    std::string what = "the icon has a " + std::to_string(size) + "x" + std::to_string(size);
+    int id = LookupIconIdFromDirectoryEx(reinterpret_cast<PBYTE>(group), TRUE, size, size,
+                                         LR_DEFAULTCOLOR);
+    HRSRC hImage = id != 0 ? FindResourceA(hFile, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(3)) : nullptr;
+    HGLOBAL hData = hImage != nullptr ? LoadResource(hFile, hImage) : nullptr;
+    auto* header = hData != nullptr ? static_cast<BITMAPINFOHEADER*>(LockResource(hData)) : nullptr;
+    Check((what + " image of 32-bit pixels").c_str(),
+          header != nullptr && header->biWidth == size && header->biHeight == 2 * size &&
+              header->biBitCount == 32);
+    if (header == nullptr) return;
+    HICON hIcon = CreateIconFromResourceEx(reinterpret_cast<PBYTE>(header),
+                                           SizeofResource(hFile, hImage), TRUE, 0x00030000, size,
+                                           size, LR_DEFAULTCOLOR);
+    Picture picture = DrawIconPicture(hIcon, size);
+    int pixels = size * size;
+    Check((what + " image in white and black only, both in good measure").c_str(),
+          hIcon != nullptr && picture.other == 0 && picture.white > pixels / 5 &&
+              picture.black > pixels / 5);
+    if (hIcon != nullptr) DestroyIcon(hIcon);
+}
+
+int CheckIcon(const std::string& saverPath) {
+    HMODULE hFile = LoadLibraryExA(saverPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    WORD* group = hFile != nullptr ? IconGroup(hFile) : nullptr;
+    Check("the file holds the icon ID_APP", group != nullptr);
+    if (group != nullptr) {
+        Check("the icon has two images", group[2] == 2);
+        CheckIconImage(hFile, group, 32);
+        CheckIconImage(hFile, group, 16);
+    }
+    // The shell shows a program's first icon: the file's only one.
+    UINT icons = ExtractIconExA(saverPath.c_str(), -1, nullptr, nullptr, 0);
+    Check("the icon is the file's only one, the program's icon", icons == 1);
+    if (hFile != nullptr) FreeLibrary(hFile);
+    return CheckStatus();
+}
+
+// ---- The foreground ----
+
+int WaitForForeground(const std::string& title) {
+    char text[256] = {};
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kStartLimit; Sleep(50)) {
+        HWND hForeground = GetForegroundWindow();
+        text[0] = '\0';
+        if (hForeground != nullptr) GetWindowTextA(hForeground, text, sizeof text);
+        if (title == text) return 0;
+    }
+    std::printf("the foreground window is \"%s\"\n", text);
+    return 1;
+}
+
 // ---- The pointer ----
 
 // Under Wine, reading the position first makes the system learn where the pointer really is;
@@ -279,9 +350,11 @@ int main(int argc, char** argv) {
     if (command == "setup" && argc == 3) return RunSetup(argv[2]);
     if (command == "abandoned-preview" && argc == 3) return RunAbandonedPreview(argv[2]);
     if (command == "window" && argc == 2) return HoldWindow();
+    if (command == "icon" && argc == 3) return CheckIcon(argv[2]);
+    if (command == "foreground" && argc == 3) return WaitForForeground(argv[2]);
     if (command == "pointer" && (argc == 4 || (argc == 5 && std::string(argv[4]) == "click")))
         return MovePointer(std::atoi(argv[2]), std::atoi(argv[3]), argc == 5);
     std::fprintf(stderr, "usage: settings-host preview SAVER [GO_FILE] | abandoned-preview SAVER | "
-                         "setup SAVER | pointer X Y [click]\n");
+                         "setup SAVER | icon SAVER | foreground TITLE | pointer X Y [click]\n");
     return 2;
 }

@@ -77,40 +77,80 @@ bool WaitAnswering(HANDLE hObject, DWORD limit) {
     return true;
 }
 
+namespace {
+
+// A 32-bit DIB section of `width` by `height`, rows from the top, selected into a memory DC.
+struct Canvas {
+    HDC hMemory = nullptr;
+    HBITMAP hBitmap = nullptr;
+    HGDIOBJ hOld = nullptr;
+    void* bits = nullptr;
+    int pixels = 0;
+
+    Canvas(HDC hScreen, int width, int height) : pixels(width * height) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;  // top-down rows
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        hMemory = CreateCompatibleDC(hScreen);
+        hBitmap = CreateDIBSection(hScreen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        hOld = SelectObject(hMemory, hBitmap);
+    }
+    ~Canvas() {
+        SelectObject(hMemory, hOld);
+        DeleteObject(hBitmap);
+        DeleteDC(hMemory);
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    Picture Read() const {
+        GdiFlush();
+        Picture picture;
+        const auto* pixel = static_cast<const std::uint32_t*>(bits);
+        for (int i = 0; bits != nullptr && i < pixels; ++i) {
+            std::uint32_t rgb = pixel[i] & 0xFFFFFF;
+            picture.pixels.push_back(rgb);
+            if (rgb == 0xFFFFFF) ++picture.white;
+            else if (rgb == 0) ++picture.black;
+            else ++picture.other;
+        }
+        return picture;
+    }
+};
+
+}  // namespace
+
 Picture ReadPicture(HWND hWnd) {
     RECT client{};
     GetClientRect(hWnd, &client);
     POINT origin = {0, 0};
     ClientToScreen(hWnd, &origin);
-    int width = client.right, height = client.bottom;
-
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down rows
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
     HDC hScreen = GetDC(nullptr);
-    HDC hMemory = CreateCompatibleDC(hScreen);
-    HBITMAP hBitmap = CreateDIBSection(hScreen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ hOld = SelectObject(hMemory, hBitmap);
-    BitBlt(hMemory, 0, 0, width, height, hScreen, origin.x, origin.y, SRCCOPY);
-    GdiFlush();
-
     Picture picture;
-    const auto* pixels = static_cast<const std::uint32_t*>(bits);
-    for (int i = 0; bits != nullptr && i < width * height; ++i) {
-        std::uint32_t rgb = pixels[i] & 0xFFFFFF;
-        picture.pixels.push_back(rgb);
-        if (rgb == 0xFFFFFF) ++picture.white;
-        else if (rgb == 0) ++picture.black;
-        else ++picture.other;
+    {
+        Canvas canvas(hScreen, client.right, client.bottom);
+        BitBlt(canvas.hMemory, 0, 0, client.right, client.bottom, hScreen, origin.x, origin.y,
+               SRCCOPY);
+        picture = canvas.Read();
     }
-    SelectObject(hMemory, hOld);
-    DeleteObject(hBitmap);
-    DeleteDC(hMemory);
+    ReleaseDC(nullptr, hScreen);
+    return picture;
+}
+
+Picture DrawIconPicture(HICON hIcon, int size) {
+    HDC hScreen = GetDC(nullptr);
+    Picture picture;
+    {
+        Canvas canvas(hScreen, size, size);
+        RECT all = {0, 0, size, size};
+        FillRect(canvas.hMemory, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        if (hIcon != nullptr) DrawIconEx(canvas.hMemory, 0, 0, hIcon, size, size, 0, nullptr, DI_NORMAL);
+        picture = canvas.Read();
+    }
     ReleaseDC(nullptr, hScreen);
     return picture;
 }

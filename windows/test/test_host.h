@@ -35,6 +35,8 @@ struct Picture {
 
 // What the screen shows in the client area of `hWnd`.
 Picture ReadPicture(HWND hWnd);
+// The icon drawn at `size` by `size` on black.
+Picture DrawIconPicture(HICON hIcon, int size);
 
 // Prints one result; returns `passed`.
 bool Check(const char* what, bool passed);

@@ -1,0 +1,101 @@
+// What tavelo.scr carries, read from the file with the MinGW binutils, without running it: the
+// name that the Screen Saver settings list, the dialogs, the manifest, the icon, the version
+// information, and the file's kind (a GUI program of the build's machine, without symbols).
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "support/temp_dir.h"
+#include "windows/wine_session.h"
+
+namespace tav::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The output of a MinGW binutils tool run on tavelo.scr; the 64-bit tools read both builds.
+std::string binutils(const std::string& tool, const std::vector<std::string>& args) {
+    static TempDir box;
+    const fs::path out = box.file(tool + ".out");
+    std::vector<std::string> argv = {"x86_64-w64-mingw32-" + tool};
+    argv.insert(argv.end(), args.begin(), args.end());
+    argv.push_back(scr_under_test().scr.string());
+    Process run(argv, {}, out);
+    if (run.wait(milliseconds(30000)) != 0) return "";
+    return read_file(out);
+}
+
+const std::string& resources() {
+    static const std::string text = binutils("windres", {"-O", "rc", "-i"});
+    return text;
+}
+
+// The name that the Screen Saver settings list: the module description behind "SCRNSAVE : ".
+std::string description_name() {
+    std::smatch found;
+    const std::string def = read_file(TAVELO_SOURCE_DIR "/module/resources/tavelo.def");
+    std::regex_search(def, found, std::regex("DESCRIPTION *'SCRNSAVE : ([^']*)'"));
+    return found.size() > 1 ? found[1].str() : "";
+}
+
+std::string string_one() {
+    std::smatch found;
+    std::regex_search(resources(), found, std::regex("STRINGTABLE[^]*?\\n *1, *\"([^\"]*)\""));
+    return found.size() > 1 ? found[1].str() : "";
+}
+
+struct ResourceCase {
+    std::string name;
+    std::string pattern;  // a regular expression that the resource script matches
+};
+
+// FileVersion and ProductVersion are the one version that every build reads.
+std::string version_pattern(const char* key) {
+    return std::string("\"") + key + "\", \"" + std::regex_replace(TAVELO_VERSION, std::regex("\\."), "\\.") + "\"";
+}
+
+const std::vector<ResourceCase> kResources = {
+    {"ConfigurationDialog", "\n\"DLG_SCRNSAVECONFIGURE\" DIALOG"},
+    {"ChangePasswordDialog", "\n\"DLG_CHANGEPASSWORD\" DIALOG"},
+    {"PasswordPromptDialog", "\n\"DLG_ENTERPASSWORD\" DIALOG"},
+    {"ManifestAsksForNoElevation", "requestedExecutionLevel level=\"\"asInvoker\"\""},
+    {"ManifestDeclaresDpiAwareness", "<dpiAware[^>]*>true"},
+    {"IconForTheWindowClass", "\n\"ID_APP\" 14 /\\* RT_GROUP_ICON \\*/"},
+    {"CompanyName", "\"CompanyName\", \"The Tavelo developers\""},
+    {"LegalCopyright", "\"LegalCopyright\", \"Copyright \\(c\\) The Tavelo developers, MIT licence\""},
+    {"FileVersionIsTheVersion", version_pattern("FileVersion")},
+    {"ProductVersionIsTheVersion", version_pattern("ProductVersion")},
+};
+
+class Resource : public ::testing::TestWithParam<ResourceCase> {};
+
+TEST_P(Resource, IsInTheFile) {
+    ASSERT_FALSE(resources().empty()) << "the resources cannot be read from the file";
+    const std::string& pattern = GetParam().pattern;
+    EXPECT_TRUE(std::regex_search(resources(), std::regex(pattern))) << "no /" << pattern << "/";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scr, Resource, ::testing::ValuesIn(kResources),
+                         [](const auto& row) { return row.param.name; });
+
+TEST(Scr, StringOneIsTheNameFromTheModuleDescription) {
+    const std::string want = description_name();
+    ASSERT_FALSE(want.empty());
+    EXPECT_EQ(string_one(), want);
+}
+
+TEST(Scr, IsAGuiProgramSoThatNoConsoleOpens) {
+    EXPECT_TRUE(std::regex_search(binutils("objdump", {"-p"}),
+                                  std::regex("\nSubsystem[[:space:]]+0+2[[:space:]]")));
+}
+
+// The file is built for the machine that its build names, and ships without its symbols.
+TEST(Scr, IsForItsMachineAndStripped) {
+    const std::string format = scr_under_test().build == "x86" ? "pei-i386" : "pei-x86-64";
+    const std::string headers = binutils("objdump", {"-f"});
+    EXPECT_NE(headers.find("file format " + format), std::string::npos) << headers;
+    EXPECT_NE(binutils("objdump", {"-t"}).find("no symbols"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tav::testing
