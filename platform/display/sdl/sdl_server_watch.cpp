@@ -31,9 +31,11 @@ bool still_open(Display* display, int fd) {
 }  // namespace
 
 void wait_for_server_end() {
+    // The handler first: the server may go while the connection is being made, which Xlib
+    // reports to it too (its default handler would end the run with 1).
+    XSetIOErrorHandler(on_connection_lost);
     Display* display = XOpenDisplay(nullptr);
     if (!display) return;
-    XSetIOErrorHandler(on_connection_lost);
     const int fd = ConnectionNumber(display);
     for (;;) {
         pollfd watched{fd, POLLIN, 0};
