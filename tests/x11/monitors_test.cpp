@@ -3,9 +3,6 @@
 // display: the saver covers the first monitor and a black window of ours the second, above
 // whatever was there. Xephyr's pointer follows the pointer of the server it runs in; it follows
 // it over its first monitor only, so the movement that ends the saver is made there.
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -36,28 +33,11 @@ protected:
         }
         host_ = std::make_unique<XServer>(1600, 800, box_.dir().path());
         ASSERT_TRUE(host_->ok()) << host_->error();
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-        xephyr_ = std::make_unique<Process>(
-            std::vector<std::string>{"Xephyr", "-displayfd", std::to_string(fds[1]), "-screen",
-                                     "800x600", "-screen", "640x480", "+xinerama", "-nolisten",
-                                     "tcp", "-noreset"},
-            std::vector<std::string>{"DISPLAY=" + host_->display()}, box_.dir().file("xephyr.log"));
-        close(fds[1]);
-        std::string number;
-        pollfd ready{fds[0], POLLIN, 0};
-        const auto deadline = Clock::now() + kWindowTimeout;
-        while (Clock::now() < deadline && number.find('\n') == std::string::npos) {
-            if (poll(&ready, 1, 100) <= 0) continue;
-            char buffer[16];
-            const ssize_t n = read(fds[0], buffer, sizeof buffer);
-            if (n <= 0) break;
-            number.append(buffer, static_cast<size_t>(n));
-        }
-        close(fds[0]);
-        ASSERT_NE(number.find('\n'), std::string::npos) << box_.dir().read("xephyr.log");
-        display_ = ":" + number.substr(0, number.find('\n'));
+        xephyr_ = std::make_unique<XServer>(
+            *host_, std::vector<std::string>{"-screen", "800x600", "-screen", "640x480", "+xinerama"},
+            box_.dir().path());
+        ASSERT_TRUE(xephyr_->ok()) << xephyr_->error();
+        display_ = xephyr_->display();
         // Xephyr shows each monitor in a window of the outer server, both at its top left
         // corner at first: the second goes beside the first, as the monitors stand.
         const std::string windows = host_->run({"xdotool", "search", "--name", "Xephyr on"});
@@ -114,7 +94,7 @@ protected:
 
     Sandbox box_;
     std::unique_ptr<XServer> host_;
-    std::unique_ptr<Process> xephyr_;
+    std::unique_ptr<XServer> xephyr_;
     std::string display_;
     Display* xlib_ = nullptr;
 };
