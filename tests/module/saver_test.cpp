@@ -29,6 +29,11 @@ TEST(Saver, StartsWithABlackWipeDrawsOnEveryTickAndClosesOnAKey) {
     EXPECT_LT(wipe, r.trace.find("Polygon(")) << "no polygon before the wipe";
     EXPECT_TRUE(r.trace.has("SetTimer(16, 1, 10, NULL) = 1")) << r.describe();
     EXPECT_EQ(r.trace.count("Polygon("), 10) << "speed 100: a tick every 10 ms";
+    for (const std::string& line : r.trace) {
+        if (line.rfind("Polygon(", 0) == 0) {
+            EXPECT_NE(line.find("], 17) = 1"), std::string::npos) << "17 corners: " << line;
+        }
+    }
     EXPECT_LT(r.trace.find(kCloseRequest), r.trace.find(kClose));
     EXPECT_LT(r.trace.find(kClose), r.trace.find("KillTimer(16, 1)"));
     EXPECT_LT(r.trace.find("KillTimer(16, 1)"), r.trace.find("PostQuitMessage(0)"));

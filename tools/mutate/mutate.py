@@ -43,8 +43,12 @@ def parse_args():
     p.add_argument("--timeout", type=float, default=0,
                    help="seconds a mutant's tests may take before it counts as timed out "
                         "(default: three times the unmutated run, at least 60)")
-    p.add_argument("--work", default=str(ROOT / "build-mutate"),
-                   help="folder of the copies and the results (default build-mutate)")
+    p.add_argument("--work", default="",
+                   help="folder of the copies and the results (default build-mutate, or "
+                        "build-mutate-sanitize with --sanitize)")
+    p.add_argument("--sanitize", action="store_true",
+                   help="build the copies with AddressSanitizer and UndefinedBehaviorSanitizer, "
+                        "which also kill the mutants that only read or write out of bounds")
     p.add_argument("--exclude-labels", default="soak|package",
                    help="ctest -LE of the tests left out (default 'soak|package')")
     p.add_argument("--from", dest="from_file",
@@ -114,7 +118,7 @@ def sync_copy(src, files):
             path.unlink()
 
 
-def configure(build, src):
+def configure(build, src, sanitize):
     if (build / "build.ninja").exists():
         return
     args = ["cmake", "-S", str(src), "-B", str(build), "-G", "Ninja",
@@ -122,6 +126,8 @@ def configure(build, src):
             # No debug information and a light optimisation: a mutant's build is mostly links.
             "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG",
             "-DTAVELO_TESTS=ON", "-DTAVELO_SDL=OFF"]
+    if sanitize:
+        args.append("-DTAVELO_SANITIZE=ON")
     if shutil.which("ld.lld"):
         args.append("-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld")
     subprocess.run(args, check=True, stdout=subprocess.DEVNULL)
@@ -210,7 +216,7 @@ class Job:
     def prepare(self, files):
         self.src.mkdir(parents=True, exist_ok=True)
         sync_copy(self.src, files)
-        configure(self.build, self.src)
+        configure(self.build, self.src, self.args.sanitize)
         if not build(self.build, self.args.build_jobs, self.dir / "build.log"):
             sys.exit(f"mutate: the unmutated tree does not build; see {self.dir / 'build.log'}")
 
@@ -252,7 +258,8 @@ class Job:
 
 def main():
     args = parse_args()
-    work = Path(args.work).resolve()
+    work = Path(args.work or ROOT / ("build-mutate-sanitize" if args.sanitize else
+                                     "build-mutate")).resolve()
     files = source_files(args.paths)
     sources = {f: (ROOT / f).read_text() for f in files}
     all_mutants = [m for f in files for m in mutants_mod.mutants(f, sources[f])]
