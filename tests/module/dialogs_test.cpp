@@ -243,6 +243,27 @@ TEST(PasswordPrompt, ACancelledPromptLeavesThePictureAsItWas) {
     EXPECT_EQ(changed, 0) << "pixels that differ after the prompt has gone";
 }
 
+// When a cancelled prompt goes, the saver takes the cursor's place as the point that movements
+// are measured from, on the screen's first column or row as anywhere else.
+TEST(PasswordPrompt, AfterACancelMovementsCountFromWhereTheCursorThenIs) {
+    struct Case {
+        const char* during_prompt;
+        const char* after;
+    };
+    const Case cases[] = {{"move 0 240", "move 30 240"}, {"move 320 0", "move 320 30"}};
+    Sandbox box;
+    set_password(box, "Secret");
+    for (const Case& c : cases) {
+        RunResult r = box.run_script(std::string("wait 100\nkey a\nwait 50\n") + c.during_prompt +
+                                         "\nkey Escape\nwait 50\n" + c.after +
+                                         "\nwait 50\ndump p.json\ntype secret\nkey Enter\n",
+                                     {"/s"});
+        EXPECT_EQ(r.status, 0) << c.during_prompt << r.describe();
+        EXPECT_NE(find_window(r.json("p.json"), "Screen Saver Password"), nullptr)
+            << c.during_prompt << ", then " << c.after << ": 30 pixels away asks again";
+    }
+}
+
 TEST(PasswordPrompt, InputWhileThePromptIsOpenMakesNoSecondRequest) {
     Sandbox box;
     set_password(box, "Secret");
