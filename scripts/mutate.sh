@@ -9,4 +9,6 @@
 #   scripts/mutate.sh --from build-mutate/survivors.txt   # the last run's survivors again
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/setup.sh
+scripts/setup.sh ninja-build python3
 exec python3 tools/mutate/mutate.py "$@"
