@@ -121,6 +121,33 @@ TEST(UserQueue, ALateTimerCatchesUpAndOneFarBehindDropsTicksButKeepsItsPhase) {
     EXPECT_EQ(ticks_at(210), 1) << "the next on the old phase, at 210";
 }
 
+// A timer is named by its window and its id together, a filter on a window takes only that
+// window's timers, and of the timers that are due the earliest comes first, then the one set
+// first.
+TEST(UserQueue, TimersAreNamedByWindowAndIdAndComeEarliestFirst) {
+    HeadlessPlatform platform("");
+    ASSERT_TRUE(platform.started()) << platform.error();
+    const char* cls = register_logging_class();
+    HWND a = make_popup(cls), b = make_popup(cls, 60);
+    ASSERT_EQ(SetTimer(b, 1, 20, nullptr), 1u);  // due at 20
+    ASSERT_EQ(SetTimer(a, 1, 10, nullptr), 1u);  // due at 10: a timer of its own, also id 1
+    ASSERT_EQ(SetTimer(a, 2, 20, nullptr), 2u);  // due at 20, set after b's
+    using Tick = std::pair<HWND, UINT>;  // the window and the timer's id
+    const auto next = [](HWND filter, uint64_t now) {
+        MSG m{};
+        if (!tav::user::take_due_timer(filter, WM_TIMER, WM_TIMER, true, now, &m)) return Tick{};
+        return Tick{m.hwnd, static_cast<UINT>(m.wParam)};
+    };
+    EXPECT_EQ(next(b, 15), Tick{}) << "a's timer is not b's";
+    EXPECT_EQ(next(0, 25), Tick(a, 1)) << "due at 10";
+    EXPECT_EQ(next(0, 25), Tick(b, 1)) << "due at 20, set first";
+    EXPECT_EQ(next(0, 25), Tick(a, 1)) << "due again at 20, set second";
+    EXPECT_EQ(next(0, 25), Tick(a, 2)) << "due at 20, set last";
+    EXPECT_TRUE(KillTimer(b, 1));
+    EXPECT_FALSE(KillTimer(b, 1)) << "gone";
+    EXPECT_EQ(next(0, 30), Tick(a, 1)) << "a's timer 1 stays";
+}
+
 namespace {
 
 LRESULT CALLBACK refusing_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
