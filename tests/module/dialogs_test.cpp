@@ -217,6 +217,8 @@ TEST(PasswordPrompt, TheWholeJourney) {
                             r.trace.find("DialogBox("), second),
               1)
         << "one read between the two prompts";
+    const int first_end = r.trace.find("FreeProcInstance(", r.trace.find("DialogBox("));
+    EXPECT_GE(r.trace.count("Polygon(", first_end, second), 10) << "it draws on after the cancel";
     for (const std::string& line : r.trace) {
         EXPECT_EQ(line.find("wrong"), std::string::npos) << line;
         EXPECT_EQ(line.find("sEcReT"), std::string::npos) << line;

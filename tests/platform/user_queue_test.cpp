@@ -146,6 +146,22 @@ TEST(UserQueue, TimersAreNamedByWindowAndIdAndComeEarliestFirst) {
     EXPECT_TRUE(KillTimer(b, 1));
     EXPECT_FALSE(KillTimer(b, 1)) << "gone";
     EXPECT_EQ(next(0, 30), Tick(a, 1)) << "a's timer 1 stays";
+
+    // A window's end takes its timers with it, and no other window's.
+    ASSERT_EQ(SetTimer(b, 1, 10, nullptr), 1u);
+    DestroyWindow(b);
+    EXPECT_EQ(next(b, 60), Tick{});
+    EXPECT_EQ(next(0, 60), Tick(a, 1));
+    EXPECT_EQ(SetTimer(b, 1, 10, nullptr), 0u) << "no timer for a window that is gone";
+
+    // A period of 0 is one of a millisecond.
+    KillTimer(a, 1);
+    KillTimer(a, 2);
+    ASSERT_EQ(SetTimer(a, 3, 0, nullptr), 3u);  // set at 0: due at 1, 2, ...
+    EXPECT_EQ(next(0, 0), Tick{});
+    EXPECT_EQ(next(0, 1), Tick(a, 3));
+    EXPECT_EQ(next(0, 1), Tick{}) << "the next at 2";
+    EXPECT_EQ(next(0, 2), Tick(a, 3));
 }
 
 namespace {
