@@ -219,10 +219,15 @@ TEST(PasswordPrompt, TheWholeJourney) {
         << "one read between the two prompts";
     const int first_end = r.trace.find("FreeProcInstance(", r.trace.find("DialogBox("));
     EXPECT_GE(r.trace.count("Polygon(", first_end, second), 10) << "it draws on after the cancel";
+    int masked_reads = 0;  // the typed text read back: traced as one star a character
     for (const std::string& line : r.trace) {
         EXPECT_EQ(line.find("wrong"), std::string::npos) << line;
         EXPECT_EQ(line.find("sEcReT"), std::string::npos) << line;
+        if (line.rfind("GetDlgItemText(", 0) == 0 &&
+            line.find(", 201, \"*****\", 21) = 5") != std::string::npos)
+            ++masked_reads;
     }
+    EXPECT_EQ(masked_reads, 1) << "the wrong password's read, masked, with its buffer's size";
 }
 
 // The saver never erases its background: when the prompt goes, the shapes under it come back as
