@@ -162,6 +162,15 @@ TEST(UserQueue, TimersAreNamedByWindowAndIdAndComeEarliestFirst) {
     EXPECT_EQ(next(0, 1), Tick(a, 3));
     EXPECT_EQ(next(0, 1), Tick{}) << "the next at 2";
     EXPECT_EQ(next(0, 2), Tick(a, 3));
+
+    // A timer set again starts afresh: due first, it comes first, though set last.
+    KillTimer(a, 3);
+    ASSERT_EQ(SetTimer(a, 4, 30, nullptr), 4u);
+    ASSERT_EQ(SetTimer(a, 5, 20, nullptr), 5u);
+    ASSERT_EQ(SetTimer(a, 4, 10, nullptr), 4u);
+    EXPECT_EQ(next(0, 40), Tick(a, 4)) << "due at 10";
+    EXPECT_EQ(next(0, 40), Tick(a, 5)) << "due at 20, and set before timer 4 was set again";
+    EXPECT_EQ(next(0, 40), Tick(a, 4));
 }
 
 namespace {

@@ -333,6 +333,8 @@ def main():
         finally:
             with lock:
                 free.append(job)
+        if stopping.is_set():  # an interrupted build or test run says nothing of the mutant
+            return
         with lock:
             if status == "killed" and detail in baseline:
                 k = killers.setdefault(m.path, [])
