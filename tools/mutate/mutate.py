@@ -107,6 +107,8 @@ def sync_copy(src, files):
     wanted = set(files)
     for f in files:
         target = src / f
+        if not (ROOT / f).is_file():  # removed from the worktree since it was listed
+            continue
         data = (ROOT / f).read_bytes()
         if not target.is_file() or target.read_bytes() != data:
             target.parent.mkdir(parents=True, exist_ok=True)
@@ -363,11 +365,11 @@ def main():
     signal.signal(signal.SIGTERM, stop)
     with concurrent.futures.ThreadPoolExecutor(len(jobs)) as pool:
         list(pool.map(one, all_mutants))
+    report(work, outcomes, time.monotonic() - started, stopping.is_set())
     # Each job wrote its original back in a finally; a last pass makes sure of it.
+    listed = tree_files()
     for job in jobs:
         sync_copy(job.src, listed)
-
-    report(work, outcomes, time.monotonic() - started, stopping.is_set())
     return 130 if stopping.is_set() else 0
 
 
