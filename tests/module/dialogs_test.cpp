@@ -141,14 +141,17 @@ TEST(ChangePassword, StoresTheEncodedPasswordAtOnce) {
 
     // The next opening asks for the old password: wrong, then a mismatch, then right.
     RunResult r = box.run_script(
-        "click #201\ndump a.json\ntype nope\nkey Enter\ndump b.json\nkey Enter\n"
+        "click #201\ndump a.json\ntype nope\nkey Enter\ndump b.json\nkey Enter\ndump b2.json\n"
         "type SECRET\nkey Tab\ntype one\nkey Tab\ntype two\nkey Enter\ndump c.json\nkey Enter\n"
         "dump d.json\nkey Escape\nkey Escape\n");
     ASSERT_EQ(r.status, 0) << r.describe();
     const Json a = r.json("a.json");
     EXPECT_TRUE(control(a, "Change Password", 201)["enabled"].boolean());
     EXPECT_TRUE(control(a, "Change Password", 201)["focus"].boolean());
+    EXPECT_TRUE(control(a, "Change Password", 200)["enabled"].boolean()) << "its label too";
     EXPECT_NE(find_window(r.json("b.json"), "Invalid Password"), nullptr);
+    EXPECT_EQ(control(r.json("b2.json"), "Change Password", 201)["text"].str(), "")
+        << "a wrong old password is emptied";
     EXPECT_NE(find_window(r.json("c.json"), "Password Not Verified"), nullptr);
     const Json d = r.json("d.json");
     EXPECT_EQ(control(d, "Change Password", 201)["text"].str(), "******") << "old entry kept, masked";
@@ -158,16 +161,54 @@ TEST(ChangePassword, StoresTheEncodedPasswordAtOnce) {
     for (const std::string& line : r.trace) EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
 }
 
+// A stored password of one character (stored as typed, too short to encode) is asked for like
+// any other before it may be changed.
+TEST(ChangePassword, AOneCharacterPasswordIsAskedForBeforeItChanges) {
+    Sandbox box;
+    set_password(box, "x");
+    const std::string ini = box.control_ini();
+    RunResult r = box.run_script(
+        "click #201\ndump a.json\nkey Tab\ntype new\nkey Tab\ntype new\nkey Enter\n"
+        "dump b.json\nkey Enter\nkey Escape\nkey Escape\n");
+    ASSERT_EQ(r.status, 0) << r.describe();
+    EXPECT_TRUE(control(r.json("a.json"), "Change Password", 201)["enabled"].boolean());
+    EXPECT_NE(find_window(r.json("b.json"), "Invalid Password"), nullptr) << r.describe();
+    EXPECT_EQ(box.control_ini(), ini) << "nothing written";
+}
+
+// Every password entry takes at most 20 characters, the longest password there is.
+TEST(PasswordEntries, TakeAtMostTwentyCharacters) {
+    Sandbox box;
+    set_password(box, "Secret");
+    const std::string typed = "type " + std::string(25, 'x') + "\n";
+    const std::string masked(20, '*');
+    RunResult change = box.run_script("click #201\n" + typed + "key Tab\n" + typed + "key Tab\n" +
+                                      typed + "dump d.json\nkey Escape\nkey Escape\n");
+    ASSERT_EQ(change.status, 0) << change.describe();
+    const Json d = change.json("d.json");
+    for (int id : {201, 202, 203})
+        EXPECT_EQ(control(d, "Change Password", id)["text"].str(), masked) << "entry " << id;
+
+    RunResult prompt = box.run_script("wait 100\nkey a\nwait 50\n" + typed +
+                                          "dump p.json\nkey Escape\nwait 20\nkey a\nwait 50\n"
+                                          "type secret\nkey Enter\n",
+                                      {"/s"});
+    ASSERT_EQ(prompt.status, 0) << prompt.describe();
+    EXPECT_EQ(control(prompt.json("p.json"), "Screen Saver Password", 201)["text"].str(), masked);
+}
+
 TEST(PasswordPrompt, TheWholeJourney) {
     Sandbox box;
     set_password(box, "Secret");
     RunResult r = box.run_script(
         "wait 200\nkey a\nwait 50\ndump a.json\ntype wrong\nkey Enter\ndump b.json\nkey Enter\n"
-        "key Escape\nwait 200\ndump c.json\nkey a\nwait 50\ntype sEcReT\nkey Enter\n",
+        "dump b2.json\nkey Escape\nwait 200\ndump c.json\nkey a\nwait 50\ntype sEcReT\nkey Enter\n",
         {"/s"});
     EXPECT_EQ(r.status, 0) << r.describe();
     EXPECT_NE(find_window(r.json("a.json"), "Screen Saver Password"), nullptr) << r.describe();
     EXPECT_NE(find_window(r.json("b.json"), "Invalid password"), nullptr);
+    EXPECT_EQ(control(r.json("b2.json"), "Screen Saver Password", 201)["text"].str(), "")
+        << "a wrong password is emptied";
     EXPECT_EQ(find_window(r.json("c.json"), "Screen Saver Password"), nullptr)
         << "cancelled: the saver runs on";
     EXPECT_EQ(r.trace.count("DialogBox("), 2);
@@ -177,10 +218,17 @@ TEST(PasswordPrompt, TheWholeJourney) {
                             r.trace.find("DialogBox("), second),
               1)
         << "one read between the two prompts";
+    const int first_end = r.trace.find("FreeProcInstance(", r.trace.find("DialogBox("));
+    EXPECT_GE(r.trace.count("Polygon(", first_end, second), 10) << "it draws on after the cancel";
+    int masked_reads = 0;  // the typed text read back: traced as one star a character
     for (const std::string& line : r.trace) {
         EXPECT_EQ(line.find("wrong"), std::string::npos) << line;
         EXPECT_EQ(line.find("sEcReT"), std::string::npos) << line;
+        if (line.rfind("GetDlgItemText(", 0) == 0 &&
+            line.find(", 201, \"*****\", 21) = 5") != std::string::npos)
+            ++masked_reads;
     }
+    EXPECT_EQ(masked_reads, 1) << "the wrong password's read, masked, with its buffer's size";
 }
 
 // The saver never erases its background: when the prompt goes, the shapes under it come back as
@@ -201,6 +249,27 @@ TEST(PasswordPrompt, ACancelledPromptLeavesThePictureAsItWas) {
     for (size_t i = 0; i < before.pixels.size(); ++i)
         changed += after.pixels[i] != before.pixels[i];
     EXPECT_EQ(changed, 0) << "pixels that differ after the prompt has gone";
+}
+
+// When a cancelled prompt goes, the saver takes the cursor's place as the point that movements
+// are measured from, on the screen's first column or row as anywhere else.
+TEST(PasswordPrompt, AfterACancelMovementsCountFromWhereTheCursorThenIs) {
+    struct Case {
+        const char* during_prompt;
+        const char* after;
+    };
+    const Case cases[] = {{"move 0 240", "move 30 240"}, {"move 320 0", "move 320 30"}};
+    Sandbox box;
+    set_password(box, "Secret");
+    for (const Case& c : cases) {
+        RunResult r = box.run_script(std::string("wait 100\nkey a\nwait 50\n") + c.during_prompt +
+                                         "\nkey Escape\nwait 50\n" + c.after +
+                                         "\nwait 50\ndump p.json\ntype secret\nkey Enter\n",
+                                     {"/s"});
+        EXPECT_EQ(r.status, 0) << c.during_prompt << r.describe();
+        EXPECT_NE(find_window(r.json("p.json"), "Screen Saver Password"), nullptr)
+            << c.during_prompt << ", then " << c.after << ": 30 pixels away asks again";
+    }
 }
 
 TEST(PasswordPrompt, InputWhileThePromptIsOpenMakesNoSecondRequest) {

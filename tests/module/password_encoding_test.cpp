@@ -109,6 +109,11 @@ TEST(PasswordEncoding, KnownAnswersPinTheStoredForm) {
         {"tavelo", "\\xA0\\x51\\xE7\\xEE\\x48\\xA7"},
         {"p4ss w0rd", "\\x5F\\xAA\\x6B\\xF1\\x33\\xDB\\x6C\\xE7\\x38"},
         {"[x]", "\\xFE\\xF8\\x5E"},
+        // At the edges of the refused bytes: a step that would give 0x1F (a control character)
+        // or 0x7F (DEL) is refused, one that gives 0x7E ("~") is taken.
+        {"ex", "\\x5A\\xBA"},
+        {"e8", "\\x3A\\xDA"},
+        {"d8", "\\x9F\\x7E"},
         {"abcdefghijklmnopqrst",
          "\\xE4\\xE0\\x52\\xB6\\xB2\\x56\\xE4\\xB9\\xA1\\x56"
          "\\xF7\\xF3\\x56\\xA1\\xA9\\x4A\\xE3\\xF4\\x41\\xA2"},

@@ -63,7 +63,10 @@ TEST(Polygon, StartPositionsAndSpeedsLieInTheirRanges) {
         srand(seed);
         set_screen(640, 480);
         InitVertices();
+        int fast_x = 0, fast_y = 0;
         for (const VERTEX& v : vertexTable) {
+            fast_x += v.dx == 3;
+            fast_y += v.dy == 2;
             EXPECT_GE(v.x, 7);
             EXPECT_LE(v.x, 637);
             EXPECT_GE(v.y, 7);
@@ -71,6 +74,12 @@ TEST(Polygon, StartPositionsAndSpeedsLieInTheirRanges) {
             EXPECT_TRUE(v.dx == 2 || v.dx == 3);
             EXPECT_TRUE(v.dy == 1 || v.dy == 2);
         }
+        // Each corner draws its own speeds: corners that all moved alike would carry one rigid
+        // shape across the screen instead of changing it.
+        EXPECT_GT(fast_x, 0) << "seed " << seed;
+        EXPECT_LT(fast_x, NUM_VERTICES) << "seed " << seed;
+        EXPECT_GT(fast_y, 0) << "seed " << seed;
+        EXPECT_LT(fast_y, NUM_VERTICES) << "seed " << seed;
     }
     set_screen(10, 10);
     InitVertices();
@@ -98,6 +107,10 @@ TEST(Polygon, TinyScreensNeitherDivideByZeroNorLeaveTheScreen) {
     for (int16_t size : {int16_t(1), int16_t(2), int16_t(5), int16_t(9)}) {
         set_screen(size, size);
         InitVertices();
+        for (const VERTEX& v : vertexTable) {
+            EXPECT_EQ(v.x, size / 2) << size << ": too small for the margins, corners start midway";
+            EXPECT_EQ(v.y, size / 2) << size;
+        }
         for (int step = 0; step < 100; step++) MoveVertices();
         for (const VERTEX& v : vertexTable) {
             EXPECT_GE(v.x, 0) << size;

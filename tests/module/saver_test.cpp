@@ -8,6 +8,7 @@
 #include "support/command_lines.h"
 #include "support/tavelo_run.h"
 
+using tav::testing::RunOptions;
 using tav::testing::RunResult;
 using tav::testing::Sandbox;
 
@@ -20,8 +21,12 @@ constexpr const char* kClose = "PostMessage(16, WM_CLOSE, 0, 0)";
 
 TEST(Saver, StartsWithABlackWipeDrawsOnEveryTickAndClosesOnAKey) {
     Sandbox box;
-    RunResult r = box.run_script("wait 100\nkey a\n", {"/s"});
+    RunResult r = box.run_script("wait 100\ndump d.json\nkey a\n", {"/s"});
     ASSERT_EQ(r.status, 0) << r.describe();
+    const tav::testing::Json dump = r.json("d.json");
+    const tav::testing::Json* saver = tav::testing::find_window(dump, "Screen Saver.Tavelo");
+    ASSERT_NE(saver, nullptr) << r.describe();
+    EXPECT_EQ((*saver)["rect"].integers(), (std::vector<int>{0, 0, 640, 480})) << "the whole screen";
     int wipe = r.trace.find("Rectangle(");
     int loop = r.trace.find("GetMessage(");
     ASSERT_GE(wipe, 0);
@@ -29,6 +34,11 @@ TEST(Saver, StartsWithABlackWipeDrawsOnEveryTickAndClosesOnAKey) {
     EXPECT_LT(wipe, r.trace.find("Polygon(")) << "no polygon before the wipe";
     EXPECT_TRUE(r.trace.has("SetTimer(16, 1, 10, NULL) = 1")) << r.describe();
     EXPECT_EQ(r.trace.count("Polygon("), 10) << "speed 100: a tick every 10 ms";
+    for (const std::string& line : r.trace) {
+        if (line.rfind("Polygon(", 0) == 0) {
+            EXPECT_NE(line.find("], 17) = 1"), std::string::npos) << "17 corners: " << line;
+        }
+    }
     EXPECT_LT(r.trace.find(kCloseRequest), r.trace.find(kClose));
     EXPECT_LT(r.trace.find(kClose), r.trace.find("KillTimer(16, 1)"));
     EXPECT_LT(r.trace.find("KillTimer(16, 1)"), r.trace.find("PostQuitMessage(0)"));
@@ -68,6 +78,25 @@ TEST(Saver, SmallMovementsDoNotEndItButAddUpFromTheRecordedPoint) {
         EXPECT_EQ(r.trace.count(kCloseRequest, 0, key), c.requests_before_key) << c.moves;
         EXPECT_GE(r.trace.find("SetCursor(0)"), 0) << "a movement hides the cursor";
     }
+}
+
+// The corners' start is drawn from the clock's low 16 bits at start: a second later gives
+// another picture, the same low 16 bits the same one.
+TEST(Saver, TheStartComesFromTheClocksLow16Bits) {
+    const auto first_polygon = [](long seconds) {
+        Sandbox box;
+        RunOptions o;
+        o.script = "wait 20\nkey a\n";
+        o.module_args = {"/s"};
+        o.options = {"--time=" + std::to_string(seconds)};
+        RunResult r = box.run(o);
+        EXPECT_EQ(r.status, 0) << r.describe();
+        return r.trace.first("Polygon(");
+    };
+    const std::string start = first_polygon(1000);
+    ASSERT_FALSE(start.empty());
+    EXPECT_NE(first_polygon(1001), start) << "one second later";
+    EXPECT_EQ(first_polygon(1000 + 65536), start) << "the same low 16 bits";
 }
 
 TEST(Saver, CommandLineChoosesTheMode) {

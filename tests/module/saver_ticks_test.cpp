@@ -19,7 +19,9 @@ TEST(SaverTicks, WipesFallOnTheCountersMultiplesOfAThousandAcrossTheWrap) {
     std::vector<long> wipes_at;  // the tick after which each wipe came
     int polygons = 0;
     bool started = false;
+    int refused_contexts = 0;  // a context not given back would use up the pool in the end
     for (const std::string& line : r.trace) {
+        if (line.rfind("GetDC(", 0) == 0 && line.ends_with(" = 0")) ++refused_contexts;
         if (line.rfind("Polygon(", 0) == 0) ++polygons;
         if (line.rfind("Rectangle(", 0) == 0) {
             if (started) wipes_at.push_back(polygons);
@@ -27,6 +29,7 @@ TEST(SaverTicks, WipesFallOnTheCountersMultiplesOfAThousandAcrossTheWrap) {
         }
     }
     ASSERT_EQ(polygons, ticks);
+    EXPECT_EQ(refused_contexts, 0) << "every tick and every wipe drew";
 
     const std::vector<long> expected = tav::testing::wipe_ticks_up_to(ticks);
     ASSERT_EQ(expected.size(), 65u);

@@ -121,6 +121,58 @@ TEST(UserQueue, ALateTimerCatchesUpAndOneFarBehindDropsTicksButKeepsItsPhase) {
     EXPECT_EQ(ticks_at(210), 1) << "the next on the old phase, at 210";
 }
 
+// A timer is named by its window and its id together, a filter on a window takes only that
+// window's timers, and of the timers that are due the earliest comes first, then the one set
+// first.
+TEST(UserQueue, TimersAreNamedByWindowAndIdAndComeEarliestFirst) {
+    HeadlessPlatform platform("");
+    ASSERT_TRUE(platform.started()) << platform.error();
+    const char* cls = register_logging_class();
+    HWND a = make_popup(cls), b = make_popup(cls, 60);
+    ASSERT_EQ(SetTimer(b, 1, 20, nullptr), 1u);  // due at 20
+    ASSERT_EQ(SetTimer(a, 1, 10, nullptr), 1u);  // due at 10: a timer of its own, also id 1
+    ASSERT_EQ(SetTimer(a, 2, 20, nullptr), 2u);  // due at 20, set after b's
+    using Tick = std::pair<HWND, UINT>;  // the window and the timer's id
+    const auto next = [](HWND filter, uint64_t now) {
+        MSG m{};
+        if (!tav::user::take_due_timer(filter, WM_TIMER, WM_TIMER, true, now, &m)) return Tick{};
+        return Tick{m.hwnd, static_cast<UINT>(m.wParam)};
+    };
+    EXPECT_EQ(next(b, 15), Tick{}) << "a's timer is not b's";
+    EXPECT_EQ(next(0, 25), Tick(a, 1)) << "due at 10";
+    EXPECT_EQ(next(0, 25), Tick(b, 1)) << "due at 20, set first";
+    EXPECT_EQ(next(0, 25), Tick(a, 1)) << "due again at 20, set second";
+    EXPECT_EQ(next(0, 25), Tick(a, 2)) << "due at 20, set last";
+    EXPECT_TRUE(KillTimer(b, 1));
+    EXPECT_FALSE(KillTimer(b, 1)) << "gone";
+    EXPECT_EQ(next(0, 30), Tick(a, 1)) << "a's timer 1 stays";
+
+    // A window's end takes its timers with it, and no other window's.
+    ASSERT_EQ(SetTimer(b, 1, 10, nullptr), 1u);
+    DestroyWindow(b);
+    EXPECT_EQ(next(b, 60), Tick{});
+    EXPECT_EQ(next(0, 60), Tick(a, 1));
+    EXPECT_EQ(SetTimer(b, 1, 10, nullptr), 0u) << "no timer for a window that is gone";
+
+    // A period of 0 is one of a millisecond.
+    KillTimer(a, 1);
+    KillTimer(a, 2);
+    ASSERT_EQ(SetTimer(a, 3, 0, nullptr), 3u);  // set at 0: due at 1, 2, ...
+    EXPECT_EQ(next(0, 0), Tick{});
+    EXPECT_EQ(next(0, 1), Tick(a, 3));
+    EXPECT_EQ(next(0, 1), Tick{}) << "the next at 2";
+    EXPECT_EQ(next(0, 2), Tick(a, 3));
+
+    // A timer set again starts afresh: due first, it comes first, though set last.
+    KillTimer(a, 3);
+    ASSERT_EQ(SetTimer(a, 4, 30, nullptr), 4u);
+    ASSERT_EQ(SetTimer(a, 5, 20, nullptr), 5u);
+    ASSERT_EQ(SetTimer(a, 4, 10, nullptr), 4u);
+    EXPECT_EQ(next(0, 40), Tick(a, 4)) << "due at 10";
+    EXPECT_EQ(next(0, 40), Tick(a, 5)) << "due at 20, and set before timer 4 was set again";
+    EXPECT_EQ(next(0, 40), Tick(a, 4));
+}
+
 namespace {
 
 LRESULT CALLBACK refusing_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {

@@ -36,6 +36,7 @@ const std::vector<SpeedCase>& speed_cases() {
         {"1000", section_with("Speed=1000"), 1},
         {"0", section_with("Speed=0"), 100},
         {"negative", section_with("Speed=-5"), 100},
+        {"just above 1000", section_with("Speed=1001"), 5},
         {"above 1000", section_with("Speed=5000"), 5},
         {"empty", section_with("Speed="), 100},
         {"blanks only", section_with("Speed=   \t "), 100},
