@@ -100,13 +100,8 @@ Compositor::Compositor(const std::filesystem::path& dir, const std::vector<Outpu
     }
     give(dir_);
     chmod((dir_ / "runtime").c_str(), 0700);
-    std::vector<std::string> argv = {"sway", "-c", (dir_ / "config").string()};
-    if (drop_) {
-        argv.insert(argv.begin(), {"setpriv", "--reuid=" + std::to_string(uid_),
-                                   "--regid=" + std::to_string(uid_), "--clear-groups", "--"});
-    }
     sway_ = std::make_unique<Process>(
-        argv,
+        as_user({"sway", "-c", (dir_ / "config").string()}),
         std::vector<std::string>{"XDG_RUNTIME_DIR=" + (dir_ / "runtime").string(),
                                  "HOME=" + (dir_ / "home").string(), "WLR_BACKENDS=headless",
                                  "WLR_HEADLESS_OUTPUTS=" + std::to_string(outputs.size()),
@@ -155,18 +150,21 @@ std::vector<std::string> Compositor::client_environment(bool wayland) const {
             "XAUTHORITY", "SDL_VIDEODRIVER", "XDG_CONFIG_HOME"};
 }
 
+std::vector<std::string> Compositor::as_user(std::vector<std::string> argv) const {
+    if (drop_) {
+        argv.insert(argv.begin(), {"setpriv", "--reuid=" + std::to_string(uid_),
+                                   "--regid=" + std::to_string(uid_), "--clear-groups",
+                                   "--pdeathsig", "KILL", "--"});
+    }
+    return argv;
+}
+
 std::unique_ptr<Process> Compositor::start(const std::vector<std::string>& argv,
                                            const std::vector<std::string>& env,
                                            const std::filesystem::path& log) const {
-    std::vector<std::string> command = argv;
-    if (drop_) {
-        command.insert(command.begin(), {"setpriv", "--reuid=" + std::to_string(uid_),
-                                         "--regid=" + std::to_string(uid_), "--clear-groups",
-                                         "--"});
-    }
     std::vector<std::string> environment = client_environment(true);
     environment.insert(environment.end(), env.begin(), env.end());
-    return std::make_unique<Process>(command, environment, log);
+    return std::make_unique<Process>(as_user(argv), environment, log);
 }
 
 std::string Compositor::run(const std::vector<std::string>& argv, int* status) const {
@@ -220,13 +218,8 @@ bool Compositor::pointer(const std::string& command) {
     if (!pointer_) {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return false;
-        std::vector<std::string> argv = {TAVELO_VIRTUAL_POINTER};
-        if (drop_) {
-            argv.insert(argv.begin(), {"setpriv", "--reuid=" + std::to_string(uid_),
-                                       "--regid=" + std::to_string(uid_), "--clear-groups", "--"});
-        }
         std::vector<std::string> env = client_environment(true);
-        pointer_ = std::make_unique<Process>(argv, env, log, fds[0]);
+        pointer_ = std::make_unique<Process>(as_user({TAVELO_VIRTUAL_POINTER}), env, log, fds[0]);
         close(fds[0]);
         pointer_input_ = fds[1];
     }

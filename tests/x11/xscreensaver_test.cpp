@@ -153,10 +153,12 @@ protected:
         ASSERT_EQ(chown(home_.c_str(), kNobody, kNobody), 0);
     }
 
-    // A command as the daemon's user, with its environment.
+    // A command as the daemon's user, with its environment; killed when the test's process
+    // ends, however it ends.
     std::vector<std::string> as_user(std::vector<std::string> argv) const {
         if (getuid() == 0)
-            argv.insert(argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+            argv.insert(argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                                       "--pdeathsig", "KILL"});
         return argv;
     }
     std::vector<std::string> user_env() const {
@@ -271,28 +273,31 @@ TEST_P(XScreenSaverUnblanking, OneModeAScreenDrawsInTheDaemonsWindowAndGoesWithT
                 << "window " << top << " on screen " << screen << " is not the daemon's";
     }
 
-    if (GetParam().xdotool.empty()) {
-        ASSERT_EQ(command("-deactivate"), 0);
-    } else {
-        // The daemon takes no notice of input in the first moments after it blanked, so the
-        // input is given again until the daemon says that it unblanks.
-        std::vector<std::string> argv = {"xdotool"};
-        argv.insert(argv.end(), GetParam().xdotool.begin(), GetParam().xdotool.end());
-        const bool unblanked = poll_until(
-            [&] {
+    // The daemon takes no notice of input, nor of a request to deactivate, in the first moments
+    // after it blanked, so either is given again until the daemon says that it unblanks.
+    std::vector<std::string> argv = {"xdotool"};
+    argv.insert(argv.end(), GetParam().xdotool.begin(), GetParam().xdotool.end());
+    const bool unblanked = poll_until(
+        [&] {
+            if (GetParam().xdotool.empty()) {
+                EXPECT_EQ(command("-deactivate"), 0);
+            } else {
                 int status = 0;
                 server_->run(argv, &status);
                 EXPECT_EQ(status, 0);
-                return poll_until([&] { return log().find(": unblanking") != std::string::npos; },
-                                  milliseconds(500));
-            },
-            kAnswerTimeout);
-        ASSERT_TRUE(unblanked) << "the daemon did not unblank on the input\n" << log();
-    }
-    const auto deadline = Clock::now() + milliseconds(1000);
+            }
+            return poll_until([&] { return log().find(": unblanking") != std::string::npos; },
+                              milliseconds(500));
+        },
+        kAnswerTimeout);
+    ASSERT_TRUE(unblanked) << "the daemon did not unblank\n" << log();
+    // The daemon ends each mode with SIGTERM as it unblanks; the bound is generous, as a loaded
+    // machine may be slow to run the daemon (how soon a mode ends on SIGTERM is measured by
+    // scripts/display-mode-bench.sh).
+    const auto deadline = Clock::now() + kAnswerTimeout;
     for (pid_t pid : modes) {
         while (alive(pid) && Clock::now() < deadline) std::this_thread::sleep_for(milliseconds(10));
-        EXPECT_FALSE(alive(pid)) << "the mode " << pid << " runs on 1 s after the unblanking";
+        EXPECT_FALSE(alive(pid)) << "the mode " << pid << " runs on after the unblanking";
     }
     EXPECT_TRUE(poll_until([&] { return processes_of(program_).empty(); }, milliseconds(3000)))
         << "processes of ours left";
