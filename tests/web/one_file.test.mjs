@@ -170,7 +170,19 @@ test('a resize lays the dialog out again; a window of more device pixels than th
   await endSaver(page);
   await openSetup(page);
   await page.setViewport({width: 1280, height: 800, deviceScaleFactor: 2});
-  await page.waitForFunction(() => innerWidth === 1280);
+  await page.waitForFunction(() => innerWidth === 1280 && devicePixelRatio === 2);
+  // The page lays the dialog out again when it hears of the new size and of the new pixel
+  // ratio, which may come some moments after the window has them: the layout is asked for
+  // until it is right, for a few seconds, and then once more to say what is wrong.
+  const end = Date.now() + 5000;
+  while (Date.now() < end) {
+    try {
+      await checkDialogLayout(page, 'resized');
+      break;
+    } catch {
+      await pause(50);
+    }
+  }
   t.diagnostic(await checkDialogLayout(page, 'resized to 1280x800 at 2'));
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => window.tavelo.state === 'menu');
