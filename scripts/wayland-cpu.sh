@@ -23,8 +23,8 @@ jobs="$(nproc)"
 [ "$jobs" -gt 8 ] && jobs=8
 
 if [ "$build" = build-bench ]; then
-    cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTAVELO_TESTS=OFF >/dev/null
-    cmake --build build-bench -j"$jobs" --target tavelo > build-bench/build.log 2>&1 ||
+    cmake --preset bench >/dev/null
+    cmake --build --preset bench -j"$jobs" --target tavelo > build-bench/build.log 2>&1 ||
         { cat build-bench/build.log >&2; exit 2; }
 fi
 binary="$(realpath "$build/launcher/tavelo")"

@@ -45,6 +45,15 @@ bool tool_on_path(const std::string& tool) {
     return false;
 }
 
+std::vector<std::string> as_nobody_when_root(std::vector<std::string> argv) {
+    if (geteuid() == 0) {
+        const std::string id = std::to_string(kNobody);
+        argv.insert(argv.begin(), {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups",
+                                   "--pdeathsig", "KILL", "--"});
+    }
+    return argv;
+}
+
 Process::Process(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                  const std::filesystem::path& log, int input) {
     std::vector<std::string> args = argv;

@@ -17,6 +17,14 @@ using std::chrono::milliseconds;
 // True when `tool` is an executable file in a folder of PATH.
 bool tool_on_path(const std::string& tool);
 
+// The unprivileged user ("nobody") that tests run programs as when they run as root, for
+// programs that refuse root or should not have it.
+constexpr uid_t kNobody = 65534;
+// `argv` as kNobody when this process runs as root, behind setpriv, which also has it killed
+// when this process ends, however it ends (a test killed at its time limit leaves nothing
+// behind); `argv` unchanged otherwise.
+std::vector<std::string> as_nobody_when_root(std::vector<std::string> argv);
+
 // A child process, killed when this object goes if it is still running.
 class Process {
 public:

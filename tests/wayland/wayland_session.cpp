@@ -19,7 +19,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The unprivileged user that a root test runs the compositor as.
-constexpr uid_t kNobody = 65534;
 
 std::string output_name(size_t index) { return "HEADLESS-" + std::to_string(index + 1); }
 
@@ -101,7 +100,7 @@ Compositor::Compositor(const std::filesystem::path& dir, const std::vector<Outpu
     give(dir_);
     chmod((dir_ / "runtime").c_str(), 0700);
     sway_ = std::make_unique<Process>(
-        as_user({"sway", "-c", (dir_ / "config").string()}),
+        as_nobody_when_root({"sway", "-c", (dir_ / "config").string()}),
         std::vector<std::string>{"XDG_RUNTIME_DIR=" + (dir_ / "runtime").string(),
                                  "HOME=" + (dir_ / "home").string(), "WLR_BACKENDS=headless",
                                  "WLR_HEADLESS_OUTPUTS=" + std::to_string(outputs.size()),
@@ -150,21 +149,12 @@ std::vector<std::string> Compositor::client_environment(bool wayland) const {
             "XAUTHORITY", "SDL_VIDEODRIVER", "XDG_CONFIG_HOME"};
 }
 
-std::vector<std::string> Compositor::as_user(std::vector<std::string> argv) const {
-    if (drop_) {
-        argv.insert(argv.begin(), {"setpriv", "--reuid=" + std::to_string(uid_),
-                                   "--regid=" + std::to_string(uid_), "--clear-groups",
-                                   "--pdeathsig", "KILL", "--"});
-    }
-    return argv;
-}
-
 std::unique_ptr<Process> Compositor::start(const std::vector<std::string>& argv,
                                            const std::vector<std::string>& env,
                                            const std::filesystem::path& log) const {
     std::vector<std::string> environment = client_environment(true);
     environment.insert(environment.end(), env.begin(), env.end());
-    return std::make_unique<Process>(as_user(argv), environment, log);
+    return std::make_unique<Process>(as_nobody_when_root(argv), environment, log);
 }
 
 std::string Compositor::run(const std::vector<std::string>& argv, int* status) const {
@@ -219,7 +209,8 @@ bool Compositor::pointer(const std::string& command) {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return false;
         std::vector<std::string> env = client_environment(true);
-        pointer_ = std::make_unique<Process>(as_user({TAVELO_VIRTUAL_POINTER}), env, log, fds[0]);
+        pointer_ = std::make_unique<Process>(as_nobody_when_root({TAVELO_VIRTUAL_POINTER}), env,
+                                             log, fds[0]);
         close(fds[0]);
         pointer_input_ = fds[1];
     }

@@ -86,11 +86,6 @@ public:
     bool key(const std::string& name);
 
 private:
-    // `argv` as the compositor's user: run as root, behind setpriv, which drops to uid_ and has
-    // the process killed when the test's process ends, however it ends (a test killed at its
-    // time limit leaves no compositor or client behind).
-    std::vector<std::string> as_user(std::vector<std::string> argv) const;
-
     std::filesystem::path dir_;
     uid_t uid_ = 0;
     bool drop_ = false;  // running as root: clients drop to uid_

@@ -30,7 +30,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-constexpr uid_t kNobody = 65534;
 // With 256 clients, the X server gives each client the window ids that share the bits above
 // these (the server is started so).
 constexpr unsigned long kClientIdBits = 0x1FFFFF;
@@ -153,21 +152,14 @@ protected:
         ASSERT_EQ(chown(home_.c_str(), kNobody, kNobody), 0);
     }
 
-    // A command as the daemon's user, with its environment; killed when the test's process
-    // ends, however it ends.
-    std::vector<std::string> as_user(std::vector<std::string> argv) const {
-        if (getuid() == 0)
-            argv.insert(argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                                       "--pdeathsig", "KILL"});
-        return argv;
-    }
     std::vector<std::string> user_env() const {
         return {"HOME=" + home_.string(), "DISPLAY=" + server_->display(), "XDG_RUNTIME_DIR",
                 "XSCREENSAVER_WINDOW", "PATH=/usr/local/bin:/usr/bin:/bin"};
     }
 
     int command(const std::string& verb) {
-        Process c(as_user({"xscreensaver-command", verb}), user_env(), dir_.file("command.log"));
+        Process c(as_nobody_when_root({"xscreensaver-command", verb}), user_env(),
+                  dir_.file("command.log"));
         return c.wait(kAnswerTimeout).value_or(-1);
     }
 
@@ -195,7 +187,7 @@ protected:
             }
             ++starts_;
             daemon_ = std::make_unique<Process>(
-                as_user({"xscreensaver", "-no-splash", "-verbose"}), user_env(),
+                as_nobody_when_root({"xscreensaver", "-no-splash", "-verbose"}), user_env(),
                 dir_.file("daemon-" + std::to_string(starts_) + ".log"));
             if (activate_and_wait()) return true;
             *failure += "attempt " + std::to_string(attempt) +
