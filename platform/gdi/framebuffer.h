@@ -23,6 +23,8 @@ public:
     const uint32_t* data() const { return pixels_.data(); }
     // The shared memory segment that holds the pixels (share_pixel_memory), or -1.
     int shared_memory_id() const { return pixels_.shared_id(); }
+    // The descriptor of the file that holds the pixels (share_pixel_memory), or -1.
+    int shared_memory_fd() const { return pixels_.shared_fd(); }
 
     // What changed since the last present, in screen pixels.
     void mark_dirty(const Rect& r) { dirty_.mark(r); }

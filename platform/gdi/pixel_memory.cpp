@@ -4,9 +4,11 @@
 #include <new>
 
 #ifdef __linux__
+#include <fcntl.h>
 #include <sys/ipc.h>
 #include <sys/mman.h>
 #include <sys/shm.h>
+#include <unistd.h>
 #endif
 
 namespace tav::gdi {
@@ -18,11 +20,11 @@ constexpr size_t kHugePage = 2 * 1024 * 1024;
 constexpr size_t kHugeFrom = 2 * kHugePage;
 #endif
 
-bool g_share = false;
+PixelSharing g_sharing = PixelSharing::None;
 
 }  // namespace
 
-void share_pixel_memory(bool share) { g_share = share; }
+void share_pixel_memory(PixelSharing sharing) { g_sharing = sharing; }
 
 // A new segment comes zeroed. It is marked for removal at once: it goes when the last process
 // that has it attached (this one, the X server) lets go, whatever way this process ends.
@@ -42,11 +44,38 @@ bool PixelMemory::assign_shared(size_t bytes) {
 #endif
 }
 
+// A new file comes zeroed too. Its size is sealed, so that a compositor that maps it knows it
+// cannot shrink under it (which would fault its reads).
+bool PixelMemory::assign_file(size_t bytes) {
+#ifdef __linux__
+    const int fd = memfd_create("tavelo-screen", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0) return false;
+    void* at = MAP_FAILED;
+    if (ftruncate(fd, static_cast<off_t>(bytes)) == 0)
+        at = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (at == MAP_FAILED) {
+        close(fd);
+        return false;
+    }
+    fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL);  // where sealing is offered
+    if (bytes >= kHugeFrom) madvise(at, bytes, MADV_HUGEPAGE);  // advice only
+    pixels_ = static_cast<uint32_t*>(at);
+    shared_fd_ = fd;
+    mapping_ = at;
+    mapped_bytes_ = bytes;
+    return true;
+#else
+    (void)bytes;
+    return false;
+#endif
+}
+
 void PixelMemory::assign_zeroed(size_t count, bool shareable) {
     release();
     if (count == 0) return;
     const size_t bytes = count * sizeof(uint32_t);
-    if (shareable && g_share && assign_shared(bytes)) return;
+    if (shareable && g_sharing == PixelSharing::SystemV && assign_shared(bytes)) return;
+    if (shareable && g_sharing == PixelSharing::File && assign_file(bytes)) return;
 #ifdef __linux__
     if (bytes >= kHugeFrom) {
         // An anonymous mapping comes zeroed. One huge page more than needed leaves room to
@@ -72,10 +101,12 @@ void PixelMemory::release() {
 #ifdef __linux__
     if (shared_id_ >= 0) shmdt(pixels_);
     else if (mapping_) munmap(mapping_, mapped_bytes_);
+    if (shared_fd_ >= 0) close(shared_fd_);
 #endif
     if (shared_id_ < 0 && !mapping_) std::free(pixels_);
     pixels_ = nullptr;
     shared_id_ = -1;
+    shared_fd_ = -1;
     mapping_ = nullptr;
     mapped_bytes_ = 0;
 }

@@ -148,7 +148,7 @@ bool open(const Options& options, int* width, int* height, std::string* error) {
     // On X the framebuffer is made in shared memory, which the server can read without a copy.
     const char* video = SDL_GetCurrentVideoDriver();
     const bool on_x = video && std::string(video) == "x11";
-    gdi::share_pixel_memory(on_x);
+    gdi::share_pixel_memory(on_x ? gdi::PixelSharing::SystemV : gdi::PixelSharing::None);
     if (!options.given_window && (!on_x || x_server_is_xwayland())) {
         s.input.positions_to_find = 1;
         s.input.settles = on_x;
@@ -162,7 +162,7 @@ void close() {
     State& s = state();
     if (!s.open) return;
     shared_present_close();
-    gdi::share_pixel_memory(false);
+    gdi::share_pixel_memory(gdi::PixelSharing::None);
     if (s.given.adopted()) {
         // Nothing of ours is on the screen to give back, and the window may be gone already:
         // SDL's connection is left as it is (no request goes through it), and it ends with the

@@ -15,6 +15,7 @@
 #include "display/wayland/wayland_globals.h"
 #include "display/wayland/wayland_input.h"
 #include "display/wayland/wayland_screens.h"
+#include "gdi/framebuffer.h"
 
 namespace tav::display::wayland {
 namespace {
@@ -98,6 +99,8 @@ bool open(const Options& options, int* width, int* height, std::string* error) {
     s.input = std::make_unique<SeatInput>(&s.g, s.screens.get(), &s.ready);
     wl_display_roundtrip(s.g.display);  // the seat's capabilities and keymap
     watch_signals();
+    // The framebuffer is made in a shared file, which the compositor maps without a copy.
+    gdi::share_pixel_memory(gdi::PixelSharing::File);
     s.open = true;
     *width = s.g.outputs[0].width;
     *height = s.g.outputs[0].height;
@@ -113,6 +116,7 @@ void close() {
     wl_display_roundtrip(s.g.display);
     disconnect(&s.g);
     unwatch_signals();
+    gdi::share_pixel_memory(gdi::PixelSharing::None);
     s = State{};
 }
 
@@ -175,7 +179,9 @@ bool poll_event(Event* out) {
 }
 
 void frame_changed(const uint32_t* pixels, int width, int height, const DirtyArea& dirty) {
-    state().screens->changed(pixels, width, height, dirty);
+    const gdi::Framebuffer& fb = gdi::screen();
+    const int fd = fb.data() == pixels ? fb.shared_memory_fd() : -1;
+    state().screens->changed(pixels, width, height, fd, dirty);
 }
 
 void show_cursor(bool visible) { state().input->show_pointer(visible); }

@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <algorithm>
+
+#include "viewporter-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -28,7 +31,12 @@ void output_mode(void* data, wl_output* output, uint32_t flags, int32_t width, i
     }
 }
 
-void output_done(void*, wl_output*) {}
+void output_done(void* data, wl_output* output) {
+    auto* g = static_cast<Globals*>(data);
+    for (OutputInfo& o : g->outputs)
+        if (o.output == output) o.done = true;
+    g->outputs_changed = true;
+}
 void output_scale(void*, wl_output*, int32_t) {}
 void output_name(void*, wl_output*, const char*) {}
 void output_description(void*, wl_output*, const char*) {}
@@ -58,6 +66,7 @@ void global(void* data, wl_registry* registry, uint32_t name, const char* interf
     } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
         OutputInfo o;
         o.output = bind<wl_output>(registry, name, &wl_output_interface, version, 2);
+        o.name = name;
         g->outputs.push_back(o);
         wl_output_add_listener(o.output, &kOutput, g);
     } else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0) {
@@ -66,10 +75,19 @@ void global(void* data, wl_registry* registry, uint32_t name, const char* interf
     } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0) {
         g->layer_shell =
             bind<zwlr_layer_shell_v1>(registry, name, &zwlr_layer_shell_v1_interface, version, 1);
+    } else if (std::strcmp(interface, wp_viewporter_interface.name) == 0) {
+        g->viewporter = bind<wp_viewporter>(registry, name, &wp_viewporter_interface, version, 1);
     }
 }
 
-void global_remove(void*, wl_registry*, uint32_t) {}
+void global_remove(void* data, wl_registry*, uint32_t name) {
+    auto* g = static_cast<Globals*>(data);
+    for (OutputInfo& o : g->outputs) {
+        if (o.name != name) continue;
+        o.gone = true;
+        g->outputs_changed = true;
+    }
+}
 
 const wl_registry_listener kRegistry = {global, global_remove};
 
@@ -105,6 +123,7 @@ bool connect(Globals* g, std::string* error) {
 void disconnect(Globals* g) {
     if (!g->display) return;
     for (OutputInfo& o : g->outputs) wl_output_destroy(o.output);
+    if (g->viewporter) wp_viewporter_destroy(g->viewporter);
     if (g->layer_shell) zwlr_layer_shell_v1_destroy(g->layer_shell);
     if (g->wm_base) xdg_wm_base_destroy(g->wm_base);
     if (g->shm) wl_shm_destroy(g->shm);
@@ -112,6 +131,12 @@ void disconnect(Globals* g) {
     wl_registry_destroy(g->registry);
     wl_display_disconnect(g->display);
     *g = Globals{};
+}
+
+void forget_gone_outputs(Globals* g) {
+    for (const OutputInfo& o : g->outputs)
+        if (o.gone) wl_output_destroy(o.output);
+    std::erase_if(g->outputs, [](const OutputInfo& o) { return o.gone; });
 }
 
 }  // namespace tav::display::wayland

@@ -1,7 +1,8 @@
 // The Wayland display's connection to the compositor and the globals that it binds: the
 // compositor, shared memory, the seat, the outputs with their places and sizes, and the shells
 // that the saver's screens may take (the layer shell where the compositor offers it, else the
-// desktop's own windows, xdg-shell).
+// desktop's own windows, xdg-shell), and the viewporter where offered. Outputs may come and go
+// while the saver runs: the list follows them, and the saver's screens follow the list.
 #pragma once
 
 #include <wayland-client.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+struct wp_viewporter;
 struct xdg_wm_base;
 struct zwlr_layer_shell_v1;
 
@@ -17,6 +19,9 @@ namespace tav::display::wayland {
 
 struct OutputInfo {
     wl_output* output = nullptr;
+    uint32_t name = 0;  // its global's
+    bool done = false;  // its place and mode are known
+    bool gone = false;  // the compositor took it away; forgotten once its screen is
     int x = 0;  // its place in the compositor's layout
     int y = 0;
     int width = 0;  // its current mode
@@ -34,7 +39,9 @@ struct Globals {
     uint32_t seat_version = 0;
     xdg_wm_base* wm_base = nullptr;
     zwlr_layer_shell_v1* layer_shell = nullptr;
+    wp_viewporter* viewporter = nullptr;
     std::vector<OutputInfo> outputs;  // in the order the compositor announced them
+    bool outputs_changed = false;     // one came, went or changed since the screens looked
 };
 
 // Connects to the compositor in WAYLAND_DISPLAY and binds the globals; false with `error` set
@@ -42,5 +49,7 @@ struct Globals {
 // output with a size, and one of the two shells).
 bool connect(Globals* g, std::string* error);
 void disconnect(Globals* g);
+// Lets go of the outputs that the compositor took away.
+void forget_gone_outputs(Globals* g);
 
 }  // namespace tav::display::wayland

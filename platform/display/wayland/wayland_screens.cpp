@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "viewporter-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -24,6 +25,7 @@ void layer_configure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, 
     b->screens->configured(b->screen, width, height);
 }
 
+// The compositor closes a layer surface when its output goes; the screen goes with the output.
 void layer_closed(void* data, zwlr_layer_surface_v1*) { static_cast<Binding*>(data)->screen->closed = true; }
 
 const zwlr_layer_surface_v1_listener kLayer = {layer_configure, layer_closed};
@@ -53,6 +55,9 @@ const xdg_toplevel_listener kToplevel = {toplevel_configure, toplevel_close, top
 
 void buffer_release(void* data, wl_buffer*) { static_cast<ShmBuffer*>(data)->busy = false; }
 const wl_buffer_listener kBuffer = {buffer_release};
+
+void frame_buffer_release(void* data, wl_buffer*) { static_cast<SaverScreens*>(data)->frame_released(); }
+const wl_buffer_listener kFrameBuffer = {frame_buffer_release};
 
 void frame_done(void* data, wl_callback* callback, uint32_t) {
     auto* s = static_cast<SaverScreen*>(data);
@@ -98,58 +103,123 @@ void free_buffer(ShmBuffer* b) {
     *b = ShmBuffer{};
 }
 
+// A buffer of this size, made anew when it has another.
+void size_buffer(wl_shm* shm, int width, int height, ShmBuffer* b) {
+    if (b->buffer && b->width == width && b->height == height) return;
+    free_buffer(b);
+    make_buffer(shm, width, height, b);
+}
+
 }  // namespace
 
 void SaverScreens::show() {
-    if (shown()) return;
-    const Point primary{g_->outputs[0].x, g_->outputs[0].y};
-    for (size_t i = 0; i < g_->outputs.size(); ++i) {
-        const OutputInfo& o = g_->outputs[i];
-        auto* s = new SaverScreen;
-        s->shows_screen = i == 0;
-        s->origin = {o.x - primary.x, o.y - primary.y};
-        s->width = o.width;
-        s->height = o.height;
-        s->surface = wl_compositor_create_surface(g_->compositor);
-        auto* binding = new Binding{this, s};
-        wl_surface_set_user_data(s->surface, binding);
-        if (g_->layer_shell) {
-            s->layer = zwlr_layer_shell_v1_get_layer_surface(
-                g_->layer_shell, s->surface, o.output, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "tavelo");
-            zwlr_layer_surface_v1_set_anchor(s->layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP |
-                                                           ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
-                                                           ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT |
-                                                           ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
-            zwlr_layer_surface_v1_set_exclusive_zone(s->layer, -1);
-            zwlr_layer_surface_v1_set_keyboard_interactivity(s->layer, 1);
-            zwlr_layer_surface_v1_add_listener(s->layer, &kLayer, binding);
-        } else {
-            s->xdg = xdg_wm_base_get_xdg_surface(g_->wm_base, s->surface);
-            xdg_surface_add_listener(s->xdg, &kXdgSurface, binding);
-            s->toplevel = xdg_surface_get_toplevel(s->xdg);
-            xdg_toplevel_add_listener(s->toplevel, &kToplevel, binding);
-            xdg_toplevel_set_title(s->toplevel, "Screen Saver.Tavelo");
-            xdg_toplevel_set_app_id(s->toplevel, "tavelo");
-            xdg_toplevel_set_fullscreen(s->toplevel, o.output);
-        }
-        wl_surface_commit(s->surface);
-        screens_.push_back(s);
+    if (shown_) return;
+    shown_ = true;
+    for (const OutputInfo& o : g_->outputs)
+        if (o.done && !o.gone) add(o, screens_.empty());
+    place();
+}
+
+void SaverScreens::add(const OutputInfo& o, bool shows_screen) {
+    auto* s = new SaverScreen;
+    s->output = o.output;
+    s->shows_screen = shows_screen;
+    s->width = o.width;
+    s->height = o.height;
+    s->surface = wl_compositor_create_surface(g_->compositor);
+    auto* binding = new Binding{this, s};
+    wl_surface_set_user_data(s->surface, binding);
+    if (g_->viewporter) s->viewport = wp_viewporter_get_viewport(g_->viewporter, s->surface);
+    if (g_->layer_shell) {
+        s->layer = zwlr_layer_shell_v1_get_layer_surface(g_->layer_shell, s->surface, o.output,
+                                                         ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "tavelo");
+        zwlr_layer_surface_v1_set_anchor(s->layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP |
+                                                       ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                                                       ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT |
+                                                       ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+        zwlr_layer_surface_v1_set_exclusive_zone(s->layer, -1);
+        zwlr_layer_surface_v1_set_keyboard_interactivity(s->layer, 1);
+        zwlr_layer_surface_v1_add_listener(s->layer, &kLayer, binding);
+    } else {
+        s->xdg = xdg_wm_base_get_xdg_surface(g_->wm_base, s->surface);
+        xdg_surface_add_listener(s->xdg, &kXdgSurface, binding);
+        s->toplevel = xdg_surface_get_toplevel(s->xdg);
+        xdg_toplevel_add_listener(s->toplevel, &kToplevel, binding);
+        xdg_toplevel_set_title(s->toplevel, "Screen Saver.Tavelo");
+        xdg_toplevel_set_app_id(s->toplevel, "tavelo");
+        xdg_toplevel_set_fullscreen(s->toplevel, o.output);
     }
+    wl_surface_commit(s->surface);
+    screens_.push_back(s);
+}
+
+void SaverScreens::remove(SaverScreen* s) {
+    // Nothing of it may hear from the compositor once it is gone.
+    if (s->frame) wl_callback_destroy(s->frame);
+    for (ShmBuffer& b : s->buffers) free_buffer(&b);
+    if (s->viewport) wp_viewport_destroy(s->viewport);
+    if (s->layer) zwlr_layer_surface_v1_destroy(s->layer);
+    if (s->toplevel) xdg_toplevel_destroy(s->toplevel);
+    if (s->xdg) xdg_surface_destroy(s->xdg);
+    delete static_cast<Binding*>(wl_surface_get_user_data(s->surface));
+    wl_surface_destroy(s->surface);
+    delete s;
 }
 
 void SaverScreens::hide() {
-    for (SaverScreen* s : screens_) {
-        // Nothing of it may hear from the compositor once it is gone.
-        if (s->frame) wl_callback_destroy(s->frame);
-        for (ShmBuffer& b : s->buffers) free_buffer(&b);
-        if (s->layer) zwlr_layer_surface_v1_destroy(s->layer);
-        if (s->toplevel) xdg_toplevel_destroy(s->toplevel);
-        if (s->xdg) xdg_surface_destroy(s->xdg);
-        delete static_cast<Binding*>(wl_surface_get_user_data(s->surface));
-        wl_surface_destroy(s->surface);
-        delete s;
-    }
+    for (SaverScreen* s : screens_) remove(s);
     screens_.clear();
+    if (frame_buffer_) wl_buffer_destroy(frame_buffer_);
+    frame_buffer_ = nullptr;
+    frame_pixels_ = nullptr;
+    frame_busy_ = false;
+    frame_releases_ = false;
+    shown_ = false;
+}
+
+// Each screen's place on the module's screen: its output's, from the output that shows it.
+void SaverScreens::place() {
+    const auto info = [&](const SaverScreen* s) {
+        return std::find_if(g_->outputs.begin(), g_->outputs.end(),
+                            [&](const OutputInfo& o) { return o.output == s->output; });
+    };
+    const auto first = std::find_if(screens_.begin(), screens_.end(),
+                                    [](const SaverScreen* s) { return s->shows_screen; });
+    if (first == screens_.end()) return;
+    const auto primary = info(*first);
+    for (SaverScreen* s : screens_) {
+        const auto o = info(s);
+        if (o != g_->outputs.end() && primary != g_->outputs.end())
+            s->origin = {o->x - primary->x, o->y - primary->y};
+    }
+}
+
+// An output that went takes its screen; one that came gets a black screen; when the screen
+// that showed the module's went, the first one left shows it.
+void SaverScreens::follow_outputs() {
+    if (!g_->outputs_changed) return;
+    g_->outputs_changed = false;
+    if (!shown_) return forget_gone_outputs(g_);
+    std::erase_if(screens_, [&](SaverScreen* s) {
+        const bool gone = std::any_of(g_->outputs.begin(), g_->outputs.end(), [&](const OutputInfo& o) {
+            return o.output == s->output && o.gone;
+        });
+        if (gone) remove(s);
+        return gone;
+    });
+    forget_gone_outputs(g_);
+    for (const OutputInfo& o : g_->outputs) {
+        const bool covered = std::any_of(screens_.begin(), screens_.end(),
+                                         [&](const SaverScreen* s) { return s->output == o.output; });
+        if (o.done && !covered) add(o, false);
+    }
+    const bool showing = std::any_of(screens_.begin(), screens_.end(),
+                                     [](const SaverScreen* s) { return s->shows_screen; });
+    if (!showing && !screens_.empty()) {
+        screens_[0]->shows_screen = true;
+        if (screens_[0]->configured) prepare(*screens_[0]);
+    }
+    place();
 }
 
 void SaverScreens::configured(SaverScreen* s, uint32_t width, uint32_t height) {
@@ -158,21 +228,74 @@ void SaverScreens::configured(SaverScreen* s, uint32_t width, uint32_t height) {
         s->height = static_cast<int>(height);
     }
     s->configured = true;
-    if (s->buffers[0].width != s->width || s->buffers[0].height != s->height) make_buffers(*s);
-    s->unsent.resize(s->width, s->height);  // all of it is to be sent
+    prepare(*s);
 }
 
-void SaverScreens::make_buffers(SaverScreen& s) {
-    for (ShmBuffer& b : s.buffers) {
-        free_buffer(&b);
-        make_buffer(g_->shm, s.width, s.height, &b);
+// A black screen's buffer is this many times smaller each way than its output where the
+// viewporter scales it up: a factor that a compositor sampling in fixed point (sway drawing in
+// software) steps through exactly. A single pixel scaled to the output left its last rows
+// uncovered there, from the rounding of the step.
+constexpr int kBlackScale = 8;
+
+// Gives the screen the buffer it shows and marks all of it to be sent: the framebuffer where
+// it is shared, else copies of it; black for the others. The viewporter fits each to the size
+// that the compositor configured.
+void SaverScreens::prepare(SaverScreen& s) {
+    int width = s.width;
+    int height = s.height;
+    if (s.shows_screen && frame_buffer_) {
+        for (ShmBuffer& b : s.buffers) free_buffer(&b);
+        width = fb_width_;
+        height = fb_height_;
+    } else if (s.shows_screen) {
+        for (ShmBuffer& b : s.buffers) size_buffer(g_->shm, width, height, &b);
+    } else {
+        const int k = s.viewport ? kBlackScale : 1;
+        width = (s.width + k - 1) / k;
+        height = (s.height + k - 1) / k;
+        size_buffer(g_->shm, width, height, &s.buffers[0]);
+        free_buffer(&s.buffers[1]);
     }
+    if (s.viewport) {
+        const bool black = !s.shows_screen;
+        const bool fits = black ? false : width == s.width && height == s.height;
+        // The source in 24.8 fixed point: the output's size over the factor, exactly; all -1
+        // for the whole buffer.
+        const wl_fixed_t none = wl_fixed_from_int(-1);
+        const wl_fixed_t source_w = black ? wl_fixed_from_int(s.width) / kBlackScale : none;
+        const wl_fixed_t source_h = black ? wl_fixed_from_int(s.height) / kBlackScale : none;
+        const wl_fixed_t origin = black ? 0 : none;
+        wp_viewport_set_source(s.viewport, origin, origin, source_w, source_h);
+        wp_viewport_set_destination(s.viewport, fits ? -1 : s.width, fits ? -1 : s.height);
+    }
+    s.unsent.resize(width, height);  // all of it is to be sent
 }
 
-void SaverScreens::changed(const uint32_t* pixels, int width, int height, const DirtyArea& dirty) {
+// The framebuffer's own file as one buffer (the compositor maps the file; nothing is copied).
+void SaverScreens::share_frame(int fd, size_t bytes) {
+    if (frame_buffer_) wl_buffer_destroy(frame_buffer_);
+    frame_buffer_ = nullptr;
+    frame_busy_ = false;
+    frame_pixels_ = pixels_;
+    if (fd < 0 || bytes > INT32_MAX) return;
+    wl_shm_pool* pool = wl_shm_create_pool(g_->shm, fd, static_cast<int32_t>(bytes));
+    frame_buffer_ = wl_shm_pool_create_buffer(pool, 0, fb_width_, fb_height_, fb_width_ * 4,
+                                              WL_SHM_FORMAT_XRGB8888);
+    wl_shm_pool_destroy(pool);
+    wl_buffer_add_listener(frame_buffer_, &kFrameBuffer, this);
+}
+
+void SaverScreens::changed(const uint32_t* pixels, int width, int height, int shared_fd,
+                           const DirtyArea& dirty) {
+    const bool new_frame = pixels != frame_pixels_ || width != fb_width_ || height != fb_height_;
     pixels_ = pixels;
     fb_width_ = width;
     fb_height_ = height;
+    if (new_frame && shown_) {
+        share_frame(shared_fd, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+        for (SaverScreen* s : screens_)
+            if (s->shows_screen && s->configured) prepare(*s);
+    }
     for (SaverScreen* s : screens_) {
         if (!s->shows_screen || !s->configured) continue;
         s->unsent.unite(dirty);
@@ -182,29 +305,45 @@ void SaverScreens::changed(const uint32_t* pixels, int width, int height, const 
 }
 
 void SaverScreens::present() {
+    follow_outputs();
     for (SaverScreen* s : screens_) {
-        if (s->configured && !s->waiting_for_frame && !s->closed && !s->unsent.empty()) send(*s);
+        if (!s->configured || s->waiting_for_frame || s->closed || s->unsent.empty()) continue;
+        if (s->shows_screen && frame_buffer_ && frame_busy_ && frame_releases_) continue;
+        send(*s);
     }
 }
 
+// Brings a copy of the screen up to date: the bands that changed since it was last written.
+void SaverScreens::copy_into(ShmBuffer& b) {
+    b.stale.for_each_rect([&](const Rect& r) {
+        const int right = std::min({r.right, b.width, fb_width_});
+        const int bottom = std::min({r.bottom, b.height, fb_height_});
+        if (right <= r.left) return;
+        for (int y = r.top; y < bottom; ++y) {
+            std::memcpy(b.pixels + static_cast<size_t>(y) * b.width + r.left,
+                        pixels_ + static_cast<size_t>(y) * fb_width_ + r.left,
+                        static_cast<size_t>(right - r.left) * 4);
+        }
+    });
+    b.stale.clear();
+}
+
 void SaverScreens::send(SaverScreen& s) {
-    ShmBuffer* b = !s.buffers[0].busy ? &s.buffers[0] : !s.buffers[1].busy ? &s.buffers[1] : nullptr;
-    if (!b || !b->buffer || (s.shows_screen && !pixels_)) return;
-    if (s.shows_screen) {
-        // Bring the buffer up to date: the bands that changed since it was last written.
-        b->stale.for_each_rect([&](const Rect& r) {
-            const int right = std::min({r.right, b->width, fb_width_});
-            const int bottom = std::min({r.bottom, b->height, fb_height_});
-            if (right <= r.left) return;
-            for (int y = r.top; y < bottom; ++y) {
-                std::memcpy(b->pixels + static_cast<size_t>(y) * b->width + r.left,
-                            pixels_ + static_cast<size_t>(y) * fb_width_ + r.left,
-                            static_cast<size_t>(right - r.left) * 4);
-            }
-        });
+    wl_buffer* buffer = nullptr;
+    if (s.shows_screen && frame_buffer_) {
+        buffer = frame_buffer_;
+        frame_busy_ = true;
+    } else if (s.shows_screen) {
+        ShmBuffer* b = !s.buffers[0].busy ? &s.buffers[0] : !s.buffers[1].busy ? &s.buffers[1] : nullptr;
+        if (!b || !b->buffer || !pixels_) return;
+        copy_into(*b);
+        b->busy = true;
+        buffer = b->buffer;
+    } else {
+        buffer = s.buffers[0].buffer;
     }
-    b->stale.clear();
-    wl_surface_attach(s.surface, b->buffer, 0, 0);
+    if (!buffer) return;
+    wl_surface_attach(s.surface, buffer, 0, 0);
     s.unsent.for_each_rect([&](const Rect& r) {
         wl_surface_damage_buffer(s.surface, r.left, r.top, r.width(), r.height());
     });
@@ -212,7 +351,6 @@ void SaverScreens::send(SaverScreen& s) {
     s.frame = wl_surface_frame(s.surface);
     wl_callback_add_listener(s.frame, &kFrame, &s);
     s.waiting_for_frame = true;
-    b->busy = true;
     wl_surface_commit(s.surface);
 }
 
@@ -220,10 +358,6 @@ const SaverScreen* SaverScreens::find(wl_surface* surface) const {
     for (const SaverScreen* s : screens_)
         if (s->surface == surface) return s;
     return nullptr;
-}
-
-bool SaverScreens::any_closed() const {
-    return std::any_of(screens_.begin(), screens_.end(), [](const SaverScreen* s) { return s->closed; });
 }
 
 }  // namespace tav::display::wayland

@@ -1,12 +1,19 @@
 // The saver's screens on a Wayland compositor: one surface for each output, the first showing
 // the module's screen and the others black. Where the compositor offers the layer shell, each
 // is a surface of the overlay layer above panels and bars with the keyboard exclusively ours;
-// elsewhere a full-screen window of the desktop on its output.
+// elsewhere a full-screen window of the desktop on its output. An output that comes while the
+// saver is shown gets a black screen of its own; one that goes takes its screen with it (the
+// next one shows the module's screen if it was the first's).
 //
-// The framebuffer goes to the compositor in shared memory (wl_shm): two buffers, each brought
-// up to date with what changed since it was last sent (the changed bands only), attached with
-// those bands as damage; the next frame is sent when the compositor's frame callback says the
-// last one was taken.
+// The framebuffer goes to the compositor without a copy: GDI places it in a file of shared
+// memory (gdi::PixelSharing::File), which is one wl_shm buffer attached with the changed bands
+// as damage; the next frame is sent when the compositor's frame callback says the last one was
+// taken, and, on a compositor that copies the buffer and then releases it, once it has. (One
+// that reads the buffer where it lies, as sway drawing in software does, holds it until another
+// buffer replaces it, so never releases the only one: there the frame callback says it all.)
+// Where that file could not be had, two buffers of our own are each brought up to date
+// with the changed bands instead. A black screen is a small black buffer that the viewporter
+// scales to the output, or a black buffer of its size where the compositor has no viewporter.
 #pragma once
 
 #include <wayland-client.h>
@@ -18,6 +25,7 @@
 #include "base/geometry.h"
 #include "display/wayland/wayland_globals.h"
 
+struct wp_viewport;
 struct xdg_surface;
 struct xdg_toplevel;
 struct zwlr_layer_surface_v1;
@@ -26,7 +34,7 @@ namespace tav::display::wayland {
 
 struct ShmBuffer {
     wl_buffer* buffer = nullptr;
-    uint32_t* pixels = nullptr;
+    uint32_t* pixels = nullptr;  // our mapping of it, when we write it
     size_t bytes = 0;
     int width = 0;
     int height = 0;
@@ -35,10 +43,12 @@ struct ShmBuffer {
 };
 
 struct SaverScreen {
+    wl_output* output = nullptr;
     wl_surface* surface = nullptr;
     zwlr_layer_surface_v1* layer = nullptr;
     xdg_surface* xdg = nullptr;
     xdg_toplevel* toplevel = nullptr;
+    wp_viewport* viewport = nullptr;
     Point origin;              // its top left corner on the module's screen
     int width = 0;             // as the compositor configured it
     int height = 0;
@@ -46,39 +56,59 @@ struct SaverScreen {
     bool configured = false;
     bool waiting_for_frame = false;
     wl_callback* frame = nullptr;  // the frame callback asked for, until it comes
-    bool closed = false;       // the compositor took it away (an output went)
-    ShmBuffer buffers[2];
+    bool closed = false;       // the compositor took it away (its output went)
+    ShmBuffer buffers[2];      // copies of the screen, or [0] black, when not shared
     DirtyArea unsent;          // changed since the last commit
 };
 
 class SaverScreens {
 public:
     explicit SaverScreens(Globals* g) : g_(g) {}
+    ~SaverScreens() { hide(); }
+    SaverScreens(const SaverScreens&) = delete;
+    SaverScreens& operator=(const SaverScreens&) = delete;
+
     // Makes a surface on every output; the first shows the module's screen.
     void show();
     void hide();
-    bool shown() const { return !screens_.empty(); }
+    bool shown() const { return shown_; }
     // The framebuffer and what changed in it; sent when the compositor is ready for a frame.
-    void changed(const uint32_t* pixels, int width, int height, const DirtyArea& dirty);
-    // Sends what changed to every screen that is ready for it.
+    // `shared_fd` is the file that holds it from its first byte, or -1.
+    void changed(const uint32_t* pixels, int width, int height, int shared_fd, const DirtyArea& dirty);
+    // Follows the outputs that came and went, then sends what changed to every screen that is
+    // ready for it.
     void present();
     // The screen of a surface that input came to, or none.
     const SaverScreen* find(wl_surface* surface) const;
-    // True when a screen was closed by the compositor (an output went away).
-    bool any_closed() const;
 
     // For the listeners.
     void configured(SaverScreen* s, uint32_t width, uint32_t height);
+    void frame_released() {
+        frame_busy_ = false;
+        frame_releases_ = true;
+    }
 
 private:
-    void make_buffers(SaverScreen& s);
+    void add(const OutputInfo& o, bool shows_screen);
+    void remove(SaverScreen* s);
+    void follow_outputs();
+    void place();
+    void share_frame(int fd, size_t bytes);
+    void prepare(SaverScreen& s);
+    void copy_into(ShmBuffer& b);
     void send(SaverScreen& s);
 
     Globals* g_;
+    bool shown_ = false;
     std::vector<SaverScreen*> screens_;
     const uint32_t* pixels_ = nullptr;
     int fb_width_ = 0;
     int fb_height_ = 0;
+    // The framebuffer itself as a buffer, when it lies in a shared file.
+    wl_buffer* frame_buffer_ = nullptr;
+    const uint32_t* frame_pixels_ = nullptr;  // the framebuffer it was made for
+    bool frame_busy_ = false;      // committed, and not released yet
+    bool frame_releases_ = false;  // the compositor has released it once: it copies it
 };
 
 }  // namespace tav::display::wayland
