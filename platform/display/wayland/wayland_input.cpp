@@ -2,6 +2,7 @@
 
 #include <linux/input-event-codes.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -147,7 +148,10 @@ void SeatInput::keymap(uint32_t format, int fd, uint32_t size) {
     if (keymap_) xkb_keymap_unref(keymap_);
     state_ = nullptr;
     keymap_ = nullptr;
-    if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 0 && xkb_) {
+    // A size beyond the file's end would fault on reading the mapping past it.
+    struct stat file {};
+    const bool whole = fstat(fd, &file) == 0 && file.st_size >= static_cast<off_t>(size);
+    if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 0 && whole && xkb_) {
         void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
         if (text != MAP_FAILED) {
             keymap_ = xkb_keymap_new_from_buffer(xkb_, static_cast<const char*>(text),
@@ -158,7 +162,8 @@ void SeatInput::keymap(uint32_t format, int fd, uint32_t size) {
         }
     }
     close(fd);
-    // A keymap that cannot be read (an empty one) leaves the keyboard typing nothing.
+    // A keymap that cannot be read (an empty one, one that says more than its file holds, one
+    // that is no keymap) leaves the keyboard typing nothing.
     if (keymap_) state_ = xkb_state_new(keymap_);
 }
 

@@ -1,0 +1,153 @@
+// The Wayland display against seats and keymaps that real compositors seldom give, on a tiny
+// compositor of our own (tools/seat_compositor.cpp): no seat, a pointer or a keyboard alone,
+// keymaps that are missing, empty, no keymap, larger than their file, or not to be mapped.
+// Each gives a saver that shows (the compositor sees buffers committed) and either ends on the
+// input that the seat can give or types nothing and ends on SIGTERM; never a crash. A
+// compositor without a shell is a clear error.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "support/process.h"
+#include "support/skip.h"
+#include "support/tavelo_run.h"
+#include "support/temp_dir.h"
+
+#ifndef TAVELO_SEAT_COMPOSITOR
+#define TAVELO_SEAT_COMPOSITOR ""  // not built: no wayland-server, or no Wayland display
+#endif
+
+namespace tav::testing {
+namespace {
+
+constexpr milliseconds kBound{10000};
+
+struct SeatCase {
+    const char* name;
+    const char* seat;    // --seat
+    const char* keymap;  // --keymap
+    const char* input;   // a command to the compositor once the saver shows, or ""
+    int status;          // the saver's end: 0 on the input, 143 on SIGTERM, 2 for an error
+};
+
+void PrintTo(const SeatCase& c, std::ostream* out) { *out << c.name; }
+
+class WaylandSeats : public ::testing::TestWithParam<SeatCase> {
+protected:
+    void SetUp() override {
+        if (!*TAVELO_SEAT_COMPOSITOR)
+            TAVELO_CANNOT_RUN("these tests need libwayland-dev's server library and the Wayland display");
+    }
+
+    void TearDown() override {
+        if (commands_ >= 0) close(commands_);  // the compositor ends with its input
+        if (compositor_ && !compositor_->wait(kBound)) compositor_->kill_now();
+    }
+
+    std::filesystem::path runtime() const { return box_.dir().file("compositor-runtime"); }
+    std::string log() const { return box_.dir().read("compositor.log"); }
+    std::string saver_output() const { return "--- saver:\n" + box_.dir().read("saver.log"); }
+
+    // Starts the compositor; its socket's name.
+    std::string start_compositor(const SeatCase& c) {
+        std::filesystem::create_directories(runtime());
+        chmod(runtime().c_str(), 0700);
+        int ends[2];
+        EXPECT_EQ(pipe2(ends, O_CLOEXEC), 0);
+        std::vector<std::string> argv = {TAVELO_SEAT_COMPOSITOR, std::string("--seat=") + c.seat,
+                                         std::string("--keymap=") + c.keymap};
+        if (c.status == 2) argv.push_back("--no-shell");
+        compositor_ = std::make_unique<Process>(argv, std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtime().string()},
+                                                box_.dir().file("compositor.log"), ends[0]);
+        close(ends[0]);
+        commands_ = ends[1];
+        std::string name;
+        wait_for([&] {
+            const std::string text = log();
+            const size_t at = text.find("listening ");
+            if (at == std::string::npos || text.find('\n', at) == std::string::npos) return false;
+            name = text.substr(at + 10, text.find('\n', at) - at - 10);
+            return true;
+        });
+        return name;
+    }
+
+    // How many buffers the compositor has seen committed.
+    int buffers() const {
+        const std::string text = log();
+        int n = 0;
+        for (size_t at = text.find("buffer "); at != std::string::npos; at = text.find("buffer ", at + 1)) ++n;
+        return n;
+    }
+
+    static bool wait_for(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + kBound;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(milliseconds(10));
+        }
+        return true;
+    }
+
+    void command(const std::string& line) {
+        const std::string text = line + "\n";
+        ASSERT_EQ(write(commands_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+
+    Sandbox box_;
+    std::unique_ptr<Process> compositor_;
+    int commands_ = -1;
+};
+
+TEST_P(WaylandSeats, ShowsAndEndsCleanlyOrSaysWhy) {
+    const SeatCase& c = GetParam();
+    const std::string socket = start_compositor(c);
+    ASSERT_FALSE(socket.empty()) << log();
+    std::filesystem::create_directories(box_.windows_dir());
+    std::filesystem::create_directories(box_.runtime_dir());
+    Process saver({tavelo_binary(), "--display=wayland", "--windows-dir=" + box_.windows_dir().string(), "/s"},
+                  {"XDG_RUNTIME_DIR=" + runtime().string(), "WAYLAND_DISPLAY=" + socket,
+                   "TAVELO_RUNTIME_DIR=" + box_.runtime_dir().string(), "TAVELO_WINDOWS_DIR", "DISPLAY"},
+                  box_.dir().file("saver.log"));
+    if (c.status == 2) {
+        EXPECT_EQ(saver.wait(kBound), 2) << saver_output();
+        EXPECT_NE(box_.dir().read("saver.log").find("offers no screen"), std::string::npos) << saver_output();
+        return;
+    }
+    ASSERT_TRUE(wait_for([&] { return buffers() > 0; })) << "nothing shown\n" << log() << saver_output();
+    if (*c.input) command(c.input);
+    if (c.status == 143) {
+        // Two more frames: the second is drawn after the input was read.
+        const int seen = buffers();
+        EXPECT_TRUE(wait_for([&] { return buffers() >= seen + 2 || !saver.running(); }));
+        saver.send(SIGTERM);
+    }
+    const std::optional<int> status = saver.wait(kBound);
+    if (!status) saver.kill_now();
+    EXPECT_EQ(status, c.status) << saver_output();
+    EXPECT_FALSE(saver.signaled()) << saver_output();
+    const std::string out = box_.dir().read("saver.log");
+    EXPECT_EQ(out.find("Sanitizer"), std::string::npos) << out;
+    EXPECT_EQ(out.find("runtime error"), std::string::npos) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WaylandSeats,
+    ::testing::Values(SeatCase{"NoSeat", "none", "plain", "", 143},
+                      SeatCase{"PointerOnly", "pointer", "plain", "move 80 0", 0},
+                      SeatCase{"KeyboardOnly", "keyboard", "plain", "key", 0},
+                      SeatCase{"KeymapFormatNone", "keyboard", "no-keymap", "key", 143},
+                      SeatCase{"EmptyKeymap", "keyboard", "empty", "key", 143},
+                      SeatCase{"GarbageKeymap", "keyboard", "garbage", "key", 143},
+                      SeatCase{"KeymapPastItsFile", "both", "past-its-end", "key", 143},
+                      SeatCase{"UnmappableKeymap", "keyboard", "unmappable", "key", 143},
+                      SeatCase{"NoShell", "both", "plain", "", 2}),
+    [](const ::testing::TestParamInfo<SeatCase>& p) { return p.param.name; });
+
+}  // namespace
+}  // namespace tav::testing

@@ -1,0 +1,359 @@
+// A tiny Wayland compositor for the tests of odd seats: it offers what the saver needs to show
+// (wl_compositor, wl_shm, one 640x480 output, and the layer shell unless told otherwise) and a
+// seat made as the command line says, so that a client meets a seat or a keymap that real
+// compositors seldom give. It draws nothing; it writes what the client does to standard output,
+// one line each, flushed:
+//
+//   listening NAME     its socket, in XDG_RUNTIME_DIR
+//   buffer W H         a commit with a wl_shm buffer of W by H pixels attached
+//
+// and reads commands from standard input: "key" presses and releases one key (evdev KEY_A),
+// "move DX DY" moves the pointer by (DX, DY) over the client's first surface.
+//
+//   tavelo-test-seat-compositor --seat=none|pointer|keyboard|both
+//       [--keymap=plain|no-keymap|empty|garbage|past-its-end|unmappable] [--no-shell]
+//
+// Keymaps: plain is a small keymap in which KEY_A types "a"; no-keymap says the format
+// no_keymap; empty is a file of size 0; garbage is text that is no keymap; past-its-end says a
+// size beyond the file's end; unmappable is a pipe, which cannot be mapped.
+#include <fcntl.h>
+#include <linux/input-event-codes.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-server.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "wlr-layer-shell-unstable-v1-server-protocol.h"
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+struct Server {
+    wl_display* display = nullptr;
+    bool pointer = false;
+    bool keyboard = false;
+    std::string keymap = "plain";
+    std::vector<wl_resource*> pointers;
+    std::vector<wl_resource*> keyboards;
+    wl_resource* shown = nullptr;  // the first surface with a buffer: where input goes
+    double x = kWidth / 2.0;
+    double y = kHeight / 2.0;
+};
+
+Server g;
+
+struct Surface {
+    wl_resource* resource = nullptr;
+    wl_resource* layer = nullptr;
+    bool configured = false;
+    wl_resource* pending = nullptr;  // the buffer attached since the last commit
+    std::vector<wl_resource*> frames;
+};
+
+void say(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+void destroy_resource(wl_client*, wl_resource* r) { wl_resource_destroy(r); }
+
+// ---- what the seat gives: enters, keys, motion ----
+
+void enter_keyboard(wl_resource* keyboard) {
+    if (!g.shown || wl_resource_get_client(keyboard) != wl_resource_get_client(g.shown)) return;
+    wl_array keys;
+    wl_array_init(&keys);
+    wl_keyboard_send_enter(keyboard, wl_display_next_serial(g.display), g.shown, &keys);
+    wl_array_release(&keys);
+}
+
+void enter_pointer(wl_resource* pointer) {
+    if (!g.shown || wl_resource_get_client(pointer) != wl_resource_get_client(g.shown)) return;
+    wl_pointer_send_enter(pointer, wl_display_next_serial(g.display), g.shown,
+                          wl_fixed_from_double(g.x), wl_fixed_from_double(g.y));
+    if (wl_resource_get_version(pointer) >= WL_POINTER_FRAME_SINCE_VERSION) wl_pointer_send_frame(pointer);
+}
+
+// The keymap's descriptor and size, as the command line asks.
+int keymap_fd(uint32_t* format, uint32_t* size) {
+    *format = WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1;
+    if (g.keymap == "no-keymap") {
+        *format = WL_KEYBOARD_KEYMAP_FORMAT_NO_KEYMAP;
+        *size = 0;
+        return open("/dev/null", O_RDONLY | O_CLOEXEC);
+    }
+    if (g.keymap == "unmappable") {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0) return -1;
+        close(ends[1]);
+        *size = 4096;
+        return ends[0];
+    }
+    std::string text;
+    if (g.keymap == "plain") {
+        text = "xkb_keymap { xkb_keycodes { minimum = 8; maximum = 255; <AC01> = 38; };"
+               " xkb_types { }; xkb_compat { };"
+               " xkb_symbols { key <AC01> { [ a, A ] }; }; };";
+        text.push_back('\0');
+    } else if (g.keymap == "garbage") {
+        text = std::string("}{ not a keymap \x01\x02\xff", 20);
+        text.push_back('\0');
+    } else if (g.keymap == "past-its-end") {
+        text.assign(4096, 'x');  // a whole page, no end of text within it
+    }
+    const int fd = memfd_create("keymap", MFD_CLOEXEC);
+    if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return -1;
+    *size = g.keymap == "past-its-end" ? 65536 : static_cast<uint32_t>(text.size());
+    return fd;
+}
+
+void send_key() {
+    const uint32_t time = 0;
+    for (wl_resource* k : g.keyboards) {
+        if (!g.shown || wl_resource_get_client(k) != wl_resource_get_client(g.shown)) continue;
+        wl_keyboard_send_key(k, wl_display_next_serial(g.display), time, KEY_A,
+                             WL_KEYBOARD_KEY_STATE_PRESSED);
+        wl_keyboard_send_key(k, wl_display_next_serial(g.display), time, KEY_A,
+                             WL_KEYBOARD_KEY_STATE_RELEASED);
+    }
+}
+
+void send_motion(double dx, double dy) {
+    g.x += dx;
+    g.y += dy;
+    for (wl_resource* p : g.pointers) {
+        if (!g.shown || wl_resource_get_client(p) != wl_resource_get_client(g.shown)) continue;
+        wl_pointer_send_motion(p, 0, wl_fixed_from_double(g.x), wl_fixed_from_double(g.y));
+        if (wl_resource_get_version(p) >= WL_POINTER_FRAME_SINCE_VERSION) wl_pointer_send_frame(p);
+    }
+}
+
+int on_command(int fd, uint32_t, void*) {
+    static std::string pending;
+    char chunk[256];
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n <= 0) {
+        wl_display_terminate(g.display);
+        return 0;
+    }
+    pending.append(chunk, static_cast<size_t>(n));
+    for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+        std::istringstream in(pending.substr(0, end));
+        std::string word;
+        in >> word;
+        double dx = 0, dy = 0;
+        if (word == "key") send_key();
+        else if (word == "move" && in >> dx >> dy) send_motion(dx, dy);
+    }
+    return 0;
+}
+
+// ---- the seat ----
+
+void forget(std::vector<wl_resource*>& list, wl_resource* r) {
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] == r) list.erase(list.begin() + static_cast<long>(i));
+}
+
+void pointer_gone(wl_resource* r) { forget(g.pointers, r); }
+void keyboard_gone(wl_resource* r) { forget(g.keyboards, r); }
+
+void set_cursor(wl_client*, wl_resource*, uint32_t, wl_resource*, int32_t, int32_t) {}
+const struct wl_pointer_interface kPointer = {set_cursor, destroy_resource};
+const struct wl_keyboard_interface kKeyboard = {destroy_resource};
+
+void get_pointer(wl_client* client, wl_resource* seat, uint32_t id) {
+    wl_resource* r = wl_resource_create(client, &wl_pointer_interface, wl_resource_get_version(seat), id);
+    wl_resource_set_implementation(r, &kPointer, nullptr, pointer_gone);
+    g.pointers.push_back(r);
+    enter_pointer(r);
+}
+
+void get_keyboard(wl_client* client, wl_resource* seat, uint32_t id) {
+    wl_resource* r = wl_resource_create(client, &wl_keyboard_interface, wl_resource_get_version(seat), id);
+    wl_resource_set_implementation(r, &kKeyboard, nullptr, keyboard_gone);
+    g.keyboards.push_back(r);
+    uint32_t format = 0, size = 0;
+    const int fd = keymap_fd(&format, &size);
+    if (fd >= 0) {
+        wl_keyboard_send_keymap(r, format, fd, size);
+        close(fd);
+    }
+    enter_keyboard(r);
+}
+
+void get_touch(wl_client* client, wl_resource*, uint32_t) {
+    wl_client_post_implementation_error(client, "this seat has no touch");
+}
+
+const struct wl_seat_interface kSeat = {get_pointer, get_keyboard, get_touch, destroy_resource};
+
+void bind_seat(wl_client* client, void*, uint32_t version, uint32_t id) {
+    wl_resource* r = wl_resource_create(client, &wl_seat_interface, static_cast<int>(version), id);
+    wl_resource_set_implementation(r, &kSeat, nullptr, nullptr);
+    uint32_t caps = 0;
+    if (g.pointer) caps |= WL_SEAT_CAPABILITY_POINTER;
+    if (g.keyboard) caps |= WL_SEAT_CAPABILITY_KEYBOARD;
+    wl_seat_send_capabilities(r, caps);
+    if (version >= WL_SEAT_NAME_SINCE_VERSION) wl_seat_send_name(r, "seat0");
+}
+
+// ---- the output ----
+
+const struct wl_output_interface kOutput = {destroy_resource};
+
+void bind_output(wl_client* client, void*, uint32_t version, uint32_t id) {
+    wl_resource* r = wl_resource_create(client, &wl_output_interface, static_cast<int>(version), id);
+    wl_resource_set_implementation(r, &kOutput, nullptr, nullptr);
+    wl_output_send_geometry(r, 0, 0, 0, 0, WL_OUTPUT_SUBPIXEL_UNKNOWN, "test", "test",
+                            WL_OUTPUT_TRANSFORM_NORMAL);
+    wl_output_send_mode(r, WL_OUTPUT_MODE_CURRENT, kWidth, kHeight, 60000);
+    if (version >= WL_OUTPUT_SCALE_SINCE_VERSION) wl_output_send_scale(r, 1);
+    if (version >= WL_OUTPUT_DONE_SINCE_VERSION) wl_output_send_done(r);
+}
+
+// ---- surfaces ----
+
+Surface* of(wl_resource* r) { return static_cast<Surface*>(wl_resource_get_user_data(r)); }
+
+void attach(wl_client*, wl_resource* r, wl_resource* buffer, int32_t, int32_t) { of(r)->pending = buffer; }
+void damage(wl_client*, wl_resource*, int32_t, int32_t, int32_t, int32_t) {}
+void set_region(wl_client*, wl_resource*, wl_resource*) {}
+void set_int(wl_client*, wl_resource*, int32_t) {}
+
+void frame(wl_client* client, wl_resource* r, uint32_t id) {
+    of(r)->frames.push_back(wl_resource_create(client, &wl_callback_interface, 1, id));
+}
+
+void commit(wl_client*, wl_resource* r) {
+    Surface* s = of(r);
+    if (s->layer && !s->configured) {
+        s->configured = true;
+        zwlr_layer_surface_v1_send_configure(s->layer, wl_display_next_serial(g.display), kWidth, kHeight);
+    }
+    if (s->pending) {
+        if (wl_shm_buffer* shm = wl_shm_buffer_get(s->pending)) {
+            say("buffer " + std::to_string(wl_shm_buffer_get_width(shm)) + " " +
+                std::to_string(wl_shm_buffer_get_height(shm)));
+        }
+        // Taken at once, as a compositor that copies the pixels takes them.
+        wl_buffer_send_release(s->pending);
+        s->pending = nullptr;
+        if (!g.shown) {
+            g.shown = r;
+            for (wl_resource* k : g.keyboards) enter_keyboard(k);
+            for (wl_resource* p : g.pointers) enter_pointer(p);
+        }
+    }
+    for (wl_resource* f : s->frames) {
+        wl_callback_send_done(f, 0);
+        wl_resource_destroy(f);
+    }
+    s->frames.clear();
+}
+
+const struct wl_surface_interface kSurface = {
+    destroy_resource, attach, damage, frame, set_region, set_region, commit, set_int, set_int, damage, nullptr};
+
+void surface_gone(wl_resource* r) {
+    Surface* s = of(r);
+    if (g.shown == r) g.shown = nullptr;
+    if (s->layer) wl_resource_set_user_data(s->layer, nullptr);
+    for (wl_resource* f : s->frames) wl_resource_destroy(f);
+    delete s;
+}
+
+void create_surface(wl_client* client, wl_resource* compositor, uint32_t id) {
+    auto* s = new Surface;
+    s->resource = wl_resource_create(client, &wl_surface_interface, wl_resource_get_version(compositor), id);
+    wl_resource_set_implementation(s->resource, &kSurface, s, surface_gone);
+}
+
+void region_rect(wl_client*, wl_resource*, int32_t, int32_t, int32_t, int32_t) {}
+const struct wl_region_interface kRegion = {destroy_resource, region_rect, region_rect};
+
+void create_region(wl_client* client, wl_resource* compositor, uint32_t id) {
+    wl_resource* r = wl_resource_create(client, &wl_region_interface, wl_resource_get_version(compositor), id);
+    wl_resource_set_implementation(r, &kRegion, nullptr, nullptr);
+}
+
+const struct wl_compositor_interface kCompositor = {create_surface, create_region};
+
+void bind_compositor(wl_client* client, void*, uint32_t version, uint32_t id) {
+    wl_resource* r = wl_resource_create(client, &wl_compositor_interface, static_cast<int>(version), id);
+    wl_resource_set_implementation(r, &kCompositor, nullptr, nullptr);
+}
+
+// ---- the layer shell ----
+
+void set_size(wl_client*, wl_resource*, uint32_t, uint32_t) {}
+void set_uint(wl_client*, wl_resource*, uint32_t) {}
+void set_margin(wl_client*, wl_resource*, int32_t, int32_t, int32_t, int32_t) {}
+void get_popup(wl_client*, wl_resource*, wl_resource*) {}
+void layer_gone(wl_resource* r) {
+    if (auto* s = static_cast<Surface*>(wl_resource_get_user_data(r))) s->layer = nullptr;
+}
+
+const struct zwlr_layer_surface_v1_interface kLayerSurface = {
+    set_size, set_uint, set_int, set_margin, set_uint, get_popup, set_uint, destroy_resource, set_uint};
+
+void get_layer_surface(wl_client* client, wl_resource* shell, uint32_t id, wl_resource* surface,
+                       wl_resource*, uint32_t, const char*) {
+    wl_resource* r = wl_resource_create(client, &zwlr_layer_surface_v1_interface,
+                                        wl_resource_get_version(shell), id);
+    Surface* s = of(surface);
+    s->layer = r;
+    wl_resource_set_implementation(r, &kLayerSurface, s, layer_gone);
+}
+
+const struct zwlr_layer_shell_v1_interface kLayerShell = {get_layer_surface};
+
+void bind_layer_shell(wl_client* client, void*, uint32_t version, uint32_t id) {
+    wl_resource* r = wl_resource_create(client, &zwlr_layer_shell_v1_interface, static_cast<int>(version), id);
+    wl_resource_set_implementation(r, &kLayerShell, nullptr, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string seat = "both";
+    bool shell = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--seat=", 0) == 0) seat = arg.substr(7);
+        else if (arg.rfind("--keymap=", 0) == 0) g.keymap = arg.substr(9);
+        else if (arg == "--no-shell") shell = false;
+        else {
+            std::fprintf(stderr, "seat compositor: unknown option %s\n", arg.c_str());
+            return 2;
+        }
+    }
+    g.pointer = seat == "pointer" || seat == "both";
+    g.keyboard = seat == "keyboard" || seat == "both";
+    g.display = wl_display_create();
+    const char* socket = wl_display_add_socket_auto(g.display);
+    if (!socket) {
+        std::fprintf(stderr, "seat compositor: no socket in XDG_RUNTIME_DIR\n");
+        return 2;
+    }
+    wl_display_init_shm(g.display);
+    wl_global_create(g.display, &wl_compositor_interface, 4, nullptr, bind_compositor);
+    wl_global_create(g.display, &wl_output_interface, 2, nullptr, bind_output);
+    if (seat != "none") wl_global_create(g.display, &wl_seat_interface, 5, nullptr, bind_seat);
+    if (shell) wl_global_create(g.display, &zwlr_layer_shell_v1_interface, 1, nullptr, bind_layer_shell);
+    wl_event_loop_add_fd(wl_display_get_event_loop(g.display), STDIN_FILENO, WL_EVENT_READABLE,
+                         on_command, nullptr);
+    say(std::string("listening ") + socket);
+    wl_display_run(g.display);
+    wl_display_destroy_clients(g.display);
+    wl_display_destroy(g.display);
+    return 0;
+}
