@@ -158,6 +158,30 @@ TEST_P(NativeSaverOnTwoOutputs, CoversBothAndAMoveOnTheSecondEndsIt) {
     EXPECT_EQ(finish(*saver), 0) << output();
 }
 
+// Natively, an output that the compositor adds while the saver runs is covered in black, and
+// the saver runs on when it goes again.
+// (Through XWayland the compositor places the saver's windows itself.)
+class NativeSaver : public SwaySaver {};
+
+TEST_P(NativeSaver, CoversAnOutputAddedWhileItRunsAndRunsOnWhenItGoes) {
+    auto saver = start_saver(900, 700);
+    int status = -1;
+    wl().run({"swaymsg", "create_output"}, &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(shot_when([](const Image& s) { return s.count(kBlackPixel) == s.width * s.height; },
+                          "HEADLESS-2"))
+        << "the new output is not all black\n" << output();
+    wl().run({"swaymsg", "output", "HEADLESS-2", "disable"}, &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_FALSE(saver->wait(milliseconds(1000))) << "ended when the output went\n" << output();
+    EXPECT_TRUE(shot_when(&drawn)) << "no longer drawn\n" << output();
+    ASSERT_TRUE(wl().key("a"));
+    EXPECT_EQ(finish(*saver), 0) << output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, NativeSaver, ::testing::Values(Path{"Native", "wayland", true}),
+                         [](const ::testing::TestParamInfo<Path>& p) { return p.param.name; });
+
 INSTANTIATE_TEST_SUITE_P(Paths, NativeSaverOnTwoOutputs,
                          ::testing::Values(Path{"Native", "wayland", true}),
                          [](const ::testing::TestParamInfo<Path>& p) { return p.param.name; });
