@@ -2,7 +2,8 @@
 // compositor of our own (tools/seat_compositor.cpp): no seat, a pointer or a keyboard alone,
 // keymaps that are missing, empty, no keymap, larger than their file, or not to be mapped.
 // Each gives a saver that shows (the compositor sees buffers committed) and either ends on the
-// input that the seat can give or types nothing and ends on SIGTERM; never a crash. A
+// input that the seat can give (a key, a move, the keyboard taken away) or types nothing and
+// ends on SIGTERM; never a crash. A
 // compositor without a shell is a clear error.
 #include <gtest/gtest.h>
 
@@ -141,6 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SeatCase{"NoSeat", "none", "plain", "", 143},
                       SeatCase{"PointerOnly", "pointer", "plain", "move 80 0", 0},
                       SeatCase{"KeyboardOnly", "keyboard", "plain", "key", 0},
+                      // The keyboard taken by another program: the saver loses the activation.
+                      SeatCase{"KeyboardTakenAway", "keyboard", "plain", "leave", 0},
                       SeatCase{"KeymapFormatNone", "keyboard", "no-keymap", "key", 143},
                       SeatCase{"EmptyKeymap", "keyboard", "empty", "key", 143},
                       SeatCase{"GarbageKeymap", "keyboard", "garbage", "key", 143},

@@ -149,6 +149,7 @@ void pump(int timeout_ms) {
         std::fputs("tavelo: the Wayland compositor went away\n", stderr);
         quit(1);
     }
+    s.input->settle_focus();
 }
 
 int timeout_for(uint64_t deadline_ms) {

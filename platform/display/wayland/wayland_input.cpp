@@ -45,8 +45,10 @@ const wl_pointer_listener kPointer = {pointer_enter, pointer_leave, pointer_moti
 void keyboard_keymap(void* data, wl_keyboard*, uint32_t format, int fd, uint32_t size) {
     of(data)->keymap(format, fd, size);
 }
-void keyboard_enter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
-void keyboard_leave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
+void keyboard_enter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
+    of(data)->keyboard_entered(surface);
+}
+void keyboard_leave(void* data, wl_keyboard*, uint32_t, wl_surface*) { of(data)->keyboard_left(); }
 void keyboard_key(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
     of(data)->key(key, state == WL_KEYBOARD_KEY_STATE_PRESSED);
 }
@@ -189,7 +191,36 @@ void SeatInput::key(uint32_t code, bool pressed) {
             e.ch = ansi_from_unicode(xkb_state_key_get_utf32(state_, keycode));
     }
     if (!e.vk && !e.ch) return;
+    std::erase(held_, e.vk);
+    if (pressed && e.vk) held_.push_back(e.vk);
     ready_->push(e);
+}
+
+void SeatInput::keyboard_entered(wl_surface* surface) {
+    keyboard_on_ = surface;
+    if (!focus_lost_) return;
+    focus_lost_ = false;
+    ready_->push(make(EventKind::FocusBack));
+}
+
+void SeatInput::keyboard_left() {
+    keyboard_on_ = nullptr;
+    left_ = true;
+    // No release comes for a key held as the keyboard left.
+    for (const uint8_t vk : held_) {
+        Event e = make(EventKind::KeyUp);
+        e.vk = vk;
+        ready_->push(e);
+    }
+    held_.clear();
+}
+
+void SeatInput::settle_focus() {
+    if (!left_) return;
+    left_ = false;
+    if (keyboard_on_ || focus_lost_) return;
+    focus_lost_ = true;
+    ready_->push(make(EventKind::FocusLost));
 }
 
 void SeatInput::modifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group) {

@@ -6,9 +6,15 @@
 //
 // The compositor tells where the pointer is only once it is over one of our surfaces: the
 // first position is EventKind::PointerFound, not a movement.
+//
+// The keyboard leaving all our surfaces (another program took it; with the layer shell's
+// exclusive keyboard it does not happen) is EventKind::FocusLost, its return FocusBack, as on
+// the SDL display; the keys held as it left are released then.
 #pragma once
 
 #include <wayland-client.h>
+
+#include <vector>
 
 #include "display/event_queue.h"
 #include "display/wayland/wayland_screens.h"
@@ -37,6 +43,11 @@ public:
     void button(uint32_t code, bool pressed);
     void keymap(uint32_t format, int fd, uint32_t size);
     void key(uint32_t code, bool pressed);
+    void keyboard_entered(wl_surface* surface);
+    void keyboard_left();
+    // After the compositor's events are handled: a keyboard that left without coming back to
+    // another surface of ours (a move between two of them is a leave and an enter at once).
+    void settle_focus();
     void modifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group);
 
 private:
@@ -51,6 +62,10 @@ private:
     xkb_keymap* keymap_ = nullptr;
     xkb_state* state_ = nullptr;
     uint32_t enter_serial_ = 0;
+    wl_surface* keyboard_on_ = nullptr;  // the surface that has the keyboard
+    bool left_ = false;                  // it left since the last settle_focus
+    bool focus_lost_ = false;            // FocusLost was said, and no FocusBack yet
+    std::vector<uint8_t> held_;          // the virtual keys held down
     bool pointer_visible_ = true;
     bool found_ = false;          // the pointer's place is known
     const SaverScreen* over_ = nullptr;  // the screen that the pointer is over

@@ -8,7 +8,8 @@
 //   buffer W H         a commit with a wl_shm buffer of W by H pixels attached
 //
 // and reads commands from standard input: "key" presses and releases one key (evdev KEY_A),
-// "move DX DY" moves the pointer by (DX, DY) over the client's first surface.
+// "leave" takes the keyboard away from the client, "move DX DY" moves the pointer by (DX, DY)
+// over the client's first surface.
 //
 //   tavelo-test-seat-compositor --seat=none|pointer|keyboard|both
 //       [--keymap=plain|no-keymap|empty|garbage|past-its-end|unmappable] [--no-shell]
@@ -126,6 +127,14 @@ void send_key() {
     }
 }
 
+// The keyboard goes to another program, as a desktop's focus moves.
+void send_leave() {
+    for (wl_resource* k : g.keyboards) {
+        if (!g.shown || wl_resource_get_client(k) != wl_resource_get_client(g.shown)) continue;
+        wl_keyboard_send_leave(k, wl_display_next_serial(g.display), g.shown);
+    }
+}
+
 void send_motion(double dx, double dy) {
     g.x += dx;
     g.y += dy;
@@ -151,6 +160,7 @@ int on_command(int fd, uint32_t, void*) {
         in >> word;
         double dx = 0, dy = 0;
         if (word == "key") send_key();
+        else if (word == "leave") send_leave();
         else if (word == "move" && in >> dx >> dy) send_motion(dx, dy);
     }
     return 0;
