@@ -4,7 +4,8 @@
 // Each gives a saver that shows (the compositor sees buffers committed) and either ends on the
 // input that the seat can give (a key, a move, the keyboard taken away) or types nothing and
 // ends on SIGTERM; never a crash. A
-// compositor without a shell is a clear error.
+// compositor without a shell is a clear error. And outputs that the same compositor adds and
+// takes away while the saver runs.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -38,7 +39,7 @@ struct SeatCase {
 
 void PrintTo(const SeatCase& c, std::ostream* out) { *out << c.name; }
 
-class WaylandSeats : public ::testing::TestWithParam<SeatCase> {
+class SeatCompositor : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!*TAVELO_SEAT_COMPOSITOR)
@@ -56,13 +57,18 @@ protected:
 
     // Starts the compositor; its socket's name.
     std::string start_compositor(const SeatCase& c) {
+        return start_compositor({std::string("--seat=") + c.seat, std::string("--keymap=") + c.keymap},
+                                c.status == 2);
+    }
+
+    std::string start_compositor(std::vector<std::string> options, bool shell_less) {
         std::filesystem::create_directories(runtime());
         chmod(runtime().c_str(), 0700);
         int ends[2];
         EXPECT_EQ(pipe2(ends, O_CLOEXEC), 0);
-        std::vector<std::string> argv = {TAVELO_SEAT_COMPOSITOR, std::string("--seat=") + c.seat,
-                                         std::string("--keymap=") + c.keymap};
-        if (c.status == 2) argv.push_back("--no-shell");
+        std::vector<std::string> argv = {TAVELO_SEAT_COMPOSITOR};
+        argv.insert(argv.end(), options.begin(), options.end());
+        if (shell_less) argv.push_back("--no-shell");
         compositor_ = std::make_unique<Process>(argv, std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtime().string()},
                                                 box_.dir().file("compositor.log"), ends[0]);
         close(ends[0]);
@@ -78,12 +84,40 @@ protected:
         return name;
     }
 
-    // How many buffers the compositor has seen committed.
-    int buffers() const {
+    // How many buffers the compositor has seen committed (of this description: "640 480 on 0").
+    int buffers(const std::string& what = "") const {
         const std::string text = log();
+        const std::string line = "buffer " + what;
         int n = 0;
-        for (size_t at = text.find("buffer "); at != std::string::npos; at = text.find("buffer ", at + 1)) ++n;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
         return n;
+    }
+
+    std::unique_ptr<Process> start_saver(const std::string& socket) {
+        std::filesystem::create_directories(box_.windows_dir());
+        std::filesystem::create_directories(box_.runtime_dir());
+        return std::make_unique<Process>(
+            std::vector<std::string>{tavelo_binary(), "--display=wayland",
+                                     "--windows-dir=" + box_.windows_dir().string(), "/s"},
+            std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtime().string(), "WAYLAND_DISPLAY=" + socket,
+                                     "TAVELO_RUNTIME_DIR=" + box_.runtime_dir().string(),
+                                     "TAVELO_WINDOWS_DIR", "DISPLAY"},
+            box_.dir().file("saver.log"));
+    }
+
+    // Ends the saver with SIGTERM: it ends as asked, not by a fault.
+    void terminate(Process& saver) {
+        saver.send(SIGTERM);
+        const std::optional<int> status = saver.wait(kBound);
+        if (!status) saver.kill_now();
+        EXPECT_EQ(status, 143) << saver_output();
+        no_sanitizer_report();
+    }
+
+    void no_sanitizer_report() const {
+        const std::string out = box_.dir().read("saver.log");
+        EXPECT_EQ(out.find("Sanitizer"), std::string::npos) << out;
+        EXPECT_EQ(out.find("runtime error"), std::string::npos) << out;
     }
 
     static bool wait_for(const std::function<bool()>& done) {
@@ -105,16 +139,14 @@ protected:
     int commands_ = -1;
 };
 
+class WaylandSeats : public SeatCompositor, public ::testing::WithParamInterface<SeatCase> {};
+
 TEST_P(WaylandSeats, ShowsAndEndsCleanlyOrSaysWhy) {
     const SeatCase& c = GetParam();
     const std::string socket = start_compositor(c);
     ASSERT_FALSE(socket.empty()) << log();
-    std::filesystem::create_directories(box_.windows_dir());
-    std::filesystem::create_directories(box_.runtime_dir());
-    Process saver({tavelo_binary(), "--display=wayland", "--windows-dir=" + box_.windows_dir().string(), "/s"},
-                  {"XDG_RUNTIME_DIR=" + runtime().string(), "WAYLAND_DISPLAY=" + socket,
-                   "TAVELO_RUNTIME_DIR=" + box_.runtime_dir().string(), "TAVELO_WINDOWS_DIR", "DISPLAY"},
-                  box_.dir().file("saver.log"));
+    auto started = start_saver(socket);
+    Process& saver = *started;
     if (c.status == 2) {
         EXPECT_EQ(saver.wait(kBound), 2) << saver_output();
         EXPECT_NE(box_.dir().read("saver.log").find("offers no screen"), std::string::npos) << saver_output();
@@ -132,9 +164,7 @@ TEST_P(WaylandSeats, ShowsAndEndsCleanlyOrSaysWhy) {
     if (!status) saver.kill_now();
     EXPECT_EQ(status, c.status) << saver_output();
     EXPECT_FALSE(saver.signaled()) << saver_output();
-    const std::string out = box_.dir().read("saver.log");
-    EXPECT_EQ(out.find("Sanitizer"), std::string::npos) << out;
-    EXPECT_EQ(out.find("runtime error"), std::string::npos) << out;
+    no_sanitizer_report();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -151,6 +181,28 @@ INSTANTIATE_TEST_SUITE_P(
                       SeatCase{"UnmappableKeymap", "keyboard", "unmappable", "key", 143},
                       SeatCase{"NoShell", "both", "plain", "", 2}),
     [](const ::testing::TestParamInfo<SeatCase>& p) { return p.param.name; });
+
+// An output plugged in while the saver runs gets a black screen of its size (this compositor
+// offers no viewporter); when the first output goes, the saver's screen goes to the one left,
+// and it runs on.
+using WaylandOutputs = SeatCompositor;
+
+TEST_F(WaylandOutputs, ANewOneIsCoveredAndTheScreenMovesWhenTheFirstGoes) {
+    const std::string socket = start_compositor({"--seat=both"}, false);
+    ASSERT_FALSE(socket.empty()) << log();
+    auto saver = start_saver(socket);
+    ASSERT_TRUE(wait_for([&] { return buffers("640 480 on 0") > 0; })) << log() << saver_output();
+    command("plug");
+    EXPECT_TRUE(wait_for([&] { return buffers("320 240 on 1") > 0; }))
+        << "the new output is not covered\n" << log() << saver_output();
+    command("unplug 0");
+    EXPECT_TRUE(wait_for([&] { return buffers("640 480 on 1") > 0 || !saver->running(); }))
+        << "the screen did not move to the output left\n" << log() << saver_output();
+    // It keeps drawing there.
+    const int seen = buffers("640 480 on 1");
+    EXPECT_TRUE(wait_for([&] { return buffers("640 480 on 1") >= seen + 2 || !saver->running(); }));
+    terminate(*saver);
+}
 
 }  // namespace
 }  // namespace tav::testing

@@ -158,12 +158,13 @@ TEST_P(NativeSaverOnTwoOutputs, CoversBothAndAMoveOnTheSecondEndsIt) {
     EXPECT_EQ(finish(*saver), 0) << output();
 }
 
-// Natively, an output that the compositor adds while the saver runs is covered in black, and
-// the saver runs on when it goes again.
+// Natively, an output that the compositor adds while the saver runs is covered in black. (Sway
+// 1.7 cannot take a headless output away again: a turned-off output keeps its global. The seat
+// compositor's tests take one away.)
 // (Through XWayland the compositor places the saver's windows itself.)
 class NativeSaver : public SwaySaver {};
 
-TEST_P(NativeSaver, CoversAnOutputAddedWhileItRunsAndRunsOnWhenItGoes) {
+TEST_P(NativeSaver, CoversAnOutputAddedWhileItRuns) {
     auto saver = start_saver(900, 700);
     int status = -1;
     wl().run({"swaymsg", "create_output"}, &status);
@@ -171,10 +172,6 @@ TEST_P(NativeSaver, CoversAnOutputAddedWhileItRunsAndRunsOnWhenItGoes) {
     EXPECT_TRUE(shot_when([](const Image& s) { return s.count(kBlackPixel) == s.width * s.height; },
                           "HEADLESS-2"))
         << "the new output is not all black\n" << output();
-    wl().run({"swaymsg", "output", "HEADLESS-2", "disable"}, &status);
-    ASSERT_EQ(status, 0);
-    EXPECT_FALSE(saver->wait(milliseconds(1000))) << "ended when the output went\n" << output();
-    EXPECT_TRUE(shot_when(&drawn)) << "no longer drawn\n" << output();
     ASSERT_TRUE(wl().key("a"));
     EXPECT_EQ(finish(*saver), 0) << output();
 }

@@ -1,15 +1,17 @@
-// A tiny Wayland compositor for the tests of odd seats: it offers what the saver needs to show
-// (wl_compositor, wl_shm, one 640x480 output, and the layer shell unless told otherwise) and a
-// seat made as the command line says, so that a client meets a seat or a keymap that real
-// compositors seldom give. It draws nothing; it writes what the client does to standard output,
-// one line each, flushed:
+// A tiny Wayland compositor for the tests of odd seats and of outputs that come and go: it
+// offers what the saver needs to show (wl_compositor, wl_shm, a 640x480 output, and the layer
+// shell unless told otherwise) and a seat made as the command line says, so that a client meets
+// a seat or a keymap that real compositors seldom give. It draws nothing; it writes what the
+// client does to standard output, one line each, flushed:
 //
-//   listening NAME     its socket, in XDG_RUNTIME_DIR
-//   buffer W H         a commit with a wl_shm buffer of W by H pixels attached
+//   listening NAME       its socket, in XDG_RUNTIME_DIR
+//   buffer W H on N      a commit with a wl_shm buffer of W by H pixels attached, on a layer
+//                        surface of output N (-1: none)
 //
 // and reads commands from standard input: "key" presses and releases one key (evdev KEY_A),
 // "leave" takes the keyboard away from the client, "move DX DY" moves the pointer by (DX, DY)
-// over the client's first surface.
+// over the client's first surface, "plug" adds an output of 320x240 right of the others, and
+// "unplug N" takes output N away (closing the layer surfaces on it, as compositors do).
 //
 //   tavelo-test-seat-compositor --seat=none|pointer|keyboard|both
 //       [--keymap=plain|no-keymap|empty|garbage|past-its-end|unmappable] [--no-shell]
@@ -23,6 +25,7 @@
 #include <unistd.h>
 #include <wayland-server.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,8 +40,16 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
+struct OutputSize {
+    int width, height;
+};
+
+struct Surface;
+
 struct Server {
     wl_display* display = nullptr;
+    std::vector<wl_global*> outputs;  // null once unplugged
+    std::vector<Surface*> surfaces;
     bool pointer = false;
     bool keyboard = false;
     std::string keymap = "plain";
@@ -54,6 +65,7 @@ Server g;
 struct Surface {
     wl_resource* resource = nullptr;
     wl_resource* layer = nullptr;
+    int output = -1;  // of the layer surface
     bool configured = false;
     wl_resource* pending = nullptr;  // the buffer attached since the last commit
     std::vector<wl_resource*> frames;
@@ -135,6 +147,22 @@ void send_leave() {
     }
 }
 
+void bind_output(wl_client* client, void* data, uint32_t version, uint32_t id);
+
+void plug() {
+    const auto index = static_cast<intptr_t>(g.outputs.size());
+    g.outputs.push_back(wl_global_create(g.display, &wl_output_interface, 2,
+                                         reinterpret_cast<void*>(index), bind_output));
+}
+
+void unplug(size_t index) {
+    if (index >= g.outputs.size() || !g.outputs[index]) return;
+    wl_global_destroy(g.outputs[index]);
+    g.outputs[index] = nullptr;
+    for (Surface* s : g.surfaces)
+        if (s->layer && s->output == static_cast<int>(index)) zwlr_layer_surface_v1_send_closed(s->layer);
+}
+
 void send_motion(double dx, double dy) {
     g.x += dx;
     g.y += dy;
@@ -161,6 +189,8 @@ int on_command(int fd, uint32_t, void*) {
         double dx = 0, dy = 0;
         if (word == "key") send_key();
         else if (word == "leave") send_leave();
+        else if (word == "plug") plug();
+        else if (word == "unplug" && in >> dx) unplug(static_cast<size_t>(dx));
         else if (word == "move" && in >> dx >> dy) send_motion(dx, dy);
     }
     return 0;
@@ -220,12 +250,17 @@ void bind_seat(wl_client* client, void*, uint32_t version, uint32_t id) {
 
 const struct wl_output_interface kOutput = {destroy_resource};
 
-void bind_output(wl_client* client, void*, uint32_t version, uint32_t id) {
+// The first output is 640x480, each one plugged later 320x240, side by side.
+OutputSize output_size(int index) { return index == 0 ? OutputSize{kWidth, kHeight} : OutputSize{320, 240}; }
+int output_x(int index) { return index == 0 ? 0 : kWidth + 320 * (index - 1); }
+
+void bind_output(wl_client* client, void* data, uint32_t version, uint32_t id) {
     wl_resource* r = wl_resource_create(client, &wl_output_interface, static_cast<int>(version), id);
-    wl_resource_set_implementation(r, &kOutput, nullptr, nullptr);
-    wl_output_send_geometry(r, 0, 0, 0, 0, WL_OUTPUT_SUBPIXEL_UNKNOWN, "test", "test",
+    wl_resource_set_implementation(r, &kOutput, data, nullptr);
+    const int index = static_cast<int>(reinterpret_cast<intptr_t>(data));
+    wl_output_send_geometry(r, output_x(index), 0, 0, 0, WL_OUTPUT_SUBPIXEL_UNKNOWN, "test", "test",
                             WL_OUTPUT_TRANSFORM_NORMAL);
-    wl_output_send_mode(r, WL_OUTPUT_MODE_CURRENT, kWidth, kHeight, 60000);
+    wl_output_send_mode(r, WL_OUTPUT_MODE_CURRENT, output_size(index).width, output_size(index).height, 60000);
     if (version >= WL_OUTPUT_SCALE_SINCE_VERSION) wl_output_send_scale(r, 1);
     if (version >= WL_OUTPUT_DONE_SINCE_VERSION) wl_output_send_done(r);
 }
@@ -247,12 +282,15 @@ void commit(wl_client*, wl_resource* r) {
     Surface* s = of(r);
     if (s->layer && !s->configured) {
         s->configured = true;
-        zwlr_layer_surface_v1_send_configure(s->layer, wl_display_next_serial(g.display), kWidth, kHeight);
+        const OutputSize size = output_size(s->output < 0 ? 0 : s->output);
+        zwlr_layer_surface_v1_send_configure(s->layer, wl_display_next_serial(g.display),
+                                             static_cast<uint32_t>(size.width),
+                                             static_cast<uint32_t>(size.height));
     }
     if (s->pending) {
         if (wl_shm_buffer* shm = wl_shm_buffer_get(s->pending)) {
             say("buffer " + std::to_string(wl_shm_buffer_get_width(shm)) + " " +
-                std::to_string(wl_shm_buffer_get_height(shm)));
+                std::to_string(wl_shm_buffer_get_height(shm)) + " on " + std::to_string(s->output));
         }
         // Taken at once, as a compositor that copies the pixels takes them.
         wl_buffer_send_release(s->pending);
@@ -277,6 +315,7 @@ void surface_gone(wl_resource* r) {
     Surface* s = of(r);
     if (g.shown == r) g.shown = nullptr;
     if (s->layer) wl_resource_set_user_data(s->layer, nullptr);
+    std::erase(g.surfaces, s);
     for (wl_resource* f : s->frames) wl_resource_destroy(f);
     delete s;
 }
@@ -285,6 +324,7 @@ void create_surface(wl_client* client, wl_resource* compositor, uint32_t id) {
     auto* s = new Surface;
     s->resource = wl_resource_create(client, &wl_surface_interface, wl_resource_get_version(compositor), id);
     wl_resource_set_implementation(s->resource, &kSurface, s, surface_gone);
+    g.surfaces.push_back(s);
 }
 
 void region_rect(wl_client*, wl_resource*, int32_t, int32_t, int32_t, int32_t) {}
@@ -316,11 +356,12 @@ const struct zwlr_layer_surface_v1_interface kLayerSurface = {
     set_size, set_uint, set_int, set_margin, set_uint, get_popup, set_uint, destroy_resource, set_uint};
 
 void get_layer_surface(wl_client* client, wl_resource* shell, uint32_t id, wl_resource* surface,
-                       wl_resource*, uint32_t, const char*) {
+                       wl_resource* output, uint32_t, const char*) {
     wl_resource* r = wl_resource_create(client, &zwlr_layer_surface_v1_interface,
                                         wl_resource_get_version(shell), id);
     Surface* s = of(surface);
     s->layer = r;
+    s->output = output ? static_cast<int>(reinterpret_cast<intptr_t>(wl_resource_get_user_data(output))) : 0;
     wl_resource_set_implementation(r, &kLayerSurface, s, layer_gone);
 }
 
@@ -356,7 +397,7 @@ int main(int argc, char** argv) {
     }
     wl_display_init_shm(g.display);
     wl_global_create(g.display, &wl_compositor_interface, 4, nullptr, bind_compositor);
-    wl_global_create(g.display, &wl_output_interface, 2, nullptr, bind_output);
+    plug();
     if (seat != "none") wl_global_create(g.display, &wl_seat_interface, 5, nullptr, bind_seat);
     if (shell) wl_global_create(g.display, &zwlr_layer_shell_v1_interface, 1, nullptr, bind_layer_shell);
     wl_event_loop_add_fd(wl_display_get_event_loop(g.display), STDIN_FILENO, WL_EVENT_READABLE,
