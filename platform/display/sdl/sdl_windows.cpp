@@ -74,7 +74,7 @@ bool DesktopWindows::show(const WindowInfo& info) {
     }
     if (given_) {
         if (!info.covers_screen) return false;
-        windows_.push_back({info.id, 0, given_, info.rect, true, true, {}, {}});
+        windows_.push_back({info.id, 0, given_, info.rect, true, true, {}, {}, {}});
         return true;
     }
     const std::string title = kernel::utf8_from_ansi(info.caption);
@@ -89,8 +89,11 @@ bool DesktopWindows::show(const WindowInfo& info) {
     else SDL_ShowWindow(window);
     // A system-modal window takes every key, wherever the desktop would send it.
     if (info.system_modal) SDL_SetWindowKeyboardGrab(window, SDL_TRUE);
+    int left = 0;
+    int top = 0;
+    SDL_GetWindowPosition(window, &left, &top);
     windows_.push_back({info.id, info.owner, window, info.rect, info.covers_screen, true,
-                        top_left(info.rect), {}});
+                        top_left(info.rect), {left, top}, {}});
     if (info.covers_screen) show_blankers(window);
     return true;
 }
@@ -131,7 +134,7 @@ void DesktopWindows::show_blankers(SDL_Window* saver) {
         if (!window) continue;
         SDL_ShowWindow(window);
         paint_black(window);
-        windows_.push_back({0, 0, window, {}, true, false, {}, {}});
+        windows_.push_back({0, 0, window, {}, true, false, {}, {bounds.x, bounds.y}, {}});
     }
     // The keys stay with the saver.
     SDL_RaiseWindow(saver);
@@ -248,13 +251,11 @@ Point DesktopWindows::to_screen(const DesktopWindow& w, int x, int y) const {
     }
     if (!w.covers_screen) return {w.rect.left + x, w.rect.top + y};
     // The saver's window and the black ones stand where the desktop put them, which may not be
-    // where they were asked to be (below a desktop's bar, or shrunk): their place on the desktop
-    // counts, so that the desktop's move is no movement of the pointer. Points on the black
-    // windows lie beyond the module's screen, where USER passes them to the saver.
-    int left = 0;
-    int top = 0;
-    SDL_GetWindowPosition(w.window, &left, &top);
-    return {left + x - origin_.x, top + y - origin_.y};
+    // where they were asked to be (below a desktop's bar before it takes the full-screen state,
+    // or shrunk): their place on the desktop counts, so that the desktop's move is no movement
+    // of the pointer. Points on the black windows lie beyond the module's screen, where USER
+    // passes them to the saver.
+    return {w.on_desktop.x + x - origin_.x, w.on_desktop.y + y - origin_.y};
 }
 
 }  // namespace tav::display::sdl

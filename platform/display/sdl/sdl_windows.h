@@ -43,6 +43,9 @@ struct DesktopWindow {
     bool covers_screen = false;
     bool upload_all = true;       // the whole window is to be sent at the next present
     Point placed;                 // where the desktop window stands, on the module's screen
+    Point on_desktop;             // where the desktop last said the window stands, on the
+                                  // desktop (SDL answers a full-screen window's place with
+                                  // its display's, wherever the desktop really put it)
     std::vector<Point> following; // places that the desktop moved it to, reported to USER and
                                   // not yet taken by the module's window, oldest first
     bool moved_under_press = false;  // moved by us while a button was held (our own drag)
@@ -65,6 +68,8 @@ public:
     // The desktop moved a desktop window to (x, y) on the desktop: true, with `out` to report,
     // when that is not where the module's window is or is being moved to.
     bool desktop_moved(DesktopWindow& w, int x, int y, Event* out);
+    // The desktop put a desktop window's top left corner at (x, y) on the desktop.
+    void desktop_placed(DesktopWindow& w, int x, int y) { w.on_desktop = {x, y}; }
     // Raises the window and gives it the keyboard focus.
     void activate(uint16_t id);
     void destroy_all();
