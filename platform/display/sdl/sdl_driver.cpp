@@ -152,7 +152,9 @@ bool open(const Options& options, int* width, int* height, std::string* error) {
     // X's own pointer events tell where our windows stand as the pointer moves in them.
     if (on_x) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_Point believed{};
-    if (!options.given_window && (!on_x || x_server_is_xwayland(&believed))) {
+    const bool xwayland = on_x && !options.given_window && x_server_is_xwayland(&believed);
+    s.windows.set_xwayland(xwayland);
+    if (!options.given_window && (!on_x || xwayland)) {
         s.input.positions_to_find = 1;
         s.input.settles = on_x;
         s.input.stale_known = on_x;

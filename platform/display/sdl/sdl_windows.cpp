@@ -15,6 +15,9 @@ namespace {
 constexpr Uint32 kFullScreenFlags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS |
                                     SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_HIDDEN;
 
+constexpr Uint32 kUnmanagedFlags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR |
+                                   SDL_WINDOW_POPUP_MENU | SDL_WINDOW_HIDDEN;
+
 Point top_left(const Rect& r) { return {r.left, r.top}; }
 bool same(Point a, Point b) { return a.x == b.x && a.y == b.y; }
 
@@ -114,14 +117,17 @@ SDL_Window* DesktopWindows::make_ordinary_window(const WindowInfo& info, const s
 // The other monitors are SDL's displays after the first, or, where SDL sees one display only,
 // the X server's Xinerama monitors that are not the module's screen. SDL makes a window
 // full-screen on its own displays only, so one on a Xinerama monitor is a borderless window
-// above the others, standing where it was asked to.
+// above the others, standing where it was asked to. Through XWayland a compositor may put
+// every full-screen window on the output that has the focus (sway does), whatever display it
+// was made for: there the black windows are ones that no manager places, stacks below others
+// or focuses (override-redirect, as menus are), which the compositor shows where they stand.
 void DesktopWindows::show_blankers(SDL_Window* saver) {
     std::vector<SDL_Rect> monitors;
     for (int display = 1; display < SDL_GetNumVideoDisplays(); ++display) {
         SDL_Rect bounds;
         if (SDL_GetDisplayBounds(display, &bounds) == 0) monitors.push_back(bounds);
     }
-    Uint32 flags = kFullScreenFlags;
+    Uint32 flags = xwayland_ ? kUnmanagedFlags : kFullScreenFlags;
     if (monitors.empty()) {
         for (const SDL_Rect& m : xinerama_monitors(saver)) {
             if (m.x != origin_.x || m.y != origin_.y) monitors.push_back(m);
@@ -132,12 +138,28 @@ void DesktopWindows::show_blankers(SDL_Window* saver) {
     for (const SDL_Rect& bounds : monitors) {
         SDL_Window* window = SDL_CreateWindow("", bounds.x, bounds.y, bounds.w, bounds.h, flags);
         if (!window) continue;
-        SDL_ShowWindow(window);
+        if (flags == kUnmanagedFlags) show_popup_window(window);
+        else SDL_ShowWindow(window);
         paint_black(window);
         windows_.push_back({0, 0, window, {}, true, false, {}, {bounds.x, bounds.y}, {}});
     }
     // The keys stay with the saver.
     SDL_RaiseWindow(saver);
+}
+
+// Through XWayland a compositor may give the saver's window the full-screen state on another
+// output than the module's screen (sway: the one with the focus). The black window that stood
+// there goes to the monitor that the saver left, so that every output stays covered.
+void DesktopWindows::desktop_placed(DesktopWindow& w, int x, int y) {
+    w.on_desktop = {x, y};
+    if (!xwayland_ || !w.covers_screen || w.id == 0) return;
+    for (DesktopWindow& black : windows_) {
+        if (black.id != 0 || !same(black.on_desktop, w.on_desktop)) continue;
+        SDL_SetWindowPosition(black.window, origin_.x, origin_.y);
+        SDL_SetWindowSize(black.window, width_, height_);
+        black.on_desktop = origin_;
+        paint_black(black.window);
+    }
 }
 
 void DesktopWindows::focus_owner(const DesktopWindow& w) {

@@ -59,6 +59,8 @@ public:
     // From now on the screen-covering window is shown in `window`, which is never destroyed,
     // raised or focused here, and no other window is made.
     void use_given_window(SDL_Window* window) { given_ = window; }
+    // The X server is XWayland (see show_blankers).
+    void set_xwayland(bool xwayland) { xwayland_ = xwayland; }
 
     // Makes the desktop window of a module window that has been shown (and the black windows
     // over the other monitors for the saver); false when SDL cannot make it.
@@ -69,7 +71,7 @@ public:
     // when that is not where the module's window is or is being moved to.
     bool desktop_moved(DesktopWindow& w, int x, int y, Event* out);
     // The desktop put a desktop window's top left corner at (x, y) on the desktop.
-    void desktop_placed(DesktopWindow& w, int x, int y) { w.on_desktop = {x, y}; }
+    void desktop_placed(DesktopWindow& w, int x, int y);
     // Raises the window and gives it the keyboard focus.
     void activate(uint16_t id);
     void destroy_all();
@@ -98,6 +100,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     SDL_Window* given_ = nullptr;
+    bool xwayland_ = false;
     std::vector<DesktopWindow> windows_;
 };
 
