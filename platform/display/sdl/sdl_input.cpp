@@ -105,6 +105,7 @@ void window_event(const SDL_WindowEvent& e, uint64_t now, InputState& state) {
     DesktopWindow* w = state.windows->find_sdl(e.windowID);
     switch (e.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (w) state.windows->desktop_focused(*w);
             if (state.focus.window_gained()) state.ready.push(make(EventKind::FocusBack));
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST: state.focus.window_lost(now); break;

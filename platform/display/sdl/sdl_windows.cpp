@@ -97,6 +97,7 @@ bool DesktopWindows::show(const WindowInfo& info) {
     SDL_GetWindowPosition(window, &left, &top);
     windows_.push_back({info.id, info.owner, window, info.rect, info.covers_screen, true,
                         top_left(info.rect), {left, top}, {}});
+    windows_.back().above_owner = owner && !info.popup;
     if (info.covers_screen) show_blankers(window);
     return true;
 }
@@ -159,6 +160,22 @@ void DesktopWindows::desktop_placed(DesktopWindow& w, int x, int y) {
         SDL_SetWindowSize(black.window, width_, height_);
         black.on_desktop = origin_;
         paint_black(black.window);
+    }
+}
+
+// A click on the owner of a dialog gives the owner the desktop's focus, and a compositor may
+// raise it over the dialog then (sway does, through XWayland). A program's request to raise a
+// window may be taken as no more than a wish there (sway marks the window urgent), but a
+// window that appears comes on top with the focus: the dialog above the owner, the newest if
+// there are several, is shown anew.
+void DesktopWindows::desktop_focused(const DesktopWindow& w) {
+    if (!xwayland_ || w.id == 0) return;
+    for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
+        if (!it->above_owner || it->owner != w.id || !it->window) continue;
+        SDL_HideWindow(it->window);
+        SDL_ShowWindow(it->window);
+        it->upload_all = true;
+        return;
     }
 }
 

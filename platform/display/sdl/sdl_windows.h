@@ -50,6 +50,7 @@ struct DesktopWindow {
                                   // not yet taken by the module's window, oldest first
     bool moved_under_press = false;  // moved by us while a button was held (our own drag)
     DirtyArea own_dirty{};        // what changed in the window's own pixels since last sent
+    bool above_owner = false;     // a dialog kept above the window that owns it
 };
 
 class DesktopWindows {
@@ -72,6 +73,8 @@ public:
     bool desktop_moved(DesktopWindow& w, int x, int y, Event* out);
     // The desktop put a desktop window's top left corner at (x, y) on the desktop.
     void desktop_placed(DesktopWindow& w, int x, int y);
+    // The desktop gave a desktop window the keyboard focus (see desktop_focused in the source).
+    void desktop_focused(const DesktopWindow& w);
     // Raises the window and gives it the keyboard focus.
     void activate(uint16_t id);
     void destroy_all();
