@@ -16,7 +16,8 @@ packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmar
           x11-apps clang-14 libclang-rt-14-dev xscreensaver libxml2-utils dpkg-dev
           debhelper lintian mandoc libfontconfig-dev
           libxrandr-dev libxinerama-dev xserver-xephyr libwayland-dev libxkbcommon-dev
-          wayland-protocols sway swayidle grim wtype xwayland)
+          wayland-protocols sway swayidle grim wtype xwayland
+          gnome-shell gnome-screenshot x11-utils dbus-daemon libglib2.0-dev)
 web=(emscripten nodejs)
 case "${1:-}" in
     "") ;;

@@ -64,9 +64,9 @@ protected:
                                 env, box_.dir().file("saver.log"));
         if (through_xwayland()) {
             rect_ = wl().wait_for_window(kSaver);
-            EXPECT_EQ(rect_, (std::vector<int>{0, 0, kWidth, kHeight})) << output();
+            EXPECT_EQ(rect_, saver_rect_) << output();
         }
-        EXPECT_TRUE(shot_when(&drawn)) << "no polygon on the output\n" << output();
+        EXPECT_TRUE(shot_when(&drawn, saver_output_)) << "no polygon on the output\n" << output();
         return saver;
     }
 
@@ -98,6 +98,8 @@ protected:
     std::string output() const { return "--- output:\n" + box_.dir().read("saver.log"); }
 
     std::vector<Output> outputs_ = {{kWidth, kHeight}};  // set before SetUp
+    std::vector<int> saver_rect_ = {0, 0, kWidth, kHeight};  // through XWayland, in the tree
+    std::string saver_output_ = "HEADLESS-1";                  // where the saver draws
     Sandbox box_;
     std::unique_ptr<Compositor> compositor_;
     std::vector<int> rect_;
@@ -136,21 +138,30 @@ TEST_P(SwaySaver, MeasuresMovementFromWhereThePointerReallyIs) {
     }
 }
 
-// Natively, a second output right of the first is covered in black while the saver runs on
-// the first, and the pointer there is measured from where it stands, as on the first. (Through
-// XWayland the compositor puts the saver's full-screen window on the output that has the focus,
-// which is not always the first: not tested there.)
-class NativeSaverOnTwoOutputs : public SwaySaver {
+// With the pointer on a second output right of the first, both are covered: natively the
+// saver runs on the first and the second is black. Through XWayland the compositor gives the
+// saver's window the full-screen state on the output with the focus, the second, whatever
+// output it was made for; the first is black then. Either way the pointer on the second is
+// measured from where it stands.
+class SaverOnTwoOutputs : public SwaySaver {
 protected:
-    NativeSaverOnTwoOutputs() { outputs_ = {{kWidth, kHeight}, {640, 480}}; }
+    SaverOnTwoOutputs() {
+        outputs_ = {{kWidth, kHeight}, {640, 480}};
+        saver_rect_ = {kWidth, 0, 640, 480};
+    }
 };
 
-TEST_P(NativeSaverOnTwoOutputs, CoversBothAndAMoveOnTheSecondEndsIt) {
+TEST_P(SaverOnTwoOutputs, CoversBothAndAMoveOnTheSecondEndsIt) {
+    if (through_xwayland()) saver_output_ = "HEADLESS-2";
     auto saver = start_saver(kWidth + 300, 200);
-    ASSERT_TRUE(wl().pointer("by 1 0"));  // over the black screen: where the pointer stands
-    EXPECT_TRUE(shot_when([](const Image& s) { return s.width == 640 && s.count(kBlackPixel) == 640 * 480; },
-                          "HEADLESS-2"))
-        << "the second output is not all black\n" << output();
+    ASSERT_TRUE(wl().pointer("by 1 0"));  // where the pointer stands
+    const Output black = through_xwayland() ? outputs_[0] : outputs_[1];
+    EXPECT_TRUE(shot_when(
+        [&](const Image& s) {
+            return s.width == black.width && s.count(kBlackPixel) == black.width * black.height;
+        },
+        through_xwayland() ? "HEADLESS-1" : "HEADLESS-2"))
+        << "the output without the saver is not all black\n" << output();
     EXPECT_FALSE(saver->wait(milliseconds(2000))) << "ended untouched\n" << output();
     ASSERT_TRUE(wl().pointer("by 5 5"));
     EXPECT_FALSE(saver->wait(milliseconds(700))) << "ended on 5 px\n" << output();
@@ -179,8 +190,9 @@ TEST_P(NativeSaver, CoversAnOutputAddedWhileItRuns) {
 INSTANTIATE_TEST_SUITE_P(Paths, NativeSaver, ::testing::Values(Path{"Native", "wayland", true}),
                          [](const ::testing::TestParamInfo<Path>& p) { return p.param.name; });
 
-INSTANTIATE_TEST_SUITE_P(Paths, NativeSaverOnTwoOutputs,
-                         ::testing::Values(Path{"Native", "wayland", true}),
+INSTANTIATE_TEST_SUITE_P(Paths, SaverOnTwoOutputs,
+                         ::testing::Values(Path{"XWayland", "sdl", false},
+                                           Path{"Native", "wayland", true}),
                          [](const ::testing::TestParamInfo<Path>& p) { return p.param.name; });
 
 // A seat with no pointer, and a keyboard that another program keeps while it waits to type

@@ -149,9 +149,16 @@ bool open(const Options& options, int* width, int* height, std::string* error) {
     const char* video = SDL_GetCurrentVideoDriver();
     const bool on_x = video && std::string(video) == "x11";
     gdi::share_pixel_memory(on_x ? gdi::PixelSharing::SystemV : gdi::PixelSharing::None);
-    if (!options.given_window && (!on_x || x_server_is_xwayland())) {
+    // X's own pointer events tell where our windows stand as the pointer moves in them.
+    if (on_x) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    SDL_Point believed{};
+    const bool xwayland = on_x && !options.given_window && x_server_is_xwayland(&believed);
+    s.windows.set_xwayland(xwayland);
+    if (!options.given_window && (!on_x || xwayland)) {
         s.input.positions_to_find = 1;
         s.input.settles = on_x;
+        s.input.stale_known = on_x;
+        s.input.stale = {believed.x - s.origin.x, believed.y - s.origin.y};
     }
     *width = s.width;
     *height = s.height;

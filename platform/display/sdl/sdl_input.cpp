@@ -1,8 +1,11 @@
 #include "display/sdl/sdl_input.h"
 
+#include <SDL_syswm.h>
+
 #include "display/sdl/sdl_clock.h"
 #include "display/sdl/sdl_keys.h"
 #include "display/sdl/sdl_signals.h"
+#include "display/sdl/sdl_window_manager.h"
 
 namespace tav::display::sdl {
 namespace {
@@ -76,7 +79,9 @@ void pointer_event(EventKind kind, Uint32 window_id, int x, int y, uint8_t which
     event.modifiers = modifiers_from(static_cast<Uint16>(SDL_GetModState()));
     const bool settling = state.settles && now_us() < state.settled_us;
     if (state.positions_to_find > 0 || settling) {
-        if (state.positions_to_find > 0) --state.positions_to_find;
+        const bool stale = state.stale_known && p.x == state.stale.x && p.y == state.stale.y;
+        state.stale_known = state.stale_known && !stale;
+        if (state.positions_to_find > 0 && !stale) --state.positions_to_find;
         Event found = event;
         found.kind = EventKind::PointerFound;
         state.ready.push(found);
@@ -100,6 +105,7 @@ void window_event(const SDL_WindowEvent& e, uint64_t now, InputState& state) {
     DesktopWindow* w = state.windows->find_sdl(e.windowID);
     switch (e.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (w) state.windows->desktop_focused(*w);
             if (state.focus.window_gained()) state.ready.push(make(EventKind::FocusBack));
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST: state.focus.window_lost(now); break;
@@ -112,6 +118,11 @@ void window_event(const SDL_WindowEvent& e, uint64_t now, InputState& state) {
             break;
         case SDL_WINDOWEVENT_MOVED: {
             Event moved;
+            if (w) state.windows->desktop_placed(*w, e.data1, e.data2);
+            // XWayland places the pointer by where it believes our windows stand, which may
+            // lag behind where the compositor shows them: after the desktop moved the saver's
+            // window (into its full-screen place), the next position is found anew.
+            if (w && w->covers_screen && state.settles) state.positions_to_find = 1;
             if (w && state.windows->desktop_moved(*w, e.data1, e.data2, &moved))
                 state.ready.push(moved);
             break;
@@ -127,6 +138,23 @@ void window_event(const SDL_WindowEvent& e, uint64_t now, InputState& state) {
             }
             break;
         default: break;
+    }
+}
+
+// An X pointer event comes first as the window manager's event, and then as SDL's own, in the
+// window's coordinates. The X event tells where the window stood as it happened, which SDL's
+// move events may tell later or not at all (a window that the desktop puts below its bar before
+// it gives it the full-screen state), so SDL's pointer event that follows is placed by it.
+void x_event(const SDL_SysWMmsg& msg, InputState& state) {
+    unsigned long x_window = 0;
+    int x = 0;
+    int y = 0;
+    if (!x_pointer_event_place(msg, &x_window, &x, &y)) return;
+    for (DesktopWindow& w : state.windows->all()) {
+        if (w.window && x_window_of(w.window) == x_window) {
+            state.windows->desktop_placed(w, x, y);
+            return;
+        }
     }
 }
 
@@ -164,6 +192,7 @@ void translate(const SDL_Event& event, uint64_t now, InputState& state) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: button(event.button, state); break;
         case SDL_WINDOWEVENT: window_event(event.window, now, state); break;
+        case SDL_SYSWMEVENT: x_event(*event.syswm.msg, state); break;
         case SDL_QUIT: {
             Event quit = make(EventKind::Quit);
             quit.status = quit_status();

@@ -29,11 +29,19 @@ struct InputState {
     // our windows: its first position. XWayland first reports its own guess (the middle of its
     // screen, as a window of ours appears under it), and then, as the compositor hands it the
     // pointer over each of our windows in turn, the places that it is given: every position
-    // until `settled_us` (microseconds, set as the first window shows). On X proper the place
-    // is known from the start.
+    // until `settled_us` (microseconds, set as the first window shows). After the desktop
+    // moved one of our screen-covering windows, XWayland's next position is found anew. On X
+    // proper the place is known from the start.
     int positions_to_find = 0;
     bool settles = false;      // XWayland: positions are found until `settled_us`
     uint64_t settled_us = 0;
+    // XWayland's belief before our first window showed, on the module's screen. Where the
+    // compositor tells it nothing as our window appears (GNOME's shell), XWayland reports
+    // that stale place as its first position: that one is no finding, and the first position
+    // that differs from it is (a movement would otherwise be counted from a place where the
+    // pointer never was).
+    bool stale_known = false;
+    Point stale;
 };
 
 // Handles one SDL event at `now` (microseconds), adding what it means to `state.ready`.

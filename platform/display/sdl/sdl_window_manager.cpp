@@ -85,7 +85,7 @@ bool window_manager_moves_windows(SDL_Window* window) {
     return runs && !g_failed && supports(d, root, "_NET_WM_MOVERESIZE");
 }
 
-bool x_server_is_xwayland() {
+bool x_server_is_xwayland(SDL_Point* pointer) {
     // A connection of its own, as SDL lends its connection only through a window.
     Display* d = XOpenDisplay(nullptr);
     if (!d) return false;
@@ -105,6 +105,15 @@ bool x_server_is_xwayland() {
             XRRFreeScreenResources(screen);
         }
     }
+    if (pointer) {
+        Window root = 0;
+        Window child = 0;
+        int wx = 0;
+        int wy = 0;
+        unsigned mask = 0;
+        XQueryPointer(d, DefaultRootWindow(d), &root, &child, &pointer->x, &pointer->y, &wx, &wy,
+                      &mask);
+    }
     XCloseDisplay(d);
     return xwayland;
 }
@@ -119,6 +128,39 @@ std::vector<SDL_Rect> xinerama_monitors(SDL_Window* window) {
         monitors.push_back({heads[i].x_org, heads[i].y_org, heads[i].width, heads[i].height});
     if (heads) XFree(heads);
     return monitors;
+}
+
+unsigned long x_window_of(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return 0;
+    return info.info.x11.window;
+}
+
+bool x_pointer_event_place(const SDL_SysWMmsg& msg, unsigned long* window, int* x, int* y) {
+    if (msg.subsystem != SDL_SYSWM_X11) return false;
+    const XEvent& e = msg.msg.x11.event;
+    switch (e.type) {
+        case MotionNotify:
+            *window = e.xmotion.window;
+            *x = e.xmotion.x_root - e.xmotion.x;
+            *y = e.xmotion.y_root - e.xmotion.y;
+            return true;
+        case ButtonPress:
+        case ButtonRelease:
+            *window = e.xbutton.window;
+            *x = e.xbutton.x_root - e.xbutton.x;
+            *y = e.xbutton.y_root - e.xbutton.y;
+            return true;
+        case EnterNotify:
+        case LeaveNotify:
+            *window = e.xcrossing.window;
+            *x = e.xcrossing.x_root - e.xcrossing.x;
+            *y = e.xcrossing.y_root - e.xcrossing.y;
+            return true;
+        default: return false;
+    }
 }
 
 void ring_bell(SDL_Window* window) {

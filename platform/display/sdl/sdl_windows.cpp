@@ -15,6 +15,9 @@ namespace {
 constexpr Uint32 kFullScreenFlags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS |
                                     SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_HIDDEN;
 
+constexpr Uint32 kUnmanagedFlags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR |
+                                   SDL_WINDOW_POPUP_MENU | SDL_WINDOW_HIDDEN;
+
 Point top_left(const Rect& r) { return {r.left, r.top}; }
 bool same(Point a, Point b) { return a.x == b.x && a.y == b.y; }
 
@@ -74,7 +77,7 @@ bool DesktopWindows::show(const WindowInfo& info) {
     }
     if (given_) {
         if (!info.covers_screen) return false;
-        windows_.push_back({info.id, 0, given_, info.rect, true, true, {}, {}});
+        windows_.push_back({info.id, 0, given_, info.rect, true, true, {}, {}, {}});
         return true;
     }
     const std::string title = kernel::utf8_from_ansi(info.caption);
@@ -89,8 +92,12 @@ bool DesktopWindows::show(const WindowInfo& info) {
     else SDL_ShowWindow(window);
     // A system-modal window takes every key, wherever the desktop would send it.
     if (info.system_modal) SDL_SetWindowKeyboardGrab(window, SDL_TRUE);
+    int left = 0;
+    int top = 0;
+    SDL_GetWindowPosition(window, &left, &top);
     windows_.push_back({info.id, info.owner, window, info.rect, info.covers_screen, true,
-                        top_left(info.rect), {}});
+                        top_left(info.rect), {left, top}, {}});
+    windows_.back().above_owner = owner && !info.popup;
     if (info.covers_screen) show_blankers(window);
     return true;
 }
@@ -111,14 +118,17 @@ SDL_Window* DesktopWindows::make_ordinary_window(const WindowInfo& info, const s
 // The other monitors are SDL's displays after the first, or, where SDL sees one display only,
 // the X server's Xinerama monitors that are not the module's screen. SDL makes a window
 // full-screen on its own displays only, so one on a Xinerama monitor is a borderless window
-// above the others, standing where it was asked to.
+// above the others, standing where it was asked to. Through XWayland a compositor may put
+// every full-screen window on the output that has the focus (sway does), whatever display it
+// was made for: there the black windows are ones that no manager places, stacks below others
+// or focuses (override-redirect, as menus are), which the compositor shows where they stand.
 void DesktopWindows::show_blankers(SDL_Window* saver) {
     std::vector<SDL_Rect> monitors;
     for (int display = 1; display < SDL_GetNumVideoDisplays(); ++display) {
         SDL_Rect bounds;
         if (SDL_GetDisplayBounds(display, &bounds) == 0) monitors.push_back(bounds);
     }
-    Uint32 flags = kFullScreenFlags;
+    Uint32 flags = xwayland_ ? kUnmanagedFlags : kFullScreenFlags;
     if (monitors.empty()) {
         for (const SDL_Rect& m : xinerama_monitors(saver)) {
             if (m.x != origin_.x || m.y != origin_.y) monitors.push_back(m);
@@ -129,12 +139,44 @@ void DesktopWindows::show_blankers(SDL_Window* saver) {
     for (const SDL_Rect& bounds : monitors) {
         SDL_Window* window = SDL_CreateWindow("", bounds.x, bounds.y, bounds.w, bounds.h, flags);
         if (!window) continue;
-        SDL_ShowWindow(window);
+        if (flags == kUnmanagedFlags) show_popup_window(window);
+        else SDL_ShowWindow(window);
         paint_black(window);
-        windows_.push_back({0, 0, window, {}, true, false, {}, {}});
+        windows_.push_back({0, 0, window, {}, true, false, {}, {bounds.x, bounds.y}, {}});
     }
     // The keys stay with the saver.
     SDL_RaiseWindow(saver);
+}
+
+// Through XWayland a compositor may give the saver's window the full-screen state on another
+// output than the module's screen (sway: the one with the focus). The black window that stood
+// there goes to the monitor that the saver left, so that every output stays covered.
+void DesktopWindows::desktop_placed(DesktopWindow& w, int x, int y) {
+    w.on_desktop = {x, y};
+    if (!xwayland_ || !w.covers_screen || w.id == 0) return;
+    for (DesktopWindow& black : windows_) {
+        if (black.id != 0 || !same(black.on_desktop, w.on_desktop)) continue;
+        SDL_SetWindowPosition(black.window, origin_.x, origin_.y);
+        SDL_SetWindowSize(black.window, width_, height_);
+        black.on_desktop = origin_;
+        paint_black(black.window);
+    }
+}
+
+// A click on the owner of a dialog gives the owner the desktop's focus, and a compositor may
+// raise it over the dialog then (sway does, through XWayland). A program's request to raise a
+// window may be taken as no more than a wish there (sway marks the window urgent), but a
+// window that appears comes on top with the focus: the dialog above the owner, the newest if
+// there are several, is shown anew.
+void DesktopWindows::desktop_focused(const DesktopWindow& w) {
+    if (!xwayland_ || w.id == 0) return;
+    for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
+        if (!it->above_owner || it->owner != w.id || !it->window) continue;
+        SDL_HideWindow(it->window);
+        SDL_ShowWindow(it->window);
+        it->upload_all = true;
+        return;
+    }
 }
 
 void DesktopWindows::focus_owner(const DesktopWindow& w) {
@@ -248,13 +290,11 @@ Point DesktopWindows::to_screen(const DesktopWindow& w, int x, int y) const {
     }
     if (!w.covers_screen) return {w.rect.left + x, w.rect.top + y};
     // The saver's window and the black ones stand where the desktop put them, which may not be
-    // where they were asked to be (below a desktop's bar, or shrunk): their place on the desktop
-    // counts, so that the desktop's move is no movement of the pointer. Points on the black
-    // windows lie beyond the module's screen, where USER passes them to the saver.
-    int left = 0;
-    int top = 0;
-    SDL_GetWindowPosition(w.window, &left, &top);
-    return {left + x - origin_.x, top + y - origin_.y};
+    // where they were asked to be (below a desktop's bar before it takes the full-screen state,
+    // or shrunk): their place on the desktop counts, so that the desktop's move is no movement
+    // of the pointer. Points on the black windows lie beyond the module's screen, where USER
+    // passes them to the saver.
+    return {w.on_desktop.x + x - origin_.x, w.on_desktop.y + y - origin_.y};
 }
 
 }  // namespace tav::display::sdl

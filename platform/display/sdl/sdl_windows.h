@@ -43,10 +43,14 @@ struct DesktopWindow {
     bool covers_screen = false;
     bool upload_all = true;       // the whole window is to be sent at the next present
     Point placed;                 // where the desktop window stands, on the module's screen
+    Point on_desktop;             // where the desktop last said the window stands, on the
+                                  // desktop (SDL answers a full-screen window's place with
+                                  // its display's, wherever the desktop really put it)
     std::vector<Point> following; // places that the desktop moved it to, reported to USER and
                                   // not yet taken by the module's window, oldest first
     bool moved_under_press = false;  // moved by us while a button was held (our own drag)
     DirtyArea own_dirty{};        // what changed in the window's own pixels since last sent
+    bool above_owner = false;     // a dialog kept above the window that owns it
 };
 
 class DesktopWindows {
@@ -56,6 +60,8 @@ public:
     // From now on the screen-covering window is shown in `window`, which is never destroyed,
     // raised or focused here, and no other window is made.
     void use_given_window(SDL_Window* window) { given_ = window; }
+    // The X server is XWayland (see show_blankers).
+    void set_xwayland(bool xwayland) { xwayland_ = xwayland; }
 
     // Makes the desktop window of a module window that has been shown (and the black windows
     // over the other monitors for the saver); false when SDL cannot make it.
@@ -65,6 +71,10 @@ public:
     // The desktop moved a desktop window to (x, y) on the desktop: true, with `out` to report,
     // when that is not where the module's window is or is being moved to.
     bool desktop_moved(DesktopWindow& w, int x, int y, Event* out);
+    // The desktop put a desktop window's top left corner at (x, y) on the desktop.
+    void desktop_placed(DesktopWindow& w, int x, int y);
+    // The desktop gave a desktop window the keyboard focus (see desktop_focused in the source).
+    void desktop_focused(const DesktopWindow& w);
     // Raises the window and gives it the keyboard focus.
     void activate(uint16_t id);
     void destroy_all();
@@ -93,6 +103,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     SDL_Window* given_ = nullptr;
+    bool xwayland_ = false;
     std::vector<DesktopWindow> windows_;
 };
 
