@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
+#include "xdg-activation-v1-client-protocol.h"
+#include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
 namespace tav::display::wayland {
@@ -66,6 +68,13 @@ void global(void* data, wl_registry* registry, uint32_t name, const char* interf
     } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0) {
         g->layer_shell =
             bind<zwlr_layer_shell_v1>(registry, name, &zwlr_layer_shell_v1_interface, version, 1);
+    } else if (std::strcmp(interface, zxdg_decoration_manager_v1_interface.name) == 0) {
+        g->decorations = bind<zxdg_decoration_manager_v1>(
+            registry, name, &zxdg_decoration_manager_v1_interface, version, 1);
+    } else if (std::strcmp(interface, xdg_activation_v1_interface.name) == 0) {
+        g->activation = bind<xdg_activation_v1>(registry, name, &xdg_activation_v1_interface, version, 1);
+    } else if (std::strcmp(interface, wl_subcompositor_interface.name) == 0) {
+        g->subcompositor = bind<wl_subcompositor>(registry, name, &wl_subcompositor_interface, version, 1);
     }
 }
 
@@ -106,12 +115,26 @@ void disconnect(Globals* g) {
     if (!g->display) return;
     for (OutputInfo& o : g->outputs) wl_output_destroy(o.output);
     if (g->layer_shell) zwlr_layer_shell_v1_destroy(g->layer_shell);
+    if (g->decorations) zxdg_decoration_manager_v1_destroy(g->decorations);
+    if (g->activation) xdg_activation_v1_destroy(g->activation);
+    if (g->subcompositor) wl_subcompositor_destroy(g->subcompositor);
     if (g->wm_base) xdg_wm_base_destroy(g->wm_base);
     if (g->shm) wl_shm_destroy(g->shm);
     if (g->compositor) wl_compositor_destroy(g->compositor);
     wl_registry_destroy(g->registry);
     wl_display_disconnect(g->display);
     *g = Globals{};
+}
+
+bool offers_everything() {
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    if (!name || !*name) return false;
+    Globals g;
+    std::string error;
+    if (!connect(&g, &error)) return false;
+    const bool everything = g.wm_base && g.seat_name;
+    disconnect(&g);
+    return everything;
 }
 
 }  // namespace tav::display::wayland

@@ -12,6 +12,8 @@
 
 struct xdg_wm_base;
 struct zwlr_layer_shell_v1;
+struct zxdg_decoration_manager_v1;
+struct xdg_activation_v1;
 
 namespace tav::display::wayland {
 
@@ -34,6 +36,11 @@ struct Globals {
     uint32_t seat_version = 0;
     xdg_wm_base* wm_base = nullptr;
     zwlr_layer_shell_v1* layer_shell = nullptr;
+    // For the module's other windows (wayland_windows.h), where offered: the choice of
+    // client-side decoration, activation by token, and subsurfaces for menus.
+    zxdg_decoration_manager_v1* decorations = nullptr;
+    xdg_activation_v1* activation = nullptr;
+    wl_subcompositor* subcompositor = nullptr;
     std::vector<OutputInfo> outputs;  // in the order the compositor announced them
 };
 
@@ -42,5 +49,10 @@ struct Globals {
 // output with a size, and one of the two shells).
 bool connect(Globals* g, std::string* error);
 void disconnect(Globals* g);
+
+// True when the compositor in WAYLAND_DISPLAY can be reached and offers all that the module's
+// windows need on it: a compositor, shared memory, an output with a size, the desktop's
+// windows (xdg-shell) and a seat.
+bool offers_everything();
 
 }  // namespace tav::display::wayland
