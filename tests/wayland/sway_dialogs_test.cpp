@@ -65,10 +65,7 @@ protected:
             TAVELO_CANNOT_RUN("these tests need " << missing << " (Debian packages sway, grim, "
                                                      "wtype, xwayland; scripts/setup.sh installs them)");
         }
-        // Sway only marks a window that asks for the activation as urgent unless told to give
-        // it the focus.
-        compositor_ = std::make_unique<Compositor>(box_.dir().path(), std::vector<Output>{{kWidth, kHeight}},
-                                                   "focus_on_window_activation focus");
+        compositor_ = std::make_unique<Compositor>(box_.dir().path(), std::vector<Output>{{kWidth, kHeight}});
         ASSERT_TRUE(compositor_->ok()) << compositor_->error();
         std::filesystem::create_directories(box_.windows_dir());
         std::filesystem::create_directories(box_.runtime_dir());
@@ -83,8 +80,7 @@ protected:
         std::vector<std::string> env = wl().client_environment(wayland);
         env.push_back("TAVELO_RUNTIME_DIR=" + box_.runtime_dir().string());
         env.push_back("TAVELO_WINDOWS_DIR");
-        std::vector<std::string> argv = {tavelo_binary(), "--windows-dir=" + box_.windows_dir().string(),
-                                         "--trace=/tmp/wlw-trace-" + std::to_string(++runs_) + ".txt"};
+        std::vector<std::string> argv = {tavelo_binary(), "--windows-dir=" + box_.windows_dir().string()};
         argv.insert(argv.end(), args.begin(), args.end());
         return wl().start(argv, env, box_.dir().file("tavelo.log"));
     }
@@ -166,7 +162,6 @@ protected:
     std::string output() const { return "--- output:\n" + box_.dir().read("tavelo.log"); }
 
     Sandbox box_;
-    int runs_ = 0;
     std::unique_ptr<Compositor> compositor_;
     Json dump_;
     Image headless_;
@@ -212,7 +207,7 @@ TEST_F(WaylandWindows, ChangePasswordStaysAboveItsOwnerWithTheKeyboard) {
     auto setup = start_setup();
     ASSERT_TRUE(keys({"-M", "alt", "-k", "p", "-m", "alt"}));
     ASSERT_TRUE(keys({"-M", "alt", "-k", "s", "-m", "alt"}));
-    ASSERT_EQ(wl().wait_for_window(kChangePassword).size(), 4u) << output() << wl().run({"swaymsg", "-t", "get_tree"});
+    ASSERT_EQ(wl().wait_for_window(kChangePassword).size(), 4u) << output();
     RunOptions options;
     options.script = "click #202\nclick #201\nwait 200\ndump dump.json\nsnapshot screen.png\nkey Escape\nkey Escape\n";
     options.options = {"--screen=" + std::to_string(kWidth) + "x" + std::to_string(kHeight)};
@@ -281,14 +276,17 @@ TEST_F(WaylandWindows, ThePasswordPromptShowsOverTheSaver) {
     ASSERT_EQ(r.status, 0) << r.describe();
     ASSERT_TRUE(wl().pointer_to(900, 700));
     auto saver = start({"--display=wayland", "/s"});
+    // The saver hides the pointer once it has moved over it.
+    ASSERT_TRUE(wl().pointer("by 1 0"));
     const auto deadline = std::chrono::steady_clock::now() + kCompositorTimeout;
     std::optional<Image> image;
     do {
         image = shot();
-        if (image && image->share(kWhitePixel) > 0) break;
+        if (image && image->share(kWhitePixel) > 0 && image->only_black_and_white()) break;
         std::this_thread::sleep_for(milliseconds(50));
     } while (std::chrono::steady_clock::now() < deadline);
-    ASSERT_TRUE(image && image->only_black_and_white()) << "no saver alone\n" << output();
+    ASSERT_TRUE(image && image->share(kWhitePixel) > 0 && image->only_black_and_white())
+        << "no saver alone\n" << output();
     ASSERT_TRUE(keys({"-k", "x"}));
     // The prompt's grey face and blue caption are the only colours but the saver's.
     do {

@@ -140,7 +140,7 @@ void SeatInput::pointer_left() {
 }
 
 void SeatInput::button(uint32_t code, bool pressed, uint32_t serial) {
-    if (windows_) windows_->note_serial(serial);
+    if (windows_) windows_->note_button(serial, over_window_);
     if (pressed && code == BTN_LEFT && over_window_ && windows_->pressed(over_window_, at_, serial))
         return;  // the compositor moves the window
     Event e = make(pressed ? EventKind::ButtonDown : EventKind::ButtonUp);

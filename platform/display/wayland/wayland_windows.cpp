@@ -60,8 +60,7 @@ struct Activation {
 
 void token_done(void* data, xdg_activation_token_v1* token, const char* text) {
     auto* a = static_cast<Activation*>(data);
-    if (wl_surface* surface = a->windows->surface_of(a->id))
-        xdg_activation_v1_activate(a->activation, text, surface);
+    a->windows->activate_with(a->id, a->activation, text);
     xdg_activation_token_v1_destroy(token);
     delete a;
 }
@@ -133,18 +132,13 @@ void DesktopWindows::make_toplevel(DesktopWindow& w, const WindowInfo& info) {
     xdg_surface_add_listener(w.xdg, &kXdgSurface, binding);
     w.toplevel = xdg_surface_get_toplevel(w.xdg);
     xdg_toplevel_add_listener(w.toplevel, &kToplevel, binding);
-    xdg_toplevel_set_title(w.toplevel, kernel::utf8_from_ansi(info.caption).c_str());
-    xdg_toplevel_set_app_id(w.toplevel, "tavelo");
-    if (const DesktopWindow* owner = find(w.owner); owner && owner->toplevel) {
-        xdg_toplevel_set_parent(w.toplevel, owner->toplevel);
-        w.parent = owner->id;
-    }
+    w.title = kernel::utf8_from_ansi(info.caption);
+    if (const DesktopWindow* owner = find(w.owner); owner && owner->toplevel) w.parent = owner->id;
     if (g_->decorations) {
         w.decoration = zxdg_decoration_manager_v1_get_toplevel_decoration(g_->decorations, w.toplevel);
         zxdg_toplevel_decoration_v1_add_listener(w.decoration, &kDecoration, nullptr);
-        zxdg_toplevel_decoration_v1_set_mode(w.decoration, ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE);
     }
-    set_size(w);
+    describe(w);
     // The first commit has no buffer: the compositor answers with the configure after which
     // the window's pixels may go.
     wl_surface_commit(w.surface);
@@ -162,6 +156,16 @@ void DesktopWindows::make_subsurface(DesktopWindow& w) {
     w.parent = owner->id;
     w.configured = true;  // a subsurface shows its buffer from its first commit
     w.unsent.resize(std::max(1, w.rect.width()), std::max(1, w.rect.height()));
+}
+
+void DesktopWindows::describe(DesktopWindow& w) {
+    xdg_toplevel_set_title(w.toplevel, w.title.c_str());
+    xdg_toplevel_set_app_id(w.toplevel, "tavelo");
+    if (const DesktopWindow* parent = find(w.parent); parent && parent->toplevel)
+        xdg_toplevel_set_parent(w.toplevel, parent->toplevel);
+    if (w.decoration)
+        zxdg_toplevel_decoration_v1_set_mode(w.decoration, ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE);
+    set_size(w);
 }
 
 void DesktopWindows::set_size(DesktopWindow& w) {
@@ -205,7 +209,8 @@ void DesktopWindows::change(const WindowInfo& info) {
     if (!w) return;
     const bool sized = info.rect.width() != w->rect.width() || info.rect.height() != w->rect.height();
     w->rect = info.rect;
-    if (w->toplevel) xdg_toplevel_set_title(w->toplevel, kernel::utf8_from_ansi(info.caption).c_str());
+    w->title = kernel::utf8_from_ansi(info.caption);
+    if (w->toplevel) xdg_toplevel_set_title(w->toplevel, w->title.c_str());
     if (w->subsurface) {
         if (DesktopWindow* owner = find(w->parent)) {
             wl_subsurface_set_position(w->subsurface, w->rect.left - owner->rect.left,
@@ -246,12 +251,34 @@ void DesktopWindows::destroy(DesktopWindow* w) {
 
 void DesktopWindows::activate(uint16_t id) {
     DesktopWindow* w = find(id);
-    if (!w || !w->toplevel || !w->configured || !g_->activation) return;
+    if (!w || !w->toplevel || !w->configured) return;
+    // A press on another of our windows (an owner that a modal dialog disabled) has just made
+    // the compositor raise that one. An activation gives this one the keyboard, but not every
+    // compositor raises a window for it (sway 1.7 does not): mapped anew, it comes above.
+    if (pressed_ && pressed_ != id && find(pressed_)) {
+        pressed_ = 0;
+        map_again(*w);
+    }
+    if (!g_->activation) return;
     xdg_activation_token_v1* token = xdg_activation_v1_get_activation_token(g_->activation);
     xdg_activation_token_v1_add_listener(token, &kToken, new Activation{g_->activation, this, id});
     if (seat_ && serial_) xdg_activation_token_v1_set_serial(token, serial_, seat_);
     xdg_activation_token_v1_set_app_id(token, "tavelo");
     xdg_activation_token_v1_commit(token);
+}
+
+void DesktopWindows::map_again(DesktopWindow& w) {
+    wl_surface_attach(w.surface, nullptr, 0, 0);
+    wl_surface_commit(w.surface);
+    // Unmapped, it starts again as a new window does: a commit without a buffer, the
+    // compositor's configure, then its pixels, all of them.
+    w.configured = false;
+    if (w.frame) wl_callback_destroy(w.frame);  // an unmapped surface may never hear of it
+    w.frame = nullptr;
+    w.waiting_for_frame = false;
+    for (WindowBuffer& b : w.buffers) b.stale.resize(b.width, b.height);
+    describe(w);  // an unmapped toplevel forgets all of it
+    wl_surface_commit(w.surface);
 }
 
 void DesktopWindows::configured(DesktopWindow* w) {
@@ -330,9 +357,10 @@ bool DesktopWindows::find(wl_surface* surface, uint16_t* id, Point* origin) cons
     return false;
 }
 
-wl_surface* DesktopWindows::surface_of(uint16_t id) {
+void DesktopWindows::activate_with(uint16_t id, xdg_activation_v1* activation, const char* token) {
     const DesktopWindow* w = find(id);
-    return w ? w->surface : nullptr;
+    if (!w) return;  // gone while the token was on its way
+    xdg_activation_v1_activate(activation, token, w->surface);
 }
 
 bool DesktopWindows::pressed(uint16_t id, Point at, uint32_t serial) {

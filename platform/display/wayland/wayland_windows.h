@@ -27,6 +27,7 @@
 #include <wayland-client.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "base/dirty_area.h"
@@ -37,6 +38,7 @@
 struct xdg_surface;
 struct xdg_toplevel;
 struct zxdg_toplevel_decoration_v1;
+struct xdg_activation_v1;
 
 namespace tav::display::wayland {
 
@@ -54,6 +56,7 @@ struct DesktopWindow {
     uint16_t id = 0;
     uint16_t owner = 0;
     Rect rect;                    // the module window's place on the module's screen
+    std::string title;            // the caption, in UTF-8
     bool popup = false;           // a menu or a move's outline: a subsurface of its owner's
     wl_surface* surface = nullptr;
     xdg_surface* xdg = nullptr;
@@ -90,15 +93,18 @@ public:
     // The module window of a surface that the pointer came to, and where the surface's top
     // left corner lies on the module's screen; false for a surface that is not one of these.
     bool find(wl_surface* surface, uint16_t* id, Point* origin) const;
-    // The surface of a window on the desktop, or none.
-    wl_surface* surface_of(uint16_t id);
+    // Activates the window with the token that the compositor gave for it.
+    void activate_with(uint16_t id, xdg_activation_v1* activation, const char* token);
     // A press of the left button at `at` (module screen pixels) in window `id`, with the
     // press's serial: true when it was on the caption and the compositor moves the window.
     bool pressed(uint16_t id, Point at, uint32_t serial);
-    // The seat (none: no input), and the serial of its last input event, for a move and an
-    // activation's token.
+    // The seat (none: no input), and the serial of its last button event with the window that
+    // it came to (0: none of these), for a move and an activation's token.
     void set_seat(wl_seat* seat) { seat_ = seat; }
-    void note_serial(uint32_t serial) { serial_ = serial; }
+    void note_button(uint32_t serial, uint16_t window) {
+        serial_ = serial;
+        pressed_ = window;
+    }
 
     // For the listeners.
     void configured(DesktopWindow* w);
@@ -109,6 +115,10 @@ private:
     void make_toplevel(DesktopWindow& w, const WindowInfo& info);
     void make_subsurface(DesktopWindow& w);
     void set_size(DesktopWindow& w);
+    // Tells the compositor the toplevel's title, program, parent, size and decoration.
+    void describe(DesktopWindow& w);
+    // Takes the window off the desktop and maps it again, above the others.
+    void map_again(DesktopWindow& w);
     // Sets the parents of the windows that wait for this one to be on the desktop.
     void adopt_children(const DesktopWindow& owner);
     void send(DesktopWindow& w);
@@ -117,6 +127,7 @@ private:
     Globals* g_;
     wl_seat* seat_ = nullptr;
     uint32_t serial_ = 0;
+    uint16_t pressed_ = 0;
     std::vector<DesktopWindow*> windows_;
 };
 
