@@ -203,6 +203,7 @@ TEST_F(WaylandWindows, TheSetupDialogFloatsInOurFrameAndACaptionDragMovesIt) {
 
 // Change Password floats above the setup dialog that owns it; a click on the setup dialog,
 // which it disabled, leaves it above with the keyboard: the password typed then reaches it.
+// The compositor's close of the setup dialog then cancels it.
 TEST_F(WaylandWindows, ChangePasswordStaysAboveItsOwnerWithTheKeyboard) {
     auto setup = start_setup();
     ASSERT_TRUE(keys({"-M", "alt", "-k", "p", "-m", "alt"}));
@@ -247,8 +248,10 @@ TEST_F(WaylandWindows, ChangePasswordStaysAboveItsOwnerWithTheKeyboard) {
         std::this_thread::sleep_for(milliseconds(50));
     EXPECT_TRUE(wl().window_rect(kChangePassword).empty()) << "Change Password is still up\n" << output();
     EXPECT_NE(box_.control_ini().find("Password="), std::string::npos) << box_.control_ini();
-    ASSERT_TRUE(keys({"-k", "Escape"}));
+    // The compositor's close (sway's kill) is the dialog's Cancel.
+    wl().run({"swaymsg", "[title=\"^Bremik\"] kill"});
     EXPECT_EQ(finish(*setup), 0) << output();
+    EXPECT_EQ(box_.control_ini().find("PWProtected"), std::string::npos) << box_.control_ini();
 }
 
 // Without --display, a run under a compositor takes the Wayland display, and one with only

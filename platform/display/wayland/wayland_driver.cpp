@@ -96,7 +96,7 @@ bool open(const Options& options, int* width, int* height, std::string* error) {
     if (!connect(&s.g, error)) return false;
     s.screens = std::make_unique<SaverScreens>(&s.g);
     s.input = std::make_unique<SeatInput>(&s.g, s.screens.get(), &s.ready);
-    s.windows = std::make_unique<DesktopWindows>(&s.g);
+    s.windows = std::make_unique<DesktopWindows>(&s.g, &s.ready);
     s.windows->set_seat(s.input->seat());
     s.input->set_windows(s.windows.get());
     wl_display_roundtrip(s.g.display);  // the seat's capabilities and keymap

@@ -29,10 +29,12 @@ void xdg_configure(void* data, xdg_surface* surface, uint32_t serial) {
 }
 const xdg_surface_listener kXdgSurface = {xdg_configure};
 
-// The window keeps the module's size whatever the compositor suggests; its close control is
-// the module's own, in its frame.
+// The window keeps the module's size whatever the compositor suggests.
 void toplevel_configure(void*, xdg_toplevel*, int32_t, int32_t, wl_array*) {}
-void toplevel_close(void*, xdg_toplevel*) {}
+void toplevel_close(void* data, xdg_toplevel*) {
+    auto* b = static_cast<Binding*>(data);
+    b->windows->close_requested(b->window);
+}
 void toplevel_bounds(void*, xdg_toplevel*, int32_t, int32_t) {}
 void toplevel_capabilities(void*, xdg_toplevel*, wl_array*) {}
 const xdg_toplevel_listener kToplevel = {toplevel_configure, toplevel_close, toplevel_bounds,
@@ -255,7 +257,7 @@ void DesktopWindows::activate(uint16_t id) {
     // A press on another of our windows (an owner that a modal dialog disabled) has just made
     // the compositor raise that one. An activation gives this one the keyboard, but not every
     // compositor raises a window for it (sway 1.7 does not): mapped anew, it comes above.
-    if (pressed_ && pressed_ != id && find(pressed_)) {
+    if (pressed_ && w->mapped && owns(pressed_, *w)) {
         pressed_ = 0;
         map_again(*w);
     }
@@ -267,12 +269,27 @@ void DesktopWindows::activate(uint16_t id) {
     xdg_activation_token_v1_commit(token);
 }
 
+bool DesktopWindows::owns(uint16_t owner, const DesktopWindow& w) {
+    int depth = 0;  // a chain of owners is short; a loop in it must not hold the display
+    for (const DesktopWindow* o = find(w.owner); o && depth < 16; o = find(o->owner), ++depth)
+        if (o->id == owner) return true;
+    return false;
+}
+
+void DesktopWindows::close_requested(const DesktopWindow* w) {
+    Event e;
+    e.kind = EventKind::CloseWindow;
+    e.window = w->id;
+    ready_->push(e);
+}
+
 void DesktopWindows::map_again(DesktopWindow& w) {
     wl_surface_attach(w.surface, nullptr, 0, 0);
     wl_surface_commit(w.surface);
     // Unmapped, it starts again as a new window does: a commit without a buffer, the
     // compositor's configure, then its pixels, all of them.
     w.configured = false;
+    w.mapped = false;
     if (w.frame) wl_callback_destroy(w.frame);  // an unmapped surface may never hear of it
     w.frame = nullptr;
     w.waiting_for_frame = false;
@@ -343,6 +360,7 @@ void DesktopWindows::send(DesktopWindow& w) {
     w.frame = wl_surface_frame(w.surface);
     wl_callback_add_listener(w.frame, &kFrame, binding_of(w));
     w.waiting_for_frame = true;
+    w.mapped = true;
     b->busy = true;
     wl_surface_commit(w.surface);
 }

@@ -11,6 +11,9 @@
 // a window forward (an owned dialog, after a click on the owner that it disabled), the
 // compositor is asked to activate it with a token of the click's serial (xdg-activation).
 //
+// The compositor's close request (a key binding, a task bar's close) is the module's Close, as
+// the desktop's close control is on other displays.
+//
 // A menu and the outline of a move are drawn in a subsurface of the window that they belong
 // to, which keeps the keyboard, at their place relative to it.
 //
@@ -32,6 +35,7 @@
 
 #include "base/dirty_area.h"
 #include "base/geometry.h"
+#include "display/event_queue.h"
 #include "display/window_info.h"
 #include "display/wayland/wayland_globals.h"
 
@@ -66,6 +70,7 @@ struct DesktopWindow {
     uint16_t parent = 0;          // the window set as its parent (toplevel) or its place's
                                   // reference (subsurface); 0 while none
     bool configured = false;
+    bool mapped = false;          // its pixels have been committed since it was last mapped
     bool waiting_for_frame = false;
     wl_callback* frame = nullptr;
     WindowBuffer buffers[2];
@@ -74,7 +79,8 @@ struct DesktopWindow {
 
 class DesktopWindows {
 public:
-    explicit DesktopWindows(Globals* g) : g_(g) {}
+    // The compositor's requests to close a window go to `ready` (EventKind::CloseWindow).
+    DesktopWindows(Globals* g, EventQueue* ready) : g_(g), ready_(ready) {}
     ~DesktopWindows() { destroy_all(); }
     DesktopWindows(const DesktopWindows&) = delete;
     DesktopWindows& operator=(const DesktopWindows&) = delete;
@@ -108,6 +114,7 @@ public:
 
     // For the listeners.
     void configured(DesktopWindow* w);
+    void close_requested(const DesktopWindow* w);
     void frame_done(DesktopWindow* w);
 
 private:
@@ -119,12 +126,15 @@ private:
     void describe(DesktopWindow& w);
     // Takes the window off the desktop and maps it again, above the others.
     void map_again(DesktopWindow& w);
+    // True when `owner` owns the window, directly or through the windows between.
+    bool owns(uint16_t owner, const DesktopWindow& w);
     // Sets the parents of the windows that wait for this one to be on the desktop.
     void adopt_children(const DesktopWindow& owner);
     void send(DesktopWindow& w);
     void destroy(DesktopWindow* w);
 
     Globals* g_;
+    EventQueue* ready_;
     wl_seat* seat_ = nullptr;
     uint32_t serial_ = 0;
     uint16_t pressed_ = 0;
