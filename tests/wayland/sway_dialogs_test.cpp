@@ -226,15 +226,27 @@ TEST_F(WaylandWindows, ChangePasswordStaysAboveItsOwnerWithTheKeyboard) {
     EXPECT_TRUE(wait_for(kChangePassword, above_its_owner)) << output();
     EXPECT_TRUE(shows_as_drawn(kChangePassword)) << output();
 
-    // A click on the setup dialog where Change Password does not cover it.
-    const std::vector<int> owner = wl().window_rect(kSetup);
+    // Change Password dragged by its caption away from where the module placed it, and a click
+    // on the setup dialog where its OK button was: the click is the setup dialog's, which
+    // brings Change Password forward, and presses nothing of it.
     const std::vector<int> owned = wl().window_rect(kChangePassword);
-    ASSERT_EQ(owner.size(), 4u);
     ASSERT_EQ(owned.size(), 4u);
-    const int x = owner[0] + 6;
-    const int y = owner[1] + owner[3] - 6;
-    ASSERT_FALSE(x >= owned[0] && x < owned[0] + owned[2] && y >= owned[1] && y < owned[1] + owned[3]);
-    ASSERT_TRUE(wl().pointer_to(x, y));
+    ASSERT_TRUE(wl().pointer_to(owned[0] + owned[2] / 2, owned[1] + 8));
+    ASSERT_TRUE(wl().pointer("press left"));
+    for (int step = 0; step < 4; ++step) ASSERT_TRUE(wl().pointer("by 0 50"));
+    ASSERT_TRUE(wl().pointer("release left"));
+    ASSERT_TRUE(wait_for(kChangePassword, [&](const Found& f) {
+        return (*f.node)["rect"]["y"].integer() == owned[1] + 200;
+    })) << output();
+    const std::vector<int> owner = wl().window_rect(kSetup);
+    const std::vector<int> owner_drawn = drawn_rect(kSetup);
+    ASSERT_EQ(owner.size(), 4u);
+    ASSERT_EQ(owner_drawn.size(), 4u);
+    const Json* ok = find_control(*find_window(dump_, kChangePassword), 1);
+    ASSERT_TRUE(ok);
+    const std::vector<int> at = (*ok)["rect"].integers();
+    ASSERT_TRUE(wl().pointer_to(owner[0] + (at[0] + at[2]) / 2 - owner_drawn[0],
+                                owner[1] + (at[1] + at[3]) / 2 - owner_drawn[1]));
     ASSERT_TRUE(wl().pointer("click left"));
     EXPECT_TRUE(wait_for(kChangePassword, above_its_owner)) << "after a click on its owner\n" << output();
     EXPECT_TRUE(shows_as_drawn(kChangePassword)) << "after a click on its owner\n" << output();
