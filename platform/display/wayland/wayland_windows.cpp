@@ -52,19 +52,9 @@ const wl_callback_listener kFrame = {frame_done};
 void buffer_release(void* data, wl_buffer*) { static_cast<WindowBuffer*>(data)->busy = false; }
 const wl_buffer_listener kBuffer = {buffer_release};
 
-// An activation asked for: the window it is for, by handle, as it may be gone by the time the
-// compositor hands out the token.
-struct Activation {
-    xdg_activation_v1* activation;
-    DesktopWindows* windows;
-    uint16_t id;
-};
-
-void token_done(void* data, xdg_activation_token_v1* token, const char* text) {
-    auto* a = static_cast<Activation*>(data);
-    a->windows->activate_with(a->id, a->activation, text);
-    xdg_activation_token_v1_destroy(token);
-    delete a;
+void token_done(void* data, xdg_activation_token_v1*, const char* text) {
+    auto* a = static_cast<PendingActivation*>(data);
+    a->windows->token_given(a, text);
 }
 const xdg_activation_token_v1_listener kToken = {token_done};
 
@@ -236,6 +226,12 @@ void DesktopWindows::change(const WindowInfo& info) {
 void DesktopWindows::destroy_all() {
     for (DesktopWindow* w : windows_) destroy(w);
     windows_.clear();
+    // No token may come to this object once it is gone.
+    for (PendingActivation* a : activations_) {
+        xdg_activation_token_v1_destroy(a->token);
+        delete a;
+    }
+    activations_.clear();
 }
 
 void DesktopWindows::destroy(DesktopWindow* w) {
@@ -263,7 +259,8 @@ void DesktopWindows::activate(uint16_t id) {
     }
     if (!g_->activation) return;
     xdg_activation_token_v1* token = xdg_activation_v1_get_activation_token(g_->activation);
-    xdg_activation_token_v1_add_listener(token, &kToken, new Activation{g_->activation, this, id});
+    activations_.push_back(new PendingActivation{token, this, id});
+    xdg_activation_token_v1_add_listener(token, &kToken, activations_.back());
     if (seat_ && serial_) xdg_activation_token_v1_set_serial(token, serial_, seat_);
     xdg_activation_token_v1_set_app_id(token, "tavelo");
     xdg_activation_token_v1_commit(token);
@@ -375,10 +372,12 @@ bool DesktopWindows::find(wl_surface* surface, uint16_t* id, Point* origin) cons
     return false;
 }
 
-void DesktopWindows::activate_with(uint16_t id, xdg_activation_v1* activation, const char* token) {
-    const DesktopWindow* w = find(id);
-    if (!w) return;  // gone while the token was on its way
-    xdg_activation_v1_activate(activation, token, w->surface);
+void DesktopWindows::token_given(PendingActivation* a, const char* token) {
+    // The window may have gone while the token was on its way.
+    if (const DesktopWindow* w = find(a->id)) xdg_activation_v1_activate(g_->activation, token, w->surface);
+    xdg_activation_token_v1_destroy(a->token);
+    std::erase(activations_, a);
+    delete a;
 }
 
 bool DesktopWindows::pressed(uint16_t id, Point at, uint32_t serial) {

@@ -42,7 +42,7 @@
 struct xdg_surface;
 struct xdg_toplevel;
 struct zxdg_toplevel_decoration_v1;
-struct xdg_activation_v1;
+struct xdg_activation_token_v1;
 
 namespace tav::display::wayland {
 
@@ -77,6 +77,16 @@ struct DesktopWindow {
     DirtyArea unsent;             // changed since the last commit
 };
 
+class DesktopWindows;
+
+// An activation asked for, its token not given yet: the window it is for, by handle, as that
+// may be gone by the time the token comes.
+struct PendingActivation {
+    xdg_activation_token_v1* token;
+    DesktopWindows* windows;
+    uint16_t id;
+};
+
 class DesktopWindows {
 public:
     // The compositor's requests to close a window go to `ready` (EventKind::CloseWindow).
@@ -99,8 +109,6 @@ public:
     // The module window of a surface that the pointer came to, and where the surface's top
     // left corner lies on the module's screen; false for a surface that is not one of these.
     bool find(wl_surface* surface, uint16_t* id, Point* origin) const;
-    // Activates the window with the token that the compositor gave for it.
-    void activate_with(uint16_t id, xdg_activation_v1* activation, const char* token);
     // A press of the left button at `at` (module screen pixels) in window `id`, with the
     // press's serial: true when it was on the caption and the compositor moves the window.
     bool pressed(uint16_t id, Point at, uint32_t serial);
@@ -115,6 +123,8 @@ public:
     // For the listeners.
     void configured(DesktopWindow* w);
     void close_requested(const DesktopWindow* w);
+    // Activates the window with the token that the compositor gave for it.
+    void token_given(PendingActivation* a, const char* token);
     void frame_done(DesktopWindow* w);
 
 private:
@@ -139,6 +149,7 @@ private:
     uint32_t serial_ = 0;
     uint16_t pressed_ = 0;
     std::vector<DesktopWindow*> windows_;
+    std::vector<PendingActivation*> activations_;
 };
 
 }  // namespace tav::display::wayland
