@@ -248,15 +248,15 @@ void DesktopWindows::destroy(DesktopWindow* w) {
 }
 
 void DesktopWindows::activate(uint16_t id) {
+    // The first activation after a press is the one that the press made, if any.
+    const uint16_t pressed = pressed_;
+    pressed_ = 0;
     DesktopWindow* w = find(id);
     if (!w || !w->toplevel || !w->configured) return;
     // A press on another of our windows (an owner that a modal dialog disabled) has just made
     // the compositor raise that one. An activation gives this one the keyboard, but not every
     // compositor raises a window for it (sway 1.7 does not): mapped anew, it comes above.
-    if (pressed_ && w->mapped && owns(pressed_, *w)) {
-        pressed_ = 0;
-        map_again(*w);
-    }
+    if (pressed && w->mapped && owns(pressed, *w)) map_again(*w);
     if (!g_->activation) return;
     xdg_activation_token_v1* token = xdg_activation_v1_get_activation_token(g_->activation);
     activations_.push_back(new PendingActivation{token, this, id});
