@@ -18,7 +18,6 @@ constexpr char kSetup[] = "Bremik Screen Saver Setup";
 constexpr char kChangePassword[] = "Change Password";
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-constexpr int kIdSetPassword = 201;
 
 // The window of this name in the compositor's tree, with the list it is in (the floating
 // windows of a workspace, topmost last) and its place there.
@@ -67,6 +66,8 @@ protected:
         }
         compositor_ = std::make_unique<Compositor>(box_.dir().path(), std::vector<Output>{{kWidth, kHeight}});
         ASSERT_TRUE(compositor_->ok()) << compositor_->error();
+        // The seat has its pointer from the start, away from where the windows come.
+        ASSERT_TRUE(compositor_->pointer_to(kWidth - 5, kHeight - 5));
         std::filesystem::create_directories(box_.windows_dir());
         std::filesystem::create_directories(box_.runtime_dir());
     }
@@ -85,16 +86,19 @@ protected:
         return wl().start(argv, env, box_.dir().file("tavelo.log"));
     }
 
-    // The setup dialog and the headless display's picture and dump of it.
-    std::unique_ptr<Process> start_setup(const std::vector<std::string>& args = {"--display=wayland"}) {
+    // The setup dialog, and the headless display's picture and dump of it after `steps`, which
+    // `closing` ends. (The headless run goes first: beside a running instance the module
+    // would only bring that one forward.)
+    std::unique_ptr<Process> start_setup(const std::string& steps = "",
+                                         const std::string& closing = "key Escape\n") {
         RunOptions options;
-        options.script = "wait 200\ndump dump.json\nsnapshot screen.png\nkey Escape\n";
+        options.script = "wait 200\n" + steps + "dump dump.json\nsnapshot screen.png\n" + closing;
         options.options = {"--screen=" + std::to_string(kWidth) + "x" + std::to_string(kHeight)};
         RunResult r = box_.run(options);
         EXPECT_EQ(r.status, 0) << r.describe();
         headless_ = r.png("screen.png");
         dump_ = r.json("dump.json");
-        auto setup = start(args);
+        auto setup = start({"--display=wayland"});
         EXPECT_EQ(wl().wait_for_window(kSetup).size(), 4u) << "no setup dialog\n" << output();
         return setup;
     }
@@ -201,21 +205,40 @@ TEST_F(WaylandWindows, TheSetupDialogFloatsInOurFrameAndACaptionDragMovesIt) {
     EXPECT_EQ(finish(*setup), 0) << output();
 }
 
+// The system menu opens on the setup dialog where the module draws it, with the pointer its
+// own there: its Close ends the dialog.
+TEST_F(WaylandWindows, TheSystemMenuOpensOnItsDialogAndItsCloseEndsIt) {
+    auto setup = start_setup("key alt+space\nwait 100\n", "key Escape\nkey Escape\n");
+    const std::vector<int> at = wl().window_rect(kSetup);
+    const std::vector<int> menu = dump_["windows"][0]["rect"].integers();  // topmost
+    const std::vector<int> dialog = drawn_rect(kSetup);
+    ASSERT_EQ(at.size(), 4u);
+    ASSERT_EQ(menu.size(), 4u);
+    ASSERT_EQ(dialog.size(), 4u);
+    // The menu's place on the output: the dialog's, and the menu's offset from it.
+    const std::vector<int> menu_at = {at[0] + menu[0] - dialog[0], at[1] + menu[1] - dialog[1],
+                                      menu[2] - menu[0], menu[3] - menu[1]};
+    ASSERT_TRUE(keys({"-M", "alt", "-k", "space", "-m", "alt"}));
+    double share = 0;
+    const auto deadline = std::chrono::steady_clock::now() + kCompositorTimeout;
+    do {
+        if (const std::optional<Image> image = shot()) share = share_as_drawn(*image, menu_at, headless_, menu);
+    } while (share < 0.99 && std::chrono::steady_clock::now() < deadline);
+    EXPECT_GT(share, 0.99) << "the menu is not where the module draws it\n" << output();
+    // Close, the menu's second and last item.
+    ASSERT_TRUE(wl().pointer_to(menu_at[0] + menu_at[2] / 2, menu_at[1] + menu_at[3] * 3 / 4));
+    ASSERT_TRUE(wl().pointer("click left"));
+    EXPECT_EQ(finish(*setup), 0) << output();
+}
+
 // Change Password floats above the setup dialog that owns it; a click on the setup dialog,
 // which it disabled, leaves it above with the keyboard: the password typed then reaches it.
 // The compositor's close of the setup dialog then cancels it.
 TEST_F(WaylandWindows, ChangePasswordStaysAboveItsOwnerWithTheKeyboard) {
-    auto setup = start_setup();
+    auto setup = start_setup("click #202\nclick #201\nwait 200\n", "key Escape\nkey Escape\n");
     ASSERT_TRUE(keys({"-M", "alt", "-k", "p", "-m", "alt"}));
     ASSERT_TRUE(keys({"-M", "alt", "-k", "s", "-m", "alt"}));
     ASSERT_EQ(wl().wait_for_window(kChangePassword).size(), 4u) << output();
-    RunOptions options;
-    options.script = "click #202\nclick #201\nwait 200\ndump dump.json\nsnapshot screen.png\nkey Escape\nkey Escape\n";
-    options.options = {"--screen=" + std::to_string(kWidth) + "x" + std::to_string(kHeight)};
-    RunResult r = box_.run(options);
-    ASSERT_EQ(r.status, 0) << r.describe();
-    headless_ = r.png("screen.png");
-    dump_ = r.json("dump.json");
     const std::vector<int> drawn = drawn_rect(kChangePassword);
     ASSERT_EQ(drawn.size(), 4u);
 
