@@ -171,10 +171,11 @@ const char* usage_text() {
 Runs the screen saver with COMMAND LINE as its command line: "/s" (also "-s" or "s")
 runs the saver; anything else, an empty command line included, shows its setup dialog.
 
-  --display=NAME      headless, or a real screen: sdl (X, or a Wayland desktop through
-                      XWayland) or wayland (the saver on a Wayland compositor itself); the
-                      default is sdl when a screen is available (from $DISPLAY or
-                      $WAYLAND_DISPLAY); without one the run ends with 2
+  --display=NAME      headless, or a real screen: wayland (a Wayland compositor itself) or
+                      sdl (X, or a Wayland desktop through XWayland); the default is wayland
+                      where $WAYLAND_DISPLAY names a compositor that offers what it needs,
+                      else sdl where $DISPLAY or $WAYLAND_DISPLAY is set; without one the
+                      run ends with 2
   --windows-dir=DIR   the directory of CONTROL.INI; default $TAVELO_WINDOWS_DIR, else
                       $XDG_CONFIG_HOME/tavelo, else ~/.config/tavelo; created when missing
   --screen=WxH        the headless screen's size (default 640x480)

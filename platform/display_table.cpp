@@ -41,8 +41,9 @@ const Driver* find(const std::string& name) {
 
 const Driver* pick_default() {
     // The headless display never says it is available, so it is chosen only by name or as
-    // this fallback.
-    for (const char* name : {"sdl", "web"}) {
+    // this fallback. Wayland comes first where the compositor offers all that the windows
+    // need on it; SDL takes X (XWayland, on a Wayland desktop) otherwise.
+    for (const char* name : {"wayland", "sdl", "web"}) {
         const Driver* screen = find(name);
         if (screen && screen->available()) return screen;
     }

@@ -8,9 +8,12 @@
 
 namespace tav::display {
 
-// Looks a backend up by name ("headless", "sdl", "web"); nullptr when there is none of that name.
+// Looks a backend up by name ("headless", "sdl", "wayland", "web"); nullptr when there is none
+// of that name.
 const Driver* find(const std::string& name);
-// The real screen (SDL) or the page (web) when one is available, the headless display otherwise.
+// The real screen when one is available (the Wayland compositor's where it offers all that
+// the windows need, else SDL's: X or XWayland), the page in the web build, the headless
+// display otherwise.
 const Driver* pick_default();
 
 }  // namespace tav::display

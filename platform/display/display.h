@@ -47,7 +47,8 @@ struct Event {
     int y = 0;
     uint16_t window = 0;    // the top-level window concerned, for CloseWindow and WindowMoved
                             // (and, when the backend knows it, the window that had the pointer
-                            // or the keys)
+                            // or the keys: USER gives a pointer event to the window named, where
+                            // the desktop may stack windows otherwise than the module's screen)
     int status = 0;         // for Quit: the exit status that the run ends with (128 + the
                             // signal when a signal asked for the end)
 };

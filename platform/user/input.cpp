@@ -121,13 +121,25 @@ bool beyond_screen(Point p) {
     return p.x < 0 || p.y < 0 || p.x >= screen_width() || p.y >= screen_height();
 }
 
+HWND child_from_point(Window* parent, int x, int y);
+
+// The window under the cursor. Where the display names the top-level window of its own that
+// the pointer is over, that window takes it, as the desktop may stack or place its windows
+// otherwise than the module's screen has them; elsewhere the topmost window there does.
+HWND window_at_cursor(uint16_t over) {
+    Window* top = find(over);
+    if (top && !top->is_child() && top->visible() && top->rect.contains(g.cursor.x, g.cursor.y))
+        return child_from_point(top, g.cursor.x, g.cursor.y);
+    return window_from_point(g.cursor.x, g.cursor.y);
+}
+
 // Posts a mouse message to the window that takes the pointer at the cursor, in its client
 // coordinates. A press on an inactive window activates it first.
-void mouse_event(UINT msg, bool press) {
+void mouse_event(UINT msg, bool press, uint16_t over) {
     const bool beyond = !capture_window() && beyond_screen(g.cursor);
     HWND target = capture_window() ? capture_window()
                   : beyond         ? window_beyond_screen()
-                                   : window_from_point(g.cursor.x, g.cursor.y);
+                                   : window_at_cursor(over);
     Window* w = find(target);
     if (!w || !input_allowed(target)) return;
     Window* top = top_level_of(w);
@@ -197,7 +209,7 @@ void deliver_input(const display::Event& ev) {
         case EventKind::KeyUp: key_event(ev, false); break;
         case EventKind::MouseMove:
             g.cursor = {ev.x, ev.y};
-            mouse_event(WM_MOUSEMOVE, false);
+            mouse_event(WM_MOUSEMOVE, false, ev.window);
             break;
         case EventKind::ButtonDown:
         case EventKind::ButtonUp: {
@@ -205,7 +217,7 @@ void deliver_input(const display::Event& ev) {
             g.cursor = {ev.x, ev.y};
             set_modifiers(ev.modifiers);
             g.down[button_vk(ev.button)] = press;
-            mouse_event(button_message(ev.button, press), press);
+            mouse_event(button_message(ev.button, press), press, ev.window);
             break;
         }
         case EventKind::FocusLost: app_deactivated(); break;
@@ -221,7 +233,7 @@ void deliver_input(const display::Event& ev) {
             // learns of the pointer as after any move.
             g.cursor = {ev.x, ev.y};
             reassert_activation();
-            mouse_event(WM_MOUSEMOVE, false);
+            mouse_event(WM_MOUSEMOVE, false, ev.window);
             break;
     }
 }

@@ -153,6 +153,13 @@ std::unique_ptr<Process> Compositor::start(const std::vector<std::string>& argv,
                                            const std::vector<std::string>& env,
                                            const std::filesystem::path& log) const {
     std::vector<std::string> environment = client_environment(true);
+    // A variable that `env` sets or names alone (to unset it) replaces the compositor's own:
+    // client_environment(false) leaves WAYLAND_DISPLAY out indeed.
+    const auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    std::erase_if(environment, [&](const std::string& entry) {
+        return std::any_of(env.begin(), env.end(),
+                           [&](const std::string& change) { return name_of(change) == name_of(entry); });
+    });
     environment.insert(environment.end(), env.begin(), env.end());
     return std::make_unique<Process>(as_nobody_when_root(argv), environment, log);
 }

@@ -15,6 +15,7 @@
 #include "display/wayland/wayland_globals.h"
 #include "display/wayland/wayland_input.h"
 #include "display/wayland/wayland_screens.h"
+#include "display/wayland/wayland_windows.h"
 #include "gdi/framebuffer.h"
 
 namespace tav::display::wayland {
@@ -25,6 +26,7 @@ struct State {
     Globals g;
     std::unique_ptr<SaverScreens> screens;
     std::unique_ptr<SeatInput> input;
+    std::unique_ptr<DesktopWindows> windows;
     EventQueue ready;
     bool ended = false;  // a Quit was queued
     uint16_t saver = 0;  // the module's window that the screens show
@@ -82,10 +84,8 @@ uint64_t now_us() {
     return static_cast<uint64_t>(t.tv_sec) * 1000000u + static_cast<uint64_t>(t.tv_nsec) / 1000u;
 }
 
-bool available() {
-    const char* name = std::getenv("WAYLAND_DISPLAY");
-    return name && *name;
-}
+// The default display where the compositor offers all that the module's windows need.
+bool available() { return offers_everything(); }
 
 bool open(const Options& options, int* width, int* height, std::string* error) {
     if (options.given_window) {
@@ -97,6 +97,9 @@ bool open(const Options& options, int* width, int* height, std::string* error) {
     if (!connect(&s.g, error)) return false;
     s.screens = std::make_unique<SaverScreens>(&s.g);
     s.input = std::make_unique<SeatInput>(&s.g, s.screens.get(), &s.ready);
+    s.windows = std::make_unique<DesktopWindows>(&s.g, &s.ready);
+    s.windows->set_seat(s.input->seat());
+    s.input->set_windows(s.windows.get());
     wl_display_roundtrip(s.g.display);  // the seat's capabilities and keymap
     watch_signals();
     // The framebuffer is made in a shared file, which the compositor maps without a copy.
@@ -111,6 +114,8 @@ void close() {
     State& s = state();
     if (!s.open) return;
     s.screens->hide();
+    s.input->set_windows(nullptr);
+    s.windows.reset();
     s.input.reset();
     s.screens.reset();
     wl_display_roundtrip(s.g.display);
@@ -152,6 +157,11 @@ void pump(int timeout_ms) {
     s.input->settle_focus();
 }
 
+void present() {
+    state().screens->present();
+    state().windows->present();
+}
+
 int timeout_for(uint64_t deadline_ms) {
     if (deadline_ms == UINT64_MAX) return -1;
     const uint64_t now = now_ms();
@@ -162,7 +172,7 @@ bool wait_event(uint64_t deadline, Event* out) {
     State& s = state();
     for (;;) {
         if (s.ready.pop(out)) return true;
-        s.screens->present();
+        present();
         if (now_ms() >= deadline) {
             pump(0);
             return s.ready.pop(out);
@@ -174,7 +184,7 @@ bool wait_event(uint64_t deadline, Event* out) {
 bool poll_event(Event* out) {
     State& s = state();
     if (s.ready.pop(out)) return true;
-    s.screens->present();
+    present();
     pump(0);
     return s.ready.pop(out);
 }
@@ -187,6 +197,9 @@ void frame_changed(const uint32_t* pixels, int width, int height, const DirtyAre
 
 void show_cursor(bool visible) { state().input->show_pointer(visible); }
 
+// The saver covers the outputs; a window shown over it (the password prompt, its message
+// boxes) is drawn in the module's screen that the saver's surfaces show, as nothing of the
+// desktop's may stand above them. Every other window is a desktop window of its own.
 void window_shown(const WindowInfo& info) {
     State& s = state();
     if (info.covers_screen) {
@@ -194,16 +207,31 @@ void window_shown(const WindowInfo& info) {
         s.screens->show();
         return;
     }
-    if (s.screens->shown()) return;  // drawn in the module's screen, over the saver
-    std::fputs("tavelo: the Wayland display shows the saver only; the setup dialog runs with "
-               "--display=sdl (through XWayland)\n",
-               stderr);
-    quit(2);
+    if (s.screens->shown()) return;
+    if (!s.g.wm_base) {
+        std::fputs("tavelo: this Wayland compositor offers no desktop windows (xdg-shell) for "
+                   "the setup dialog; run it with --display=sdl (through XWayland)\n",
+                   stderr);
+        quit(2);
+        return;
+    }
+    s.windows->show(info);
 }
 
 void window_hidden(uint16_t id) {
     State& s = state();
     if (id == s.saver && s.screens->shown()) s.screens->hide();
+    else s.windows->hide(id);
+}
+
+void window_changed(const WindowInfo& info) {
+    if (!info.covers_screen) state().windows->change(info);
+}
+
+void window_activated(uint16_t id) { state().windows->activate(id); }
+
+void window_pixels_changed(uint16_t id, const DirtyArea& dirty) {
+    state().windows->pixels_changed(id, dirty);
 }
 
 }  // namespace
@@ -220,6 +248,9 @@ const Driver driver = {
     .show_cursor = show_cursor,
     .window_shown = window_shown,
     .window_hidden = window_hidden,
+    .window_changed = window_changed,
+    .window_activated = window_activated,
+    .window_pixels_changed = window_pixels_changed,
 };
 
 }  // namespace tav::display::wayland

@@ -7,6 +7,8 @@
 
 #include "viewporter-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
+#include "xdg-activation-v1-client-protocol.h"
+#include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
 namespace tav::display::wayland {
@@ -77,6 +79,13 @@ void global(void* data, wl_registry* registry, uint32_t name, const char* interf
             bind<zwlr_layer_shell_v1>(registry, name, &zwlr_layer_shell_v1_interface, version, 1);
     } else if (std::strcmp(interface, wp_viewporter_interface.name) == 0) {
         g->viewporter = bind<wp_viewporter>(registry, name, &wp_viewporter_interface, version, 1);
+    } else if (std::strcmp(interface, zxdg_decoration_manager_v1_interface.name) == 0) {
+        g->decorations = bind<zxdg_decoration_manager_v1>(
+            registry, name, &zxdg_decoration_manager_v1_interface, version, 1);
+    } else if (std::strcmp(interface, xdg_activation_v1_interface.name) == 0) {
+        g->activation = bind<xdg_activation_v1>(registry, name, &xdg_activation_v1_interface, version, 1);
+    } else if (std::strcmp(interface, wl_subcompositor_interface.name) == 0) {
+        g->subcompositor = bind<wl_subcompositor>(registry, name, &wl_subcompositor_interface, version, 1);
     }
 }
 
@@ -125,6 +134,9 @@ void disconnect(Globals* g) {
     for (OutputInfo& o : g->outputs) wl_output_destroy(o.output);
     if (g->viewporter) wp_viewporter_destroy(g->viewporter);
     if (g->layer_shell) zwlr_layer_shell_v1_destroy(g->layer_shell);
+    if (g->decorations) zxdg_decoration_manager_v1_destroy(g->decorations);
+    if (g->activation) xdg_activation_v1_destroy(g->activation);
+    if (g->subcompositor) wl_subcompositor_destroy(g->subcompositor);
     if (g->wm_base) xdg_wm_base_destroy(g->wm_base);
     if (g->shm) wl_shm_destroy(g->shm);
     if (g->compositor) wl_compositor_destroy(g->compositor);
@@ -137,6 +149,17 @@ void forget_gone_outputs(Globals* g) {
     for (const OutputInfo& o : g->outputs)
         if (o.gone) wl_output_destroy(o.output);
     std::erase_if(g->outputs, [](const OutputInfo& o) { return o.gone; });
+}
+
+bool offers_everything() {
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    if (!name || !*name) return false;
+    Globals g;
+    std::string error;
+    if (!connect(&g, &error)) return false;
+    const bool everything = g.wm_base && g.seat_name;
+    disconnect(&g);
+    return everything;
 }
 
 }  // namespace tav::display::wayland

@@ -14,6 +14,8 @@
 struct wp_viewporter;
 struct xdg_wm_base;
 struct zwlr_layer_shell_v1;
+struct zxdg_decoration_manager_v1;
+struct xdg_activation_v1;
 
 namespace tav::display::wayland {
 
@@ -40,6 +42,11 @@ struct Globals {
     xdg_wm_base* wm_base = nullptr;
     zwlr_layer_shell_v1* layer_shell = nullptr;
     wp_viewporter* viewporter = nullptr;
+    // For the module's other windows (wayland_windows.h), where offered: the choice of
+    // client-side decoration, activation by token, and subsurfaces for menus.
+    zxdg_decoration_manager_v1* decorations = nullptr;
+    xdg_activation_v1* activation = nullptr;
+    wl_subcompositor* subcompositor = nullptr;
     std::vector<OutputInfo> outputs;  // in the order the compositor announced them
     bool outputs_changed = false;     // one came, went or changed since the screens looked
 };
@@ -51,5 +58,10 @@ bool connect(Globals* g, std::string* error);
 void disconnect(Globals* g);
 // Lets go of the outputs that the compositor took away.
 void forget_gone_outputs(Globals* g);
+
+// True when the compositor in WAYLAND_DISPLAY can be reached and offers all that the module's
+// windows need on it: a compositor, shared memory, an output with a size, the desktop's
+// windows (xdg-shell) and a seat.
+bool offers_everything();
 
 }  // namespace tav::display::wayland

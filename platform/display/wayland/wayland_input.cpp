@@ -10,6 +10,7 @@
 
 #include "display/display_keys.h"
 #include "display/wayland/wayland_keys.h"
+#include "display/wayland/wayland_windows.h"
 
 namespace tav::display::wayland {
 namespace {
@@ -28,8 +29,9 @@ void pointer_leave(void* data, wl_pointer*, uint32_t, wl_surface*) { of(data)->p
 void pointer_motion(void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
     of(data)->pointer_at(nullptr, x, y, false, 0);
 }
-void pointer_button(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t button, uint32_t state) {
-    of(data)->button(button, state == WL_POINTER_BUTTON_STATE_PRESSED);
+void pointer_button(void* data, wl_pointer*, uint32_t serial, uint32_t, uint32_t button,
+                    uint32_t state) {
+    of(data)->button(button, state == WL_POINTER_BUTTON_STATE_PRESSED, serial);
 }
 void pointer_axis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {}
 void pointer_frame(void*, wl_pointer*) {}
@@ -118,22 +120,32 @@ void SeatInput::pointer_at(wl_surface* surface, wl_fixed_t sx, wl_fixed_t sy, bo
                            uint32_t serial) {
     if (entered) {
         over_ = screens_->find(surface);
+        over_window_ = 0;
+        if (over_) over_origin_ = over_->origin;
+        else if (windows_ && !windows_->find(surface, &over_window_, &over_origin_)) over_window_ = 0;
         enter_serial_ = serial;
         if (!pointer_visible_ && pointer_) wl_pointer_set_cursor(pointer_, serial, nullptr, 0, 0);
     }
-    if (!over_) return;
-    at_ = {over_->origin.x + wl_fixed_to_int(sx), over_->origin.y + wl_fixed_to_int(sy)};
+    if (!over_ && !over_window_) return;
+    at_ = {over_origin_.x + wl_fixed_to_int(sx), over_origin_.y + wl_fixed_to_int(sy)};
     Event e = make(found_ ? EventKind::MouseMove : EventKind::PointerFound);
     found_ = true;
     e.x = at_.x;
     e.y = at_.y;
+    e.window = over_window_;
     e.modifiers = modifier_bits();
     ready_->push(e);
 }
 
-void SeatInput::pointer_left() { over_ = nullptr; }
+void SeatInput::pointer_left() {
+    over_ = nullptr;
+    over_window_ = 0;
+}
 
-void SeatInput::button(uint32_t code, bool pressed) {
+void SeatInput::button(uint32_t code, bool pressed, uint32_t serial) {
+    if (windows_) windows_->note_button(serial, over_window_);
+    if (pressed && code == BTN_LEFT && over_window_ && windows_->pressed(over_window_, at_, serial))
+        return;  // the compositor moves the window
     Event e = make(pressed ? EventKind::ButtonDown : EventKind::ButtonUp);
     if (code == BTN_LEFT) e.button = kLeft;
     else if (code == BTN_RIGHT) e.button = kRight;
@@ -141,6 +153,7 @@ void SeatInput::button(uint32_t code, bool pressed) {
     else return;
     e.x = at_.x;
     e.y = at_.y;
+    e.window = over_window_;
     e.modifiers = modifier_bits();
     ready_->push(e);
 }
@@ -187,7 +200,9 @@ void SeatInput::key(uint32_t code, bool pressed) {
     e.modifiers = modifier_bits();
     if (pressed) {
         e.ch = control_char(e.vk, e.modifiers);
-        if (!e.ch && !(e.modifiers & (kCtrl | kAlt)))
+        // Alt keeps the character, which makes the dialogs' Alt+letter mnemonics work; Ctrl's
+        // characters are control_char's.
+        if (!e.ch && !(e.modifiers & kCtrl))
             e.ch = ansi_from_unicode(xkb_state_key_get_utf32(state_, keycode));
     }
     if (!e.vk && !e.ch) return;

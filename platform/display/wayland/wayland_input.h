@@ -10,6 +10,9 @@
 // The keyboard leaving all our surfaces (another program took it; with the layer shell's
 // exclusive keyboard it does not happen) is EventKind::FocusLost, its return FocusBack, as on
 // the SDL display; the keys held as it left are released then.
+// Over the module's other windows (wayland_windows.h) the pointer is given in the module's
+// screen pixels from the window's place there, with the window's handle; a left press on a
+// window's caption goes to the compositor's move instead.
 #pragma once
 
 #include <wayland-client.h>
@@ -25,6 +28,8 @@ struct xkb_state;
 
 namespace tav::display::wayland {
 
+class DesktopWindows;
+
 class SeatInput {
 public:
     // Binds the compositor's seat (none: no input at all) and listens to it.
@@ -33,6 +38,10 @@ public:
     SeatInput(const SeatInput&) = delete;
     SeatInput& operator=(const SeatInput&) = delete;
 
+    // The module's other windows, whose surfaces take the pointer too.
+    void set_windows(DesktopWindows* windows) { windows_ = windows; }
+    wl_seat* seat() const { return seat_; }
+
     // Shows or hides the pointer over our surfaces.
     void show_pointer(bool visible);
 
@@ -40,7 +49,7 @@ public:
     void capabilities(uint32_t caps);
     void pointer_at(wl_surface* surface, wl_fixed_t sx, wl_fixed_t sy, bool entered, uint32_t serial);
     void pointer_left();
-    void button(uint32_t code, bool pressed);
+    void button(uint32_t code, bool pressed, uint32_t serial);
     void keymap(uint32_t format, int fd, uint32_t size);
     void key(uint32_t code, bool pressed);
     void keyboard_entered(wl_surface* surface);
@@ -69,6 +78,9 @@ private:
     bool pointer_visible_ = true;
     bool found_ = false;          // the pointer's place is known
     const SaverScreen* over_ = nullptr;  // the screen that the pointer is over
+    DesktopWindows* windows_ = nullptr;
+    uint16_t over_window_ = 0;    // or the module's window that it is over
+    Point over_origin_;           // and that window's place on the module's screen
     Point at_;                    // the pointer on the module's screen
 };
 
