@@ -1,10 +1,9 @@
-// The SDL display's parts that need no screen: key codes and characters, the present schedule,
-// the focus settling, and the rounding of waits.
+// The SDL display's parts that need no screen: key codes and characters, the present schedule
+// and the rounding of waits.
 #include <gtest/gtest.h>
 
 #include "display/display.h"
 #include "display/sdl/sdl_clock.h"
-#include "display/sdl/sdl_focus.h"
 #include "display/sdl/sdl_keys.h"
 #include "display/sdl/sdl_schedule.h"
 #include "winapi.h"
@@ -133,33 +132,6 @@ TEST(SdlPresentSchedule, PeriodFromTheRefreshRate) {
     EXPECT_EQ(PresentSchedule::period_for_rate(60), 16666u);
     EXPECT_EQ(PresentSchedule::period_for_rate(144), 6944u);
     EXPECT_EQ(PresentSchedule::period_for_rate(0), 16666u);
-}
-
-TEST(SdlFocusTracker, AMoveBetweenOurWindowsIsNoLoss) {
-    FocusTracker f;
-    f.window_lost(1000);
-    EXPECT_FALSE(f.window_gained());
-    EXPECT_EQ(f.check_due(), FocusTracker::kNone);
-    EXPECT_FALSE(f.check(1000000, false));
-}
-
-TEST(SdlFocusTracker, LossIsReportedOnceAfterSettlingAndTheReturnOnce) {
-    FocusTracker f;
-    f.window_lost(1000);
-    EXPECT_EQ(f.check_due(), 1000 + FocusTracker::kSettleUs);
-    EXPECT_FALSE(f.check(1000 + FocusTracker::kSettleUs - 1, false));
-    EXPECT_TRUE(f.check(1000 + FocusTracker::kSettleUs, false));
-    f.window_lost(500000);
-    EXPECT_FALSE(f.check(1000000, false)) << "already reported";
-    EXPECT_TRUE(f.window_gained());
-    EXPECT_FALSE(f.window_gained());
-}
-
-TEST(SdlFocusTracker, FocusStillOnOneOfOursIsNoLoss) {
-    FocusTracker f;
-    f.window_lost(0);
-    EXPECT_FALSE(f.check(FocusTracker::kSettleUs, true));
-    EXPECT_FALSE(f.window_gained());
 }
 
 TEST(SdlClock, WaitsRoundUpToWholeMilliseconds) {

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
+#include "display/focus_tracker.h"
 #include "display/sdl/sdl_event_ring.h"
-#include "display/sdl/sdl_focus.h"
 #include "display/sdl/sdl_foreign_window.h"
 #include "display/sdl/sdl_schedule.h"
 #include "display/sdl/sdl_windows.h"

@@ -154,7 +154,7 @@ void pump(int timeout_ms) {
         std::fputs("tavelo: the Wayland compositor went away\n", stderr);
         quit(1);
     }
-    s.input->settle_focus();
+    s.input->settle_focus(now_us());
 }
 
 void present() {
@@ -177,7 +177,9 @@ bool wait_event(uint64_t deadline, Event* out) {
             pump(0);
             return s.ready.pop(out);
         }
-        pump(timeout_for(deadline));
+        // A loss of the keyboard is looked at again once it has had time to settle.
+        const uint64_t due = s.input->focus_check_due();
+        pump(timeout_for(due == FocusTracker::kNone ? deadline : std::min(deadline, due / 1000u + 1)));
     }
 }
 

@@ -211,16 +211,10 @@ void SeatInput::key(uint32_t code, bool pressed) {
     ready_->push(e);
 }
 
-void SeatInput::keyboard_entered(wl_surface* surface) {
-    keyboard_on_ = surface;
-    if (!focus_lost_) return;
-    focus_lost_ = false;
-    ready_->push(make(EventKind::FocusBack));
-}
+void SeatInput::keyboard_entered(wl_surface* surface) { keyboard_on_ = surface; }
 
 void SeatInput::keyboard_left() {
     keyboard_on_ = nullptr;
-    left_ = true;
     // No release comes for a key held as the keyboard left.
     for (const uint8_t vk : held_) {
         Event e = make(EventKind::KeyUp);
@@ -230,12 +224,16 @@ void SeatInput::keyboard_left() {
     held_.clear();
 }
 
-void SeatInput::settle_focus() {
-    if (!left_) return;
-    left_ = false;
-    if (keyboard_on_ || focus_lost_) return;
-    focus_lost_ = true;
-    ready_->push(make(EventKind::FocusLost));
+// The program holds the desktop's focus while the keyboard is on one of its surfaces, or while
+// the compositor calls one of its desktop windows active: sway takes the keyboard from a window
+// for a moment when a virtual keyboard comes or goes, and does not always give it back, though
+// the window stays the active one.
+void SeatInput::settle_focus(uint64_t now_us) {
+    const bool ours = keyboard_on_ || (windows_ && windows_->any_activated());
+    if (ours && !ours_before_ && focus_.window_gained()) ready_->push(make(EventKind::FocusBack));
+    if (!ours && ours_before_) focus_.window_lost(now_us);
+    ours_before_ = ours;
+    if (focus_.check(now_us, ours)) ready_->push(make(EventKind::FocusLost));
 }
 
 void SeatInput::modifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "display/event_queue.h"
+#include "display/focus_tracker.h"
 #include "display/wayland/wayland_screens.h"
 
 struct xkb_context;
@@ -54,9 +55,12 @@ public:
     void key(uint32_t code, bool pressed);
     void keyboard_entered(wl_surface* surface);
     void keyboard_left();
-    // After the compositor's events are handled: a keyboard that left without coming back to
-    // another surface of ours (a move between two of them is a leave and an enter at once).
-    void settle_focus();
+    // After the compositor's events are handled (`now_us` on the monotonic clock): the focus
+    // gone from all of ours and not back within the settling time is a loss of the activation
+    // (a move to a dialog being mapped is a leave now, an enter a moment later).
+    void settle_focus(uint64_t now_us);
+    // When settle_focus wants to look next, FocusTracker::kNone for never.
+    uint64_t focus_check_due() const { return focus_.check_due(); }
     void modifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group);
 
 private:
@@ -72,8 +76,8 @@ private:
     xkb_state* state_ = nullptr;
     uint32_t enter_serial_ = 0;
     wl_surface* keyboard_on_ = nullptr;  // the surface that has the keyboard
-    bool left_ = false;                  // it left since the last settle_focus
-    bool focus_lost_ = false;            // FocusLost was said, and no FocusBack yet
+    bool ours_before_ = false;           // the program held the focus at the last settle_focus
+    FocusTracker focus_;
     std::vector<uint8_t> held_;          // the virtual keys held down
     bool pointer_visible_ = true;
     bool found_ = false;          // the pointer's place is known

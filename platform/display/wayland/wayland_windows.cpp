@@ -29,8 +29,16 @@ void xdg_configure(void* data, xdg_surface* surface, uint32_t serial) {
 }
 const xdg_surface_listener kXdgSurface = {xdg_configure};
 
-// The window keeps the module's size whatever the compositor suggests.
-void toplevel_configure(void*, xdg_toplevel*, int32_t, int32_t, wl_array*) {}
+// The window keeps the module's size whatever the compositor suggests; of its states, only
+// whether it is the desktop's active window counts.
+void toplevel_configure(void* data, xdg_toplevel*, int32_t, int32_t, wl_array* states) {
+    auto* b = static_cast<Binding*>(data);
+    bool activated = false;
+    const auto* begin = static_cast<const uint32_t*>(states->data);
+    for (size_t i = 0; i < states->size / sizeof(uint32_t); ++i)
+        activated = activated || begin[i] == XDG_TOPLEVEL_STATE_ACTIVATED;
+    b->window->activated = activated;
+}
 void toplevel_close(void* data, xdg_toplevel*) {
     auto* b = static_cast<Binding*>(data);
     b->windows->close_requested(b->window);
@@ -287,12 +295,17 @@ void DesktopWindows::map_again(DesktopWindow& w) {
     // compositor's configure, then its pixels, all of them.
     w.configured = false;
     w.mapped = false;
+    w.activated = false;
     if (w.frame) wl_callback_destroy(w.frame);  // an unmapped surface may never hear of it
     w.frame = nullptr;
     w.waiting_for_frame = false;
     for (WindowBuffer& b : w.buffers) b.stale.resize(b.width, b.height);
     describe(w);  // an unmapped toplevel forgets all of it
     wl_surface_commit(w.surface);
+}
+
+bool DesktopWindows::any_activated() const {
+    return std::any_of(windows_.begin(), windows_.end(), [](const auto& w) { return w->activated; });
 }
 
 void DesktopWindows::configured(DesktopWindow* w) {

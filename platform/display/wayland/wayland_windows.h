@@ -70,6 +70,7 @@ struct DesktopWindow {
     uint16_t parent = 0;          // the window set as its parent (toplevel) or its place's
                                   // reference (subsurface); 0 while none
     bool configured = false;
+    bool activated = false;       // the desktop's active window, as its last configure said
     bool mapped = false;          // its pixels have been committed since it was last mapped
     bool waiting_for_frame = false;
     wl_callback* frame = nullptr;
@@ -119,6 +120,9 @@ public:
         serial_ = serial;
         pressed_ = window;
     }
+
+    // True while the compositor calls one of these windows the desktop's active window.
+    bool any_activated() const;
 
     // For the listeners.
     void configured(DesktopWindow* w);

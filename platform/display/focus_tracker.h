@@ -1,13 +1,14 @@
-// Whether the program still holds the desktop's keyboard focus. SDL reports focus per window,
-// and a move of the focus between two of our own windows (from the saver to its password
-// prompt) arrives as a loss on one and, a moment later, a gain on the other. So a loss is only
+// Whether the program still holds the desktop's keyboard focus. SDL and Wayland report focus
+// per window, and a move of the focus between two of our own windows (from the saver to its
+// password prompt, from a dialog to the dialog it opens) arrives as a loss on one and, a moment
+// later, a gain on the other. So a loss is only
 // noted; once the focus has had a little while to settle, the program has lost the activation
 // if none of its windows holds the focus then.
 #pragma once
 
 #include <cstdint>
 
-namespace tav::display::sdl {
+namespace tav::display {
 
 class FocusTracker {
 public:
@@ -43,4 +44,4 @@ private:
     bool lost_ = false;
 };
 
-}  // namespace tav::display::sdl
+}  // namespace tav::display
