@@ -1,10 +1,6 @@
 #include "display/wayland/wayland_screens.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstring>
 
 #include "viewporter-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
@@ -53,9 +49,6 @@ void toplevel_capabilities(void*, xdg_toplevel*, wl_array*) {}
 const xdg_toplevel_listener kToplevel = {toplevel_configure, toplevel_close, toplevel_bounds,
                                          toplevel_capabilities};
 
-void buffer_release(void* data, wl_buffer*) { static_cast<ShmBuffer*>(data)->busy = false; }
-const wl_buffer_listener kBuffer = {buffer_release};
-
 void frame_buffer_release(void* data, wl_buffer*) { static_cast<SaverScreens*>(data)->frame_released(); }
 const wl_buffer_listener kFrameBuffer = {frame_buffer_release};
 
@@ -66,49 +59,6 @@ void frame_done(void* data, wl_callback* callback, uint32_t) {
     wl_callback_destroy(callback);
 }
 const wl_callback_listener kFrame = {frame_done};
-
-// A buffer of shared memory that the compositor maps too, black at first.
-bool make_buffer(wl_shm* shm, int width, int height, ShmBuffer* out) {
-    const size_t stride = static_cast<size_t>(width) * 4;
-    const size_t bytes = stride * static_cast<size_t>(height);
-    const int fd = memfd_create("tavelo-screen", MFD_CLOEXEC);
-    if (fd < 0) return false;
-    if (ftruncate(fd, static_cast<off_t>(bytes)) != 0) {
-        close(fd);
-        return false;
-    }
-    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (memory == MAP_FAILED) {
-        close(fd);
-        return false;
-    }
-    wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<int32_t>(bytes));
-    out->buffer = wl_shm_pool_create_buffer(pool, 0, width, height, static_cast<int32_t>(stride),
-                                            WL_SHM_FORMAT_XRGB8888);
-    wl_shm_pool_destroy(pool);
-    close(fd);
-    out->pixels = static_cast<uint32_t*>(memory);
-    out->bytes = bytes;
-    out->width = width;
-    out->height = height;
-    out->busy = false;
-    out->stale.resize(width, height);
-    wl_buffer_add_listener(out->buffer, &kBuffer, out);
-    return true;
-}
-
-void free_buffer(ShmBuffer* b) {
-    if (b->buffer) wl_buffer_destroy(b->buffer);
-    if (b->pixels) munmap(b->pixels, b->bytes);
-    *b = ShmBuffer{};
-}
-
-// A buffer of this size, made anew when it has another.
-void size_buffer(wl_shm* shm, int width, int height, ShmBuffer* b) {
-    if (b->buffer && b->width == width && b->height == height) return;
-    free_buffer(b);
-    make_buffer(shm, width, height, b);
-}
 
 }  // namespace
 
@@ -313,21 +263,6 @@ void SaverScreens::present() {
     }
 }
 
-// Brings a copy of the screen up to date: the bands that changed since it was last written.
-void SaverScreens::copy_into(ShmBuffer& b) {
-    b.stale.for_each_rect([&](const Rect& r) {
-        const int right = std::min({r.right, b.width, fb_width_});
-        const int bottom = std::min({r.bottom, b.height, fb_height_});
-        if (right <= r.left) return;
-        for (int y = r.top; y < bottom; ++y) {
-            std::memcpy(b.pixels + static_cast<size_t>(y) * b.width + r.left,
-                        pixels_ + static_cast<size_t>(y) * fb_width_ + r.left,
-                        static_cast<size_t>(right - r.left) * 4);
-        }
-    });
-    b.stale.clear();
-}
-
 void SaverScreens::send(SaverScreen& s) {
     wl_buffer* buffer = nullptr;
     if (s.shows_screen && frame_buffer_) {
@@ -336,7 +271,7 @@ void SaverScreens::send(SaverScreen& s) {
     } else if (s.shows_screen) {
         ShmBuffer* b = !s.buffers[0].busy ? &s.buffers[0] : !s.buffers[1].busy ? &s.buffers[1] : nullptr;
         if (!b || !b->buffer || !pixels_) return;
-        copy_into(*b);
+        copy_stale(b, pixels_, fb_width_, fb_height_);
         b->busy = true;
         buffer = b->buffer;
     } else {

@@ -23,6 +23,7 @@
 
 #include "base/dirty_area.h"
 #include "base/geometry.h"
+#include "display/wayland/wayland_buffers.h"
 #include "display/wayland/wayland_globals.h"
 
 struct wp_viewport;
@@ -31,16 +32,6 @@ struct xdg_toplevel;
 struct zwlr_layer_surface_v1;
 
 namespace tav::display::wayland {
-
-struct ShmBuffer {
-    wl_buffer* buffer = nullptr;
-    uint32_t* pixels = nullptr;  // our mapping of it, when we write it
-    size_t bytes = 0;
-    int width = 0;
-    int height = 0;
-    bool busy = false;    // held by the compositor until it releases it
-    DirtyArea stale;      // what changed on the screen since this buffer was last written
-};
 
 struct SaverScreen {
     wl_output* output = nullptr;
@@ -95,7 +86,6 @@ private:
     void place();
     void share_frame(int fd, size_t bytes);
     void prepare(SaverScreen& s);
-    void copy_into(ShmBuffer& b);
     void send(SaverScreen& s);
 
     Globals* g_;

@@ -1,10 +1,6 @@
 #include "display/wayland/wayland_windows.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "display/display.h"
@@ -57,47 +53,12 @@ void frame_done(void* data, wl_callback*, uint32_t) {
 }
 const wl_callback_listener kFrame = {frame_done};
 
-void buffer_release(void* data, wl_buffer*) { static_cast<WindowBuffer*>(data)->busy = false; }
-const wl_buffer_listener kBuffer = {buffer_release};
 
 void token_done(void* data, xdg_activation_token_v1*, const char* text) {
     auto* a = static_cast<PendingActivation*>(data);
     a->windows->token_given(a, text);
 }
 const xdg_activation_token_v1_listener kToken = {token_done};
-
-bool make_buffer(wl_shm* shm, int width, int height, WindowBuffer* out) {
-    const size_t stride = static_cast<size_t>(width) * 4;
-    const size_t bytes = stride * static_cast<size_t>(height);
-    const int fd = memfd_create("tavelo-window", MFD_CLOEXEC);
-    if (fd < 0) return false;
-    void* memory = MAP_FAILED;
-    if (ftruncate(fd, static_cast<off_t>(bytes)) == 0)
-        memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (memory == MAP_FAILED) {
-        close(fd);
-        return false;
-    }
-    wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<int32_t>(bytes));
-    out->buffer = wl_shm_pool_create_buffer(pool, 0, width, height, static_cast<int32_t>(stride),
-                                            WL_SHM_FORMAT_XRGB8888);
-    wl_shm_pool_destroy(pool);
-    close(fd);
-    out->pixels = static_cast<uint32_t*>(memory);
-    out->bytes = bytes;
-    out->width = width;
-    out->height = height;
-    out->busy = false;
-    out->stale.resize(width, height);
-    wl_buffer_add_listener(out->buffer, &kBuffer, out);
-    return true;
-}
-
-void free_buffer(WindowBuffer* b) {
-    if (b->buffer) wl_buffer_destroy(b->buffer);
-    if (b->pixels) munmap(b->pixels, b->bytes);
-    *b = WindowBuffer{};
-}
 
 Binding* binding_of(const DesktopWindow& w) {
     return static_cast<Binding*>(wl_surface_get_user_data(w.surface));
@@ -245,7 +206,7 @@ void DesktopWindows::destroy_all() {
 void DesktopWindows::destroy(DesktopWindow* w) {
     // Nothing of it may hear from the compositor once it is gone.
     if (w->frame) wl_callback_destroy(w->frame);
-    for (WindowBuffer& b : w->buffers) free_buffer(&b);
+    for (ShmBuffer& b : w->buffers) free_buffer(&b);
     if (w->subsurface) wl_subsurface_destroy(w->subsurface);
     if (w->decoration) zxdg_toplevel_decoration_v1_destroy(w->decoration);
     if (w->toplevel) xdg_toplevel_destroy(w->toplevel);
@@ -299,7 +260,7 @@ void DesktopWindows::map_again(DesktopWindow& w) {
     if (w.frame) wl_callback_destroy(w.frame);  // an unmapped surface may never hear of it
     w.frame = nullptr;
     w.waiting_for_frame = false;
-    for (WindowBuffer& b : w.buffers) b.stale.resize(b.width, b.height);
+    for (ShmBuffer& b : w.buffers) b.stale.resize(b.width, b.height);
     describe(w);  // an unmapped toplevel forgets all of it
     wl_surface_commit(w.surface);
 }
@@ -326,7 +287,7 @@ void DesktopWindows::pixels_changed(uint16_t id, const DirtyArea& dirty) {
     if (w->unsent.width() != dirty.width() || w->unsent.height() != dirty.height())
         w->unsent.resize(dirty.width(), dirty.height());
     w->unsent.unite(dirty);
-    for (WindowBuffer& b : w->buffers)
+    for (ShmBuffer& b : w->buffers)
         if (b.buffer && b.width == dirty.width() && b.height == dirty.height()) b.stale.unite(dirty);
 }
 
@@ -342,11 +303,11 @@ void DesktopWindows::send(DesktopWindow& w) {
     if (!own) return;  // nothing drawn yet
     const int width = own->width();
     const int height = own->height();
-    for (WindowBuffer& b : w.buffers) {
+    for (ShmBuffer& b : w.buffers) {
         if (b.buffer && (b.width != width || b.height != height)) free_buffer(&b);
     }
-    WindowBuffer* b = nullptr;
-    for (WindowBuffer& candidate : w.buffers) {
+    ShmBuffer* b = nullptr;
+    for (ShmBuffer& candidate : w.buffers) {
         if (!candidate.buffer) make_buffer(g_->shm, width, height, &candidate);
         if (candidate.buffer && !candidate.busy) {
             b = &candidate;
@@ -354,14 +315,7 @@ void DesktopWindows::send(DesktopWindow& w) {
         }
     }
     if (!b) return;  // both are the compositor's still: the next release sends
-    b->stale.for_each_rect([&](const Rect& r) {
-        const int right = std::min(r.right, width);
-        const int bottom = std::min(r.bottom, height);
-        for (int y = std::max(0, r.top); y < bottom && r.left < right; ++y)
-            std::memcpy(b->pixels + static_cast<size_t>(y) * width + r.left, own->row(y) + r.left,
-                        static_cast<size_t>(right - r.left) * 4);
-    });
-    b->stale.clear();
+    copy_stale(b, own->data(), width, height);
     wl_surface_attach(w.surface, b->buffer, 0, 0);
     w.unsent.for_each_rect([&](const Rect& r) {
         wl_surface_damage_buffer(w.surface, r.left, r.top, r.width(), r.height());

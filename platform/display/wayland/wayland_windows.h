@@ -37,6 +37,7 @@
 #include "base/geometry.h"
 #include "display/event_queue.h"
 #include "display/window_info.h"
+#include "display/wayland/wayland_buffers.h"
 #include "display/wayland/wayland_globals.h"
 
 struct xdg_surface;
@@ -45,16 +46,6 @@ struct zxdg_toplevel_decoration_v1;
 struct xdg_activation_token_v1;
 
 namespace tav::display::wayland {
-
-struct WindowBuffer {
-    wl_buffer* buffer = nullptr;
-    uint32_t* pixels = nullptr;
-    size_t bytes = 0;
-    int width = 0;
-    int height = 0;
-    bool busy = false;  // held by the compositor until it releases it
-    DirtyArea stale;    // what changed in the window since this buffer was last written
-};
 
 struct DesktopWindow {
     uint16_t id = 0;
@@ -74,7 +65,7 @@ struct DesktopWindow {
     bool mapped = false;          // its pixels have been committed since it was last mapped
     bool waiting_for_frame = false;
     wl_callback* frame = nullptr;
-    WindowBuffer buffers[2];
+    ShmBuffer buffers[2];
     DirtyArea unsent;             // changed since the last commit
 };
 

@@ -1,0 +1,35 @@
+// Buffers of shared memory that the compositor maps too (wl_shm, XRGB8888, which is our
+// 0x00RRGGBB), for the saver's screens and the dialogs' windows: each is written by us with the
+// bands that changed since it was last written, then handed to the compositor until it
+// releases it.
+#pragma once
+
+#include <wayland-client.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "base/dirty_area.h"
+
+namespace tav::display::wayland {
+
+struct ShmBuffer {
+    wl_buffer* buffer = nullptr;
+    uint32_t* pixels = nullptr;  // our mapping of it, when we write it
+    size_t bytes = 0;
+    int width = 0;
+    int height = 0;
+    bool busy = false;    // held by the compositor until it releases it
+    DirtyArea stale;      // what changed in its source since this buffer was last written
+};
+
+// A buffer of this size, black at first; false (and `out` empty) when the memory cannot be had.
+bool make_buffer(wl_shm* shm, int width, int height, ShmBuffer* out);
+void free_buffer(ShmBuffer* b);
+// A buffer of this size, made anew when it has another.
+void size_buffer(wl_shm* shm, int width, int height, ShmBuffer* b);
+// Brings the buffer up to date with its source (`width` pixels a row, `height` rows): the
+// bands that changed since it was last written.
+void copy_stale(ShmBuffer* b, const uint32_t* source, int width, int height);
+
+}  // namespace tav::display::wayland
