@@ -56,12 +56,7 @@ protected:
     }
 
     std::optional<int> finish(Process& saver) {
-        const std::optional<int> status = saver.wait(kShellTimeout);
-        if (!status) {
-            ADD_FAILURE() << "the saver still runs\n" << output();
-            saver.kill_now();
-        }
-        return status;
+        return finish_or_kill(saver, kShellTimeout, output());
     }
 
     std::string output() const { return "--- output:\n" + box_.dir().read("saver.log"); }

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <sstream>
 #include <thread>
@@ -108,6 +110,15 @@ void Process::send(int signal_number) {
 void Process::kill_now() {
     send(SIGKILL);
     wait(milliseconds(5000));
+}
+
+std::optional<int> finish_or_kill(Process& program, milliseconds timeout, const std::string& output) {
+    const std::optional<int> status = program.wait(timeout);
+    if (!status) {
+        ADD_FAILURE() << "the program still runs after " << timeout.count() << " ms\n" << output;
+        program.kill_now();
+    }
+    return status;
 }
 
 }  // namespace tav::testing

@@ -59,11 +59,7 @@ double share_as_drawn(const Image& shot, const std::vector<int>& at, const Image
 class WaylandWindows : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string missing;
-        if (!wayland_tools_present(&missing)) {
-            TAVELO_CANNOT_RUN("these tests need " << missing << " (Debian packages sway, grim, "
-                                                     "wtype, xwayland; scripts/setup.sh installs them)");
-        }
+        TAVELO_NEED_WAYLAND_TOOLS();
         compositor_ = std::make_unique<Compositor>(box_.dir().path(), std::vector<Output>{{kWidth, kHeight}});
         ASSERT_TRUE(compositor_->ok()) << compositor_->error();
         // The seat has its pointer from the start, away from where the windows come.
@@ -155,12 +151,7 @@ protected:
     }
 
     std::optional<int> finish(Process& p) {
-        const std::optional<int> status = p.wait(kCompositorTimeout);
-        if (!status) {
-            ADD_FAILURE() << "tavelo still runs\n" << output();
-            p.kill_now();
-        }
-        return status;
+        return finish_or_kill(p, kCompositorTimeout, output());
     }
 
     std::string output() const { return "--- output:\n" + box_.dir().read("tavelo.log"); }

@@ -30,11 +30,7 @@ void PrintTo(const Path& path, std::ostream* out) { *out << path.name; }
 class SwaySaver : public ::testing::TestWithParam<Path> {
 protected:
     void SetUp() override {
-        std::string missing;
-        if (!wayland_tools_present(&missing)) {
-            TAVELO_CANNOT_RUN("these tests need " << missing << " (Debian packages sway, grim, "
-                                                     "wtype, xwayland; scripts/setup.sh installs them)");
-        }
+        TAVELO_NEED_WAYLAND_TOOLS();
         compositor_ = std::make_unique<Compositor>(box_.dir().path(), outputs_);
         ASSERT_TRUE(compositor_->ok()) << compositor_->error();
     }
@@ -87,12 +83,7 @@ protected:
     }
 
     std::optional<int> finish(Process& saver, milliseconds timeout = kCompositorTimeout) {
-        const std::optional<int> status = saver.wait(timeout);
-        if (!status) {
-            ADD_FAILURE() << "the saver still runs after " << timeout.count() << " ms\n" << output();
-            saver.kill_now();
-        }
-        return status;
+        return finish_or_kill(saver, timeout, output());
     }
 
     std::string output() const { return "--- output:\n" + box_.dir().read("saver.log"); }

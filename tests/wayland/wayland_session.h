@@ -24,6 +24,7 @@
 #include "support/image.h"
 #include "support/json.h"
 #include "support/process.h"
+#include "support/skip.h"
 
 namespace tav::testing {
 
@@ -32,6 +33,16 @@ constexpr milliseconds kCompositorTimeout{10000};
 // True when sway, swaymsg, grim, wtype, Xwayland (and setpriv, run as root) can be run, and the
 // virtual pointer was built; otherwise `missing` names what cannot.
 bool wayland_tools_present(std::string* missing);
+
+// Ends the test (a skip, or a failure under TAVELO_EVERY_TEST=1) when those tools are missing.
+#define TAVELO_NEED_WAYLAND_TOOLS()                                                              \
+    do {                                                                                         \
+        std::string missing_;                                                                    \
+        if (!::tav::testing::wayland_tools_present(&missing_)) {                                 \
+            TAVELO_CANNOT_RUN("these tests need " << missing_ << " (Debian packages sway, grim, " \
+                                                     "wtype, xwayland; scripts/setup.sh installs them)"); \
+        }                                                                                        \
+    } while (0)
 
 struct Output {
     int width;

@@ -47,11 +47,7 @@ std::vector<std::string> floating_order(const Json& node) {
 class XWaylandDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string missing;
-        if (!wayland_tools_present(&missing)) {
-            TAVELO_CANNOT_RUN("these tests need " << missing << " (Debian packages sway, grim, "
-                                                     "wtype, xwayland; scripts/setup.sh installs them)");
-        }
+        TAVELO_NEED_WAYLAND_TOOLS();
         compositor_ = std::make_unique<Compositor>(box_.dir().path(), std::vector<Output>{{1024, 768}});
         ASSERT_TRUE(compositor_->ok()) << compositor_->error();
     }

@@ -42,12 +42,7 @@ std::unique_ptr<Process> RealScreenTest::start_with(const std::vector<std::strin
 }
 
 std::optional<int> RealScreenTest::finish(Process& program, milliseconds timeout) {
-    const std::optional<int> status = program.wait(timeout);
-    if (!status) {
-        ADD_FAILURE() << "the program still runs after " << timeout.count() << " ms\n" << output();
-        program.kill_now();
-    }
-    return status;
+    return finish_or_kill(program, timeout, output());
 }
 
 std::string RealScreenTest::output() const {
