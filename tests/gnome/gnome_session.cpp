@@ -184,11 +184,7 @@ void GnomeShell::end_shell() {
 }
 
 void GnomeShell::give(const std::filesystem::path& path) const {
-    if (!drop_) return;
-    if (lchown(path.c_str(), uid_, uid_) != 0) return;
-    if (!std::filesystem::is_directory(path)) return;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(path))
-        (void)lchown(entry.path().c_str(), uid_, uid_);
+    if (drop_) give_to(uid_, path);
 }
 
 std::vector<std::string> GnomeShell::client_environment() const {

@@ -112,6 +112,13 @@ void Process::kill_now() {
     wait(milliseconds(5000));
 }
 
+void give_to(uid_t uid, const std::filesystem::path& path) {
+    if (lchown(path.c_str(), uid, uid) != 0) return;
+    if (!std::filesystem::is_directory(path)) return;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(path))
+        (void)lchown(entry.path().c_str(), uid, uid);
+}
+
 std::optional<int> finish_or_kill(Process& program, milliseconds timeout, const std::string& output) {
     const std::optional<int> status = program.wait(timeout);
     if (!status) {

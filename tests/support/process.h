@@ -24,6 +24,9 @@ constexpr uid_t kNobody = 65534;
 // when this process ends, however it ends (a test killed at its time limit leaves nothing
 // behind); `argv` unchanged otherwise.
 std::vector<std::string> as_nobody_when_root(std::vector<std::string> argv);
+// Makes a file or folder (and all below it) the user's own, as that user and its group, so that
+// a program run as nobody can use a test's scratch folder.
+void give_to(uid_t uid, const std::filesystem::path& path);
 
 // A child process, killed when this object goes if it is still running.
 class Process {

@@ -48,17 +48,6 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-// The first node of the tree (windows, floating ones too) with this name.
-const Json* find_node(const Json& node, const std::string& name) {
-    if (node["name"].str() == name && node["type"].str() != "workspace") return &node;
-    for (const char* children : {"nodes", "floating_nodes"}) {
-        const Json& list = node[children];
-        for (size_t i = 0; i < list.size(); ++i)
-            if (const Json* found = find_node(list[i], name)) return found;
-    }
-    return nullptr;
-}
-
 long count_of(const std::string& text, const std::string& what) {
     long n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -133,11 +122,7 @@ Compositor::~Compositor() {
 }
 
 void Compositor::give(const std::filesystem::path& path) const {
-    if (!drop_) return;
-    if (lchown(path.c_str(), uid_, uid_) != 0) return;
-    if (!std::filesystem::is_directory(path)) return;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(path))
-        (void)lchown(entry.path().c_str(), uid_, uid_);
+    if (drop_) give_to(uid_, path);
 }
 
 std::vector<std::string> Compositor::client_environment(bool wayland) const {
@@ -244,6 +229,16 @@ bool Compositor::key(const std::string& name) {
     int status = 0;
     run({"wtype", "-s", "500", "-k", name}, &status);
     return status == 0;
+}
+
+const Json* find_node(const Json& node, const std::string& name) {
+    if (node["name"].str() == name && node["type"].str() != "workspace") return &node;
+    for (const char* children : {"nodes", "floating_nodes"}) {
+        const Json& list = node[children];
+        for (size_t i = 0; i < list.size(); ++i)
+            if (const Json* found = find_node(list[i], name)) return found;
+    }
+    return nullptr;
 }
 
 }  // namespace tav::testing

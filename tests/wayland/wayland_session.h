@@ -49,6 +49,10 @@ struct Output {
     int height;
 };
 
+// The first node of the compositor's tree (windows, floating ones too) with this name; nullptr
+// when there is none.
+const Json* find_node(const Json& tree, const std::string& name);
+
 class Compositor {
 public:
     // A compositor with these outputs side by side, left to right, in `dir` (which is made

@@ -17,17 +17,6 @@ namespace {
 constexpr char kSetup[] = "Bremik Screen Saver Setup";
 constexpr char kChangePassword[] = "Change Password";
 
-// A window's node in the tree, floating ones too; nullptr when there is none.
-const Json* window_node(const Json& node, const std::string& name) {
-    if (node["name"].str() == name && node["type"].str() != "workspace") return &node;
-    for (const char* children : {"nodes", "floating_nodes"}) {
-        const Json& list = node[children];
-        for (size_t i = 0; i < list.size(); ++i)
-            if (const Json* found = window_node(list[i], name)) return found;
-    }
-    return nullptr;
-}
-
 // The floating windows of the first workspace that has any, bottom to top.
 std::vector<std::string> floating_order(const Json& node) {
     const Json& floating = node["floating_nodes"];
@@ -84,7 +73,7 @@ protected:
 
 // Floating, of the dialog's own size, with no border of the compositor's.
 void expect_ours_only(const Json& tree, const std::string& name, int width, int height) {
-    const Json* node = window_node(tree, name);
+    const Json* node = find_node(tree, name);
     ASSERT_TRUE(node) << name;
     EXPECT_EQ((*node)["type"].str(), "floating_con") << name;
     // The window draws its own frame ("csd"): the compositor draws none.
@@ -110,14 +99,14 @@ TEST_F(XWaylandDialogs, ChangePasswordStaysAboveTheSetupDialogWithTheKeys) {
     // A click on the setup dialog beside Change Password.
     ASSERT_TRUE(click(at[0] + 315, at[1] + 190));
     EXPECT_TRUE(tree_when([](const Json& t) {
-        const Json* password = window_node(t, kChangePassword);
+        const Json* password = find_node(t, kChangePassword);
         return password && (*password)["focused"].boolean() &&
                floating_order(t) == std::vector<std::string>{kSetup, kChangePassword};
     })) << "Change Password is not on top with the focus\n" << output();
     // Escape goes to Change Password, which closes; the setup dialog stays.
     ASSERT_TRUE(wl().key("Escape"));
     EXPECT_TRUE(tree_when([](const Json& t) {
-        return !window_node(t, kChangePassword) && window_node(t, kSetup);
+        return !find_node(t, kChangePassword) && find_node(t, kSetup);
     })) << "Escape did not close Change Password alone\n" << output();
 }
 
@@ -130,7 +119,7 @@ TEST_F(XWaylandDialogs, ACaptionDragMovesTheSetupDialog) {
     for (int step = 1; step <= 10; ++step) ASSERT_TRUE(wl().pointer("by 10 5"));
     ASSERT_TRUE(wl().pointer("release left"));
     EXPECT_TRUE(tree_when([&](const Json& t) {
-        const Json* node = window_node(t, kSetup);
+        const Json* node = find_node(t, kSetup);
         return node && (*node)["rect"]["x"].integer() == at[0] + 100 &&
                (*node)["rect"]["y"].integer() == at[1] + 50;
     })) << "the setup dialog did not move by (100, 50) from " << at[0] << "," << at[1] << "\n"
