@@ -98,7 +98,7 @@ void SeatInput::capabilities(uint32_t caps) {
     } else if (!pointer && pointer_) {
         wl_pointer_destroy(pointer_);
         pointer_ = nullptr;
-        over_ = nullptr;
+        over_screen_ = false;
     }
     if (keyboard && !keyboard_) {
         keyboard_ = wl_seat_get_keyboard(seat_);
@@ -113,20 +113,21 @@ void SeatInput::show_pointer(bool visible) {
     pointer_visible_ = visible;
     // A surface of no cursor hides it; showing it again is the compositor's default cursor,
     // which it gives a surface that sets none on the next entry.
-    if (pointer_ && over_ && !visible) wl_pointer_set_cursor(pointer_, enter_serial_, nullptr, 0, 0);
+    if (pointer_ && over_screen_ && !visible) wl_pointer_set_cursor(pointer_, enter_serial_, nullptr, 0, 0);
 }
 
 void SeatInput::pointer_at(wl_surface* surface, wl_fixed_t sx, wl_fixed_t sy, bool entered,
                            uint32_t serial) {
     if (entered) {
-        over_ = screens_->find(surface);
+        const SaverScreen* screen = screens_->find(surface);
+        over_screen_ = screen != nullptr;
         over_window_ = 0;
-        if (over_) over_origin_ = over_->origin;
+        if (screen) over_origin_ = screen->origin;
         else if (windows_ && !windows_->find(surface, &over_window_, &over_origin_)) over_window_ = 0;
         enter_serial_ = serial;
         if (!pointer_visible_ && pointer_) wl_pointer_set_cursor(pointer_, serial, nullptr, 0, 0);
     }
-    if (!over_ && !over_window_) return;
+    if (!over_screen_ && !over_window_) return;
     at_ = {over_origin_.x + wl_fixed_to_int(sx), over_origin_.y + wl_fixed_to_int(sy)};
     Event e = make(found_ ? EventKind::MouseMove : EventKind::PointerFound);
     found_ = true;
@@ -138,7 +139,7 @@ void SeatInput::pointer_at(wl_surface* surface, wl_fixed_t sx, wl_fixed_t sy, bo
 }
 
 void SeatInput::pointer_left() {
-    over_ = nullptr;
+    over_screen_ = false;
     over_window_ = 0;
 }
 

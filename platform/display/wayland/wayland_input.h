@@ -81,7 +81,7 @@ private:
     std::vector<uint8_t> held_;          // the virtual keys held down
     bool pointer_visible_ = true;
     bool found_ = false;          // the pointer's place is known
-    const SaverScreen* over_ = nullptr;  // the screen that the pointer is over
+    bool over_screen_ = false;    // the pointer is over one of the saver's screens
     DesktopWindows* windows_ = nullptr;
     uint16_t over_window_ = 0;    // or the module's window that it is over
     Point over_origin_;           // and that window's place on the module's screen
