@@ -178,6 +178,35 @@ TEST_P(NativeSaver, CoversAnOutputAddedWhileItRuns) {
     EXPECT_EQ(finish(*saver), 0) << output();
 }
 
+// Natively, a bar of the overlay layer that comes while the saver runs (swaynag's) stays below
+// the saver's screen: the output shows white shapes on black and nothing of the bar. (Sway 1.7
+// keeps a bar that was there before the saver above it, whatever the saver asks.)
+TEST_P(NativeSaver, CoversAnOverlayBarShownWhileItRuns) {
+    if (!tool_on_path("swaynag")) TAVELO_CANNOT_RUN("this test needs swaynag (Debian package sway)");
+    auto saver = start_saver(900, 700);
+    ASSERT_TRUE(wl().pointer("by 1 0"));  // the saver hides the pointer once it has moved
+    const std::filesystem::path log = box_.dir().file("bar.log");
+    auto bar = wl().start({"swaynag", "-y", "overlay", "-m", "a bar over every window"},
+                          {"WAYLAND_DEBUG=1"}, log);
+    // The bar has drawn once the compositor has taken its first buffer and said so.
+    const auto deadline = std::chrono::steady_clock::now() + kCompositorTimeout;
+    bool shown = false;
+    while (!shown && std::chrono::steady_clock::now() < deadline) {
+        const std::string text = read_file(log);
+        const size_t attached = text.find("attach(wl_buffer");
+        shown = attached != std::string::npos && text.find(".done(", attached) != std::string::npos;
+        if (!shown) std::this_thread::sleep_for(milliseconds(50));
+    }
+    ASSERT_TRUE(shown) << "the bar never drew\n" << read_file(log);
+    ASSERT_TRUE(bar->running());
+    std::string error;
+    const std::optional<Image> shot = wl().screenshot("HEADLESS-1", &error);
+    ASSERT_TRUE(shot) << error;
+    EXPECT_TRUE(shot->only_black_and_white()) << "the bar shows over the saver";
+    ASSERT_TRUE(wl().key("a"));
+    EXPECT_EQ(finish(*saver), 0) << output();
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, NativeSaver, ::testing::Values(Path{"Native", "wayland", true}),
                          [](const ::testing::TestParamInfo<Path>& p) { return p.param.name; });
 
