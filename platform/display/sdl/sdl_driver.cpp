@@ -38,6 +38,9 @@ struct State {
     int fb_height = 0;
     DirtyArea dirty;
     bool pointer_placed = false;
+    // Through XWayland: when the pointer's place is asked of the server once the first window
+    // has settled (PresentSchedule::kNone: never).
+    uint64_t settled_check_us = PresentSchedule::kNone;
 };
 
 State& state() {
@@ -230,7 +233,31 @@ void present_when_due(uint64_t now, uint64_t deadline_us) {
 }
 
 // The work that falls due with time rather than with an event.
+// While our first window settles, XWayland may report the pointer at its stale place once more
+// after the real one, in the coordinates of a window that the desktop has moved since (as the
+// saver's window goes full-screen). Once it has settled, XWayland has been told where the
+// pointer stands, so its answer is the place found, if it differs from the last report.
+void check_settled_pointer(uint64_t now) {
+    State& s = state();
+    if (now < s.settled_check_us) return;
+    s.settled_check_us = PresentSchedule::kNone;
+    const UserQueries& user = user_queries();
+    if (s.input.positions_to_find > 0 || !user.cursor_position) return;
+    int x = 0;
+    int y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    const Point at{x - s.origin.x, y - s.origin.y};
+    const Point cursor = user.cursor_position();
+    if (at.x == cursor.x && at.y == cursor.y) return;
+    Event found;
+    found.kind = EventKind::PointerFound;
+    found.x = at.x;
+    found.y = at.y;
+    s.input.ready.push(found);
+}
+
 void service(uint64_t now, uint64_t deadline_us) {
+    check_settled_pointer(now);
     present_when_due(now, deadline_us);
     check_focus(now, state().input);
     if (state().given.adopted()) state().given.check(now, state().input.ready);
@@ -238,7 +265,7 @@ void service(uint64_t now, uint64_t deadline_us) {
 
 uint64_t wake_time(uint64_t deadline_us) {
     return std::min({deadline_us, present_moment(deadline_us), state().input.focus.check_due(),
-                     state().given.check_due()});
+                     state().given.check_due(), state().settled_check_us});
 }
 
 bool wait_event(uint64_t deadline, Event* out) {
@@ -323,6 +350,7 @@ void place_pointer() {
     // XWayland is handed the pointer within moments of our first window's appearance.
     constexpr uint64_t kXWaylandSettlingUs = 300000;
     s.input.settled_us = now_us() + kXWaylandSettlingUs;
+    if (s.input.settles) s.settled_check_us = s.input.settled_us;
     if (s.input.positions_to_find > 0) return;
     const char* video = SDL_GetCurrentVideoDriver();
     if (!video || std::string(video) != "x11") return;
