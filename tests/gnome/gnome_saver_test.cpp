@@ -1,9 +1,13 @@
-// The saver through XWayland under GNOME's own shell (the SDL display, DISPLAY set and
-// WAYLAND_DISPLAY not). The shell first maps the saver's window below its top bar and only
-// then gives it the full-screen state, and XWayland is told nothing of where the pointer
-// stands as the window appears: the saver must cover the whole monitor, the bar too, and
-// measure movements from where the pointer really is, whatever the window's first place was.
+// The saver under GNOME's own shell, each test on both paths: through XWayland (the SDL display,
+// DISPLAY set and WAYLAND_DISPLAY not) and on the Wayland display itself, where the shell offers
+// no layer shell and the saver's screen is a full-screen window of the desktop. The shell first
+// maps the XWayland window below its top bar and only then gives it the full-screen state, and
+// neither path is told where the pointer stands as the saver appears: the saver must cover the
+// whole monitor, the bar too, and measure movements from where the pointer really is, whatever
+// the window's first place was.
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include "gnome/gnome_session.h"
 #include "support/skip.h"
@@ -17,7 +21,23 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kTopBar = 32;  // the height of the shell's bar at the top of the monitor
 
-class GnomeSaver : public ::testing::Test {
+struct Path {
+    const char* name;
+    const char* display;  // the --display option
+    bool wayland;         // the run sees the shell's WAYLAND_DISPLAY
+};
+
+void PrintTo(const Path& path, std::ostream* out) { *out << path.name; }
+
+// The shell's picture of the monitor shows the saver's white shapes on black over all of it,
+// top bar included, and nothing else.
+bool covers_all(const Image& shot) {
+    const long bar = shot.count(kBlackPixel, 0, kTopBar) + shot.count(kWhitePixel, 0, kTopBar);
+    return shot.width == kWidth && bar == static_cast<long>(kWidth) * kTopBar &&
+           shot.only_black_and_white() && shot.share(kWhitePixel) > 0.05;
+}
+
+class GnomeSaver : public ::testing::TestWithParam<Path> {
 protected:
     void SetUp() override {
         std::string missing;
@@ -32,27 +52,49 @@ protected:
 
     GnomeShell& shell() { return *shell_; }
 
-    // Starts the saver and waits until its window covers the monitor from its top left corner.
-    std::unique_ptr<Process> start_saver() {
+    // Starts the saver and waits until it covers the monitor: through XWayland, until its
+    // window lies at the monitor's top left corner at the monitor's size; natively, where
+    // there is no window to ask about, until the shell's picture shows it over all the monitor.
+    // With `look`, the picture is checked through XWayland too.
+    std::unique_ptr<Process> start_saver(bool look) {
         std::filesystem::create_directories(box_.windows_dir());
         std::filesystem::create_directories(box_.runtime_dir());
         shell().give(box_.windows_dir());
         shell().give(box_.runtime_dir());
+        std::vector<std::string> env = {"TAVELO_RUNTIME_DIR=" + box_.runtime_dir().string(),
+                                        "TAVELO_WINDOWS_DIR"};
+        if (GetParam().wayland) env.push_back("WAYLAND_DISPLAY=" + shell().wayland_display());
         auto saver = shell().start(
-            {tavelo_binary(), "--display=sdl", "--windows-dir=" + box_.windows_dir().string(),
+            {tavelo_binary(), std::string("--display=") + GetParam().display,
+             "--windows-dir=" + box_.windows_dir().string(),
              "--trace=" + (box_.runtime_dir() / "trace.txt").string(), "/s"},
-            {"TAVELO_RUNTIME_DIR=" + box_.runtime_dir().string(), "TAVELO_WINDOWS_DIR"},
-            box_.dir().file("saver.log"));
+            env, box_.dir().file("saver.log"));
+        if (!GetParam().wayland) wait_for_window(*saver);
+        if (GetParam().wayland || look) wait_for_picture(*saver);
+        return saver;
+    }
+
+    void wait_for_window(Process& saver) {
         const auto deadline = std::chrono::steady_clock::now() + kShellTimeout;
         std::vector<int> rect;
         do {
             rect = shell().x_window_rect(kSaver);
-            if (rect == std::vector<int>{0, 0, kWidth, kHeight}) return saver;
+            if (rect == std::vector<int>{0, 0, kWidth, kHeight}) return;
             std::this_thread::sleep_for(milliseconds(50));
-        } while (std::chrono::steady_clock::now() < deadline && saver->running());
+        } while (std::chrono::steady_clock::now() < deadline && saver.running());
         ADD_FAILURE() << "the saver's window does not cover the monitor from 0,0: "
                       << ::testing::PrintToString(rect) << "\n" << output();
-        return saver;
+    }
+
+    void wait_for_picture(Process& saver) {
+        const auto deadline = std::chrono::steady_clock::now() + kShellTimeout;
+        std::optional<Image> shot;
+        std::string error;
+        do {
+            shot = shell().screenshot(&error);
+            if (shot && covers_all(*shot)) return;
+        } while (std::chrono::steady_clock::now() < deadline && saver.running());
+        ADD_FAILURE() << "the monitor is not all the saver's " << error << "\n" << output();
     }
 
     std::optional<int> finish(Process& saver) {
@@ -65,17 +107,9 @@ protected:
     std::unique_ptr<GnomeShell> shell_;
 };
 
-// The shell's picture of the monitor shows the saver's white shapes on black over all of it,
-// top bar included, and nothing else.
-bool covers_all(const Image& shot) {
-    const long bar = shot.count(kBlackPixel, 0, kTopBar) + shot.count(kWhitePixel, 0, kTopBar);
-    return shot.width == kWidth && bar == static_cast<long>(kWidth) * kTopBar &&
-           shot.only_black_and_white() && shot.share(kWhitePixel) > 0.05;
-}
-
 // With the pointer left where it stood before the start, somewhere else each time: the saver
 // covers the monitor, runs on untouched, ignores 5 pixels and ends with 0 on 60.
-TEST_F(GnomeSaver, CoversTheMonitorAndMeasuresMovementFromWhereThePointerIs) {
+TEST_P(GnomeSaver, CoversTheMonitorAndMeasuresMovementFromWhereThePointerIs) {
     struct Start {
         int dx, dy;  // the pointer's move before the start
     };
@@ -84,18 +118,8 @@ TEST_F(GnomeSaver, CoversTheMonitorAndMeasuresMovementFromWhereThePointerIs) {
         SCOPED_TRACE(std::to_string(before.dx) + "," + std::to_string(before.dy));
         ASSERT_TRUE(shell().input("by " + std::to_string(before.dx) + " " +
                                   std::to_string(before.dy)));
-        auto saver = start_saver();
-        if (!looked) {
-            looked = true;
-            const auto deadline = std::chrono::steady_clock::now() + kShellTimeout;
-            std::optional<Image> shot;
-            std::string error;
-            do {
-                shot = shell().screenshot(&error);
-            } while (!(shot && covers_all(*shot)) && std::chrono::steady_clock::now() < deadline);
-            EXPECT_TRUE(shot && covers_all(*shot))
-                << "the monitor is not all the saver's " << error << "\n" << output();
-        }
+        auto saver = start_saver(!looked);
+        looked = true;
         EXPECT_FALSE(saver->wait(milliseconds(3000))) << "ended untouched\n" << output();
         ASSERT_TRUE(shell().input("by 5 0"));
         EXPECT_FALSE(saver->wait(milliseconds(700))) << "ended on 5 px\n" << output();
@@ -106,12 +130,17 @@ TEST_F(GnomeSaver, CoversTheMonitorAndMeasuresMovementFromWhereThePointerIs) {
     }
 }
 
-TEST_F(GnomeSaver, AKeyEndsIt) {
-    auto saver = start_saver();
+TEST_P(GnomeSaver, AKeyEndsIt) {
+    auto saver = start_saver(false);
     EXPECT_FALSE(saver->wait(milliseconds(1000))) << "ended untouched\n" << output();
     ASSERT_TRUE(shell().input("key 0x61"));  // a
     EXPECT_EQ(finish(*saver), 0) << output();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, GnomeSaver,
+    ::testing::Values(Path{"XWayland", "sdl", false}, Path{"Native", "wayland", true}),
+    [](const ::testing::TestParamInfo<Path>& p) { return p.param.name; });
 
 }  // namespace
 }  // namespace tav::testing

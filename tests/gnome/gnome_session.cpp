@@ -196,6 +196,14 @@ std::vector<std::string> GnomeShell::client_environment() const {
             "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_CONFIG_HOME"};
 }
 
+std::string GnomeShell::wayland_display() const {
+    for (const auto& entry : std::filesystem::directory_iterator(dir_ / "runtime")) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("wayland-") && entry.is_socket()) return name;
+    }
+    return {};
+}
+
 std::unique_ptr<Process> GnomeShell::start(const std::vector<std::string>& argv,
                                            const std::vector<std::string>& env,
                                            const std::filesystem::path& log) const {

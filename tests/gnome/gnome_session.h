@@ -1,9 +1,9 @@
 // Running the real `tavelo` under GNOME's own shell for each test: the shell on its headless
-// backend with one virtual monitor, and the XWayland that it starts for X programs. The shell
-// runs in a session bus of its own (dbus-run-session) with a stand-in system bus (a private
-// dbus-daemon that lets everything through), and in a mount namespace of its own where an
-// empty folder lies over /run/systemd, so that it does not look for a login manager that is
-// not there. When the test runs as root, the shell and every client of it run as "nobody"
+// backend with one virtual monitor, its Wayland socket for the programs of the Wayland display,
+// and the XWayland that it starts for X programs. The shell runs in a session bus of its own
+// (dbus-run-session) with a stand-in system bus (a private dbus-daemon that lets everything
+// through), and in a mount namespace of its own where an empty folder lies over /run/systemd,
+// so that it does not look for a login manager that is not there. When the test runs as root, the shell and every client of it run as "nobody"
 // (setpriv); otherwise as the test's user, in a user namespace of its own for the mount.
 // Everything else lies in the test's scratch folder: the runtime folder with the sockets and
 // XWayland's authority file, and the home folder.
@@ -50,6 +50,8 @@ public:
 
     // The environment of an X client of XWayland, on the shell's session bus.
     std::vector<std::string> client_environment() const;
+    // The name of the shell's Wayland socket in the runtime folder, for WAYLAND_DISPLAY.
+    std::string wayland_display() const;
     // Starts a client as the shell's user, without waiting for it.
     std::unique_ptr<Process> start(const std::vector<std::string>& argv,
                                    const std::vector<std::string>& env,
