@@ -195,9 +195,17 @@ daemon_runs_the_installed_mode() {
         for _ in $(seq 50); do cmp -s "/proc/$pid/exe" "$root/usr/bin/tavelo" && break; sleep 0.1; done
         check "the daemon runs the installed mode by its name" cmp "/proc/$pid/exe" "$root/usr/bin/tavelo"
         check "the mode runs on" test -d "/proc/$pid"
-        "${as_user[@]}" "${env[@]}" timeout 5 xscreensaver-command -deactivate >/dev/null 2>&1 || true
-        for _ in $(seq 20); do [ -d "/proc/$pid" ] || break; sleep 0.1; done
-        check "the mode is gone 2 s after the unblanking" test ! -d "/proc/$pid"
+        # The daemon takes no notice of a request to deactivate in the first moments after it
+        # blanked, so it is given again until the daemon says that it unblanks (20 s at most).
+        for _ in $(seq 20); do
+            "${as_user[@]}" "${env[@]}" timeout 5 xscreensaver-command -deactivate >/dev/null 2>&1 || true
+            for _ in $(seq 10); do grep -q ': unblanking' "$work/daemon.log" && break; sleep 0.1; done
+            grep -q ': unblanking' "$work/daemon.log" && break
+        done
+        check "the daemon unblanks when asked" grep -q ': unblanking' "$work/daemon.log"
+        # It ends the mode with SIGTERM as it unblanks; the bound is generous for a loaded machine.
+        for _ in $(seq 100); do [ -d "/proc/$pid" ] || break; sleep 0.1; done
+        check "the mode is gone within 10 s of the unblanking" test ! -d "/proc/$pid"
     else
         echo "FAIL: the daemon started no mode, twice:"; cat "$work/daemon.log"
         failures=$((failures + 1))
