@@ -243,10 +243,7 @@ void check_settled_pointer(uint64_t now) {
     s.settled_check_us = PresentSchedule::kNone;
     const UserQueries& user = user_queries();
     if (s.input.positions_to_find > 0 || !user.cursor_position) return;
-    int x = 0;
-    int y = 0;
-    SDL_GetGlobalMouseState(&x, &y);
-    const Point at{x - s.origin.x, y - s.origin.y};
+    const Point at = s.windows.pointer_on_screen();
     const Point cursor = user.cursor_position();
     if (at.x == cursor.x && at.y == cursor.y) return;
     Event found;
@@ -354,12 +351,10 @@ void place_pointer() {
     if (s.input.positions_to_find > 0) return;
     const char* video = SDL_GetCurrentVideoDriver();
     if (!video || std::string(video) != "x11") return;
-    int x = 0;
-    int y = 0;
-    SDL_GetGlobalMouseState(&x, &y);
     // On another monitor the place lies beyond the module's screen, where it really is.
+    const Point at = s.windows.pointer_on_screen();
     const UserQueries& user = user_queries();
-    if (user.set_cursor_position) user.set_cursor_position(x - s.origin.x, y - s.origin.y);
+    if (user.set_cursor_position) user.set_cursor_position(at.x, at.y);
 }
 
 void window_shown(const WindowInfo& info) {

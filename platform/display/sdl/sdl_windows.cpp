@@ -281,13 +281,15 @@ DesktopWindow* DesktopWindows::find_sdl(Uint32 sdl_id) {
     return nullptr;
 }
 
+Point DesktopWindows::pointer_on_screen() const {
+    int x = 0;
+    int y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    return {x - origin_.x, y - origin_.y};
+}
+
 Point DesktopWindows::to_screen(const DesktopWindow& w, int x, int y) const {
-    if (w.id != 0 && w.moved_under_press) {
-        int at_x = 0;
-        int at_y = 0;
-        SDL_GetGlobalMouseState(&at_x, &at_y);
-        return {at_x - origin_.x, at_y - origin_.y};
-    }
+    if (w.id != 0 && w.moved_under_press) return pointer_on_screen();
     if (!w.covers_screen) return {w.rect.left + x, w.rect.top + y};
     // The saver's window and the black ones stand where the desktop put them, which may not be
     // where they were asked to be (below a desktop's bar before it takes the full-screen state,

@@ -88,6 +88,8 @@ public:
     // desktop made before a move came through are relative to where the window was then, so
     // the pointer's own place on the desktop is taken instead, until the next press.
     Point to_screen(const DesktopWindow& w, int x, int y) const;
+    // Where the X server says the pointer stands, in the module's screen pixels.
+    Point pointer_on_screen() const;
 
 private:
     SDL_Window* make_ordinary_window(const WindowInfo& info, const std::string& title);
