@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "gdi/window_pixels.h"
-#include "user/window_move.h"
+#include "user/core/desktop_windows.h"
 
 namespace {
 

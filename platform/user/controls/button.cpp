@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "control_base.h"
-#include "draw.h"
-#include "focus.h"
+#include "user/core/draw.h"
+#include "user/core/focus.h"
 #include "gdi/font_layout.h"
-#include "syscolors.h"
-#include "defwnd.h"
+#include "user/core/syscolors.h"
+#include "user/nonclient/defwnd.h"
 
 namespace tav::user {
 namespace {
@@ -319,7 +319,7 @@ LRESULT CALLBACK button_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void control::register_button_class() {
-    register_system_class(control_class("button", button_proc));
+    register_system_class(control_class("button", ClassKind::button, button_proc));
 }
 
 }  // namespace tav::user

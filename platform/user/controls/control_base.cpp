@@ -1,11 +1,11 @@
 #include "control_base.h"
 
 #include "controls.h"
-#include "metrics.h"
-#include "syscolors.h"
-#include "defwnd.h"
-#include "paint.h"
-#include "message.h"
+#include "user/core/metrics.h"
+#include "user/core/syscolors.h"
+#include "user/nonclient/defwnd.h"
+#include "user/core/paint.h"
+#include "user/core/message.h"
 
 namespace tav::user {
 
@@ -20,9 +20,10 @@ void register_controls() {
 
 namespace tav::user::control {
 
-WindowClass control_class(const char* name, WNDPROC proc) {
+WindowClass control_class(const char* name, ClassKind kind, WNDPROC proc) {
     WindowClass c;
     c.name = name;
+    c.kind = kind;
     c.proc = proc;
     c.cursor = kArrowCursor;
     return c;

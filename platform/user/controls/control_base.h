@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "base/geometry.h"
-#include "window.h"
+#include "user/core/window.h"
 #include "winapi.h"
 
 namespace tav::user::control {
@@ -25,7 +25,7 @@ Data* data_of(Window* w) {
 
 // The class record of a control, with the arrow cursor and no background brush: every control
 // paints all of its client area itself.
-WindowClass control_class(const char* name, WNDPROC proc);
+WindowClass control_class(const char* name, ClassKind kind, WNDPROC proc);
 
 // The window that a control tells about itself: its parent, or the owner of a popup.
 HWND notify_target(const Window* w);

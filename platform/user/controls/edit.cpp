@@ -5,11 +5,11 @@
 #include <string_view>
 
 #include "control_base.h"
-#include "draw.h"
-#include "focus.h"
+#include "user/core/draw.h"
+#include "user/core/focus.h"
 #include "kernel/cp1252.h"
-#include "syscolors.h"
-#include "defwnd.h"
+#include "user/core/syscolors.h"
+#include "user/nonclient/defwnd.h"
 
 namespace tav::user {
 namespace {
@@ -308,6 +308,8 @@ LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-void control::register_edit_class() { register_system_class(control_class("edit", edit_proc)); }
+void control::register_edit_class() {
+    register_system_class(control_class("edit", ClassKind::edit, edit_proc));
+}
 
 }  // namespace tav::user

@@ -6,11 +6,11 @@
 #include "base/trace.h"
 #include "control_base.h"
 #include "controls.h"
-#include "draw.h"
-#include "focus.h"
-#include "syscolors.h"
-#include "defwnd.h"
-#include "message.h"
+#include "user/core/draw.h"
+#include "user/core/focus.h"
+#include "user/core/syscolors.h"
+#include "user/nonclient/defwnd.h"
+#include "user/core/message.h"
 
 namespace tav::user {
 namespace {
@@ -315,7 +315,7 @@ int clamp_to_range(const ScrollData* d, int pos) {
 }  // namespace
 
 void control::register_scrollbar_class() {
-    register_system_class(control_class("scrollbar", scrollbar_proc));
+    register_system_class(control_class("scrollbar", ClassKind::scrollbar, scrollbar_proc));
 }
 
 bool scroll_bar_state(HWND hwnd, ScrollState* state) {

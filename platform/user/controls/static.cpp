@@ -1,10 +1,10 @@
 // The static control: a text label on the dialog's white background, word-wrapped (SS_LEFT),
 // centred, right-aligned or on one line, with its mnemonic underlined unless SS_NOPREFIX.
 #include "control_base.h"
-#include "draw.h"
+#include "user/core/draw.h"
 #include "gdi/font_layout.h"
-#include "syscolors.h"
-#include "defwnd.h"
+#include "user/core/syscolors.h"
+#include "user/nonclient/defwnd.h"
 
 namespace tav::user {
 namespace {
@@ -50,7 +50,7 @@ LRESULT CALLBACK static_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void control::register_static_class() {
-    register_system_class(control_class("static", static_proc));
+    register_system_class(control_class("static", ClassKind::static_text, static_proc));
 }
 
 }  // namespace tav::user

@@ -1,7 +1,6 @@
 #include "focus.h"
 
-#include "desktop.h"
-#include "dialog.h"
+#include "desktop_windows.h"
 #include "window.h"
 #include "message.h"
 
@@ -112,8 +111,10 @@ HWND set_focus(HWND hwnd) {
     g.focus = hwnd;
     if (find(old)) send(old, WM_KILLFOCUS, hwnd, 0);
     if (hwnd && g.focus == hwnd && find(hwnd)) send(hwnd, WM_SETFOCUS, old, 0);
-    if (Window* f = find(hwnd); f && f->is_child() && is_dialog(find(f->parent)))
-        dialog_focus_moved(f->parent, hwnd);
+    // The parent's class may answer: a dialog moves its default push button with the focus.
+    if (Window* f = find(hwnd); f && f->is_child())
+        if (Window* p = find(f->parent); p && p->cls && p->cls->child_focused)
+            p->cls->child_focused(p->handle, hwnd);
     return old;
 }
 

@@ -5,15 +5,12 @@
 #include <cstdlib>
 
 #include "base/trace.h"
-#include "desktop.h"
+#include "desktop_windows.h"
 #include "focus.h"
-#include "frame.h"
 #include "message.h"
 #include "metrics.h"
 #include "system.h"
-#include "sysmenu.h"
 #include "window.h"
-#include "window_move.h"
 
 namespace tav::user {
 namespace {
@@ -150,7 +147,8 @@ void mouse_event(UINT msg, bool press, uint16_t over) {
     }
     // A menu (or a move's outline) takes the pointer without taking the activation from its
     // window.
-    if (press && top->handle != active_window() && !is_menu(top) && !is_outline(top))
+    if (press && top->handle != active_window() && !is_class(top, ClassKind::menu) &&
+        !is_class(top, ClassKind::outline))
         activate(top->handle);
     if (!find(target)) return;
     if (!capture_window() && !beyond && !w->client.contains(g.cursor.x, g.cursor.y)) {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "base/trace.h"
-#include "frame.h"
 #include "gdi/framebuffer.h"
 #include "gdi/for_user.h"
 #include "syscolors.h"
@@ -22,6 +21,7 @@ struct SavedBits {
 };
 
 std::map<HWND, SavedBits> g_saved;
+FramePainter g_frame_painter = nullptr;
 
 Rect to_screen(const Window* w, const RECT* rc) {
     if (!rc) return w->client;
@@ -103,8 +103,10 @@ HWND window_needing_paint(HWND filter) {
 void paint_frame_if_needed(Window* w) {
     if (!w->frame_dirty) return;
     w->frame_dirty = false;
-    paint_frame(w);
+    if (g_frame_painter) g_frame_painter(w);
 }
+
+void set_frame_painter(FramePainter painter) { g_frame_painter = painter; }
 
 void save_bits_under(Window* w) {
     gdi::Framebuffer& fb = gdi::screen();

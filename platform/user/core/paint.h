@@ -1,5 +1,5 @@
-// Invalid areas, WM_PAINT, BeginPaint / EndPaint, and the frames (borders, caption bars) that
-// the platform paints around windows itself.
+// Invalid areas, WM_PAINT, BeginPaint / EndPaint, and when a window's frame (its borders and
+// caption bar) is painted; the painting itself is the non-client part's (nonclient/frame.cpp).
 #pragma once
 
 #include "window.h"
@@ -17,6 +17,10 @@ void invalidate_frame(Window* w);
 HWND window_needing_paint(HWND filter);
 // Paints a window's frame and caption when they are out of date.
 void paint_frame_if_needed(Window* w);
+// What paints a frame and caption, handed over at start by the floor above that draws them;
+// without one, frames are marked painted and left as they are.
+using FramePainter = void (*)(Window* w);
+void set_frame_painter(FramePainter painter);
 // Saves the screen under a window that keeps the pixels beneath it (CS_SAVEBITS), and puts them
 // back when it goes away.
 void save_bits_under(Window* w);

@@ -1,24 +1,18 @@
-// USER's start and end around a run: the state brought up and down again, the end of a run that
-// does not come from the module, and a new screen size that runs the module afresh.
+// The window core's start and end around a run: its state brought up and down again, the end of
+// a run that does not come from the module, and a new screen size that runs the module afresh.
 #include "system.h"
 
 #include <cstdlib>
 
 #include "base/trace.h"
-#include "controls.h"
-#include "dialog.h"
 #include "display/display.h"
-#include "display_queries.h"
 #include "focus.h"
 #include "gdi/window_pixels.h"
-#include "helpwnd.h"
 #include "input.h"
 #include "message.h"
 #include "metrics.h"
 #include "paint.h"
-#include "sysmenu.h"
 #include "timer.h"
-#include "window_move.h"
 #include "window.h"
 #include "window_dc_place.h"
 
@@ -35,19 +29,13 @@ struct ScreenSize {
 
 }  // namespace
 
-void start(int width, int height, EndOfRun end_of_run) {
+void start_window_core(int width, int height, EndOfRun end_of_run) {
     stop();
     g_end_of_run = end_of_run;
     set_screen_size(width, height);
     set_cursor_position(width / 2, height / 2);
     gdi::set_window_geometry(window_geometry);
     gdi::set_own_pixels_place(own_pixels_place);
-    display::set_user_queries(display_queries());
-    register_dialog_class();
-    register_menu_class();
-    register_outline_class();
-    register_help_classes();
-    register_controls();
 }
 
 void stop() {

@@ -10,9 +10,10 @@ namespace tav::user {
 // which gives the screen and the pointer back first. Without one, the process just exits.
 using EndOfRun = void (*)(int status);
 
-// An empty window list, the cursor in the middle of the screen, the message queue empty; GDI is
-// told how to find a window's place on the screen, and the display what it may ask of USER.
-void start(int screen_width, int screen_height, EndOfRun end_of_run = nullptr);
+// The window core's part of USER's start (user/start.h): an empty window list, the cursor in
+// the middle of the screen, the message queue empty; GDI is told how to find a window's place on
+// the screen.
+void start_window_core(int screen_width, int screen_height, EndOfRun end_of_run);
 void stop();
 
 // Posts WM_SYSCOMMAND with SC_CLOSE, as the system menu's Close does.

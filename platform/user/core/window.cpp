@@ -105,6 +105,8 @@ Window* find(HWND hwnd) {
     return it == m.end() ? nullptr : it->second.get();
 }
 
+bool is_class(const Window* w, ClassKind kind) { return w && w->cls && w->cls->kind == kind; }
+
 const WindowClass* find_class(const char* name) { return find_class_mutable(name); }
 
 void register_system_class(const WindowClass& cls) {
@@ -146,13 +148,27 @@ int caption_height(DWORD style) {
 }
 
 void recompute_client(Window* w) {
-    bool dialog = w->cls && w->cls->name == kDialogClassName;
-    int f = frame_thickness(w->style, dialog);
+    int f = frame_thickness(w->style, is_class(w, ClassKind::dialog));
     Rect c{w->rect.left + f, w->rect.top + f + caption_height(w->style), w->rect.right - f,
            w->rect.bottom - f};
     if (c.right < c.left) c.right = c.left;
     if (c.bottom < c.top) c.bottom = c.top;
     w->client = c;
+}
+
+bool has_caption(const Window* w) { return (w->style & WS_CAPTION) == WS_CAPTION; }
+
+Rect caption_bar(const Window* w) {
+    if (!has_caption(w)) return {};
+    int f = frame_thickness(w->style, is_class(w, ClassKind::dialog));
+    return {w->rect.left + f, w->rect.top + f, w->rect.right - f,
+            w->rect.top + f + kCaptionBand - 1};
+}
+
+Rect system_menu_box(const Window* w) {
+    if (!has_caption(w) || !(w->style & WS_SYSMENU)) return {};
+    Rect bar = caption_bar(w);
+    return {bar.left, bar.top, bar.left + bar.height(), bar.bottom};
 }
 
 LRESULT call_proc(Window* w, UINT msg, WPARAM wp, LPARAM lp) {

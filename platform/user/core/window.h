@@ -2,6 +2,7 @@
 // order in which the top-level windows lie over one another.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -12,8 +13,28 @@
 
 namespace tav::user {
 
+// What a class is, for the few places that treat one kind of window apart, as Windows knows its
+// own classes by their atoms. The module's classes are all `application`.
+enum class ClassKind : uint8_t {
+    application,
+    dialog,
+    menu,
+    outline,  // the tracking outline of a window being moved
+    button,
+    static_text,
+    edit,
+    scrollbar,
+    help_text,
+};
+
+// The class's own answer when a child of one of its windows takes the keyboard focus: a dialog
+// makes the default push button follow the focus. Set by the floor that registers the class.
+using ChildFocusedFn = void (*)(HWND parent, HWND child);
+
 struct WindowClass {
     std::string name;
+    ClassKind kind = ClassKind::application;
+    ChildFocusedFn child_focused = nullptr;
     UINT style = 0;
     WNDPROC proc = nullptr;
     HINSTANCE instance = 0;
@@ -57,6 +78,8 @@ struct Window {
 };
 
 Window* find(HWND hwnd);
+// True when `w` is a window of that kind of class; false for no window.
+bool is_class(const Window* w, ClassKind kind);
 const WindowClass* find_class(const char* name);
 // Registers one of the platform's own classes (dialogs, controls).
 void register_system_class(const WindowClass& cls);
@@ -73,6 +96,11 @@ bool really_visible(const Window* w);
 int frame_thickness(DWORD style, bool dialog);
 int caption_height(DWORD style);
 void recompute_client(Window* w);
+bool has_caption(const Window* w);
+// The caption bar of a top-level window, in screen pixels; empty when it has none.
+Rect caption_bar(const Window* w);
+// The system-menu box at the left of a caption bar, in screen pixels; empty when there is none.
+Rect system_menu_box(const Window* w);
 
 // Calls a window procedure, marking the call as module code unless the class is the platform's.
 LRESULT call_proc(Window* w, UINT msg, WPARAM wp, LPARAM lp);

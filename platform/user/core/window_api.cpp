@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "base/trace.h"
-#include "desktop.h"
+#include "desktop_windows.h"
 #include "focus.h"
 #include "metrics.h"
 #include "paint.h"

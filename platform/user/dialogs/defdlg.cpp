@@ -1,11 +1,11 @@
 // The dialog class's window procedure: the dialog procedure first, then the defaults.
 #include "base/trace.h"
 #include "dialog.h"
-#include "focus.h"
-#include "metrics.h"
-#include "syscolors.h"
-#include "defwnd.h"
-#include "message.h"
+#include "user/core/focus.h"
+#include "user/core/metrics.h"
+#include "user/core/syscolors.h"
+#include "user/nonclient/defwnd.h"
+#include "user/core/message.h"
 
 namespace tav::user {
 namespace {
@@ -93,6 +93,8 @@ LRESULT default_dialog_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 void register_dialog_class() {
     WindowClass c;
     c.name = kDialogClassName;
+    c.kind = ClassKind::dialog;
+    c.child_focused = dialog_focus_moved;
     c.style = CS_SAVEBITS;
     c.proc = dialog_window_proc;
     c.background = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));

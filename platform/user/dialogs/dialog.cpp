@@ -3,13 +3,13 @@
 #include "dialog.h"
 
 #include "base/trace.h"
-#include "focus.h"
-#include "input.h"
+#include "user/core/focus.h"
+#include "user/core/input.h"
 #include "gdi/font_layout.h"
-#include "message.h"
-#include "metrics.h"
-#include "paint.h"
-#include "window_api.h"
+#include "user/core/message.h"
+#include "user/core/metrics.h"
+#include "user/core/paint.h"
+#include "user/core/window_api.h"
 
 namespace tav::user {
 namespace {
@@ -86,10 +86,8 @@ HWND first_tab_stop(HWND dialog) {
 
 DialogData* dialog_data(HWND hwnd) {
     Window* w = find(hwnd);
-    return w && is_dialog(w) ? static_cast<DialogData*>(w->data.get()) : nullptr;
+    return is_class(w, ClassKind::dialog) ? static_cast<DialogData*>(w->data.get()) : nullptr;
 }
-
-bool is_dialog(const Window* w) { return w && w->cls && w->cls->name == kDialogClassName; }
 
 void adopt_pending_dialog_data(Window* w) {
     if (g_pending && !w->data) {
@@ -148,7 +146,7 @@ HWND create_dialog(const res::DialogTemplate& tmpl, HWND owner, DLGPROC proc, bo
 // dialog that stays open beside it without being modal (the help window).
 HWND keyboard_dialog(HWND modal, HWND target) {
     Window* top = top_level_of(find(target));
-    return top && is_dialog(top) && top->handle != modal ? top->handle : modal;
+    return is_class(top, ClassKind::dialog) && top->handle != modal ? top->handle : modal;
 }
 
 int run_modal(HWND dialog, HWND owner) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "resources/resource_table.h"
-#include "window.h"
+#include "user/core/window.h"
 
 namespace tav::user {
 
@@ -22,8 +22,10 @@ struct DialogData : WindowData {
     UINT message_box_type = 0;  // a message box's MB_ flags (its icon)
 };
 
+// The class of the dialogs, under the name that Windows gives it.
+constexpr const char* kDialogClassName = "#32770";
+
 DialogData* dialog_data(HWND hwnd);
-bool is_dialog(const Window* w);
 
 // Creates a dialog (hidden) with its controls from a template and sends WM_INITDIALOG.
 // Returns 0 when the template cannot be made into a window.

@@ -1,8 +1,8 @@
 // The calls that reach a dialog's controls by id.
 #include "base/trace.h"
 #include "dialog.h"
-#include "params.h"
-#include "message.h"
+#include "user/core/params.h"
+#include "user/core/message.h"
 
 namespace tav::user {
 namespace {
@@ -16,7 +16,7 @@ Window* item(HWND dialog, int id) {
 }
 
 bool is_password_edit(const Window* w) {
-    return w && w->cls && w->cls->name == "edit" && (w->style & ES_PASSWORD);
+    return is_class(w, ClassKind::edit) && (w->style & ES_PASSWORD);
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "dialog.h"
-#include "focus.h"
-#include "input.h"
-#include "message.h"
+#include "user/core/focus.h"
+#include "user/core/input.h"
+#include "user/core/message.h"
 
 namespace tav::user {
 namespace {

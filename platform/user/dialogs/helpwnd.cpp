@@ -7,17 +7,17 @@
 
 #include "base/help_topics.h"
 #include "base/trace.h"
-#include "control_base.h"
-#include "defwnd.h"
+#include "user/controls/control_base.h"
+#include "user/nonclient/defwnd.h"
 #include "dialog.h"
-#include "draw.h"
-#include "focus.h"
+#include "user/core/draw.h"
+#include "user/core/focus.h"
 #include "gdi/font_layout.h"
-#include "message.h"
-#include "metrics.h"
+#include "user/core/message.h"
+#include "user/core/metrics.h"
 #include "msgbox.h"
-#include "syscolors.h"
-#include "window_api.h"
+#include "user/core/syscolors.h"
+#include "user/core/window_api.h"
 
 namespace tav::user {
 namespace {
@@ -188,7 +188,7 @@ void no_help(HWND owner, const char* file, unsigned long context) {
 }  // namespace
 
 void register_help_classes() {
-    register_system_class(control::control_class(kTextClass, text_proc));
+    register_system_class(control::control_class(kTextClass, ClassKind::help_text, text_proc));
 }
 
 }  // namespace tav::user

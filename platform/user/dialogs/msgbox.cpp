@@ -1,17 +1,16 @@
-// Message boxes: a small dialog with an icon, the text and an OK button, owned and modal; and
-// MessageBeep, the sound that goes with them.
+// Message boxes: a small dialog with an icon, the text and an OK button, owned and modal, that
+// beeps as it comes up (MessageBeep, in the window core).
 #include <algorithm>
 
 #include "base/trace.h"
 #include "dialog.h"
-#include "display/display.h"
-#include "draw.h"
-#include "focus.h"
+#include "user/core/draw.h"
+#include "user/core/focus.h"
 #include "gdi/font_layout.h"
-#include "metrics.h"
+#include "user/core/metrics.h"
 #include "msgbox.h"
-#include "window_api.h"
-#include "message.h"
+#include "user/core/window_api.h"
+#include "user/core/message.h"
 
 namespace tav::user {
 namespace {
@@ -145,10 +144,4 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     tav::trace::Call t("MessageBox");
     t.num(owner).str(text).str(caption).num(type);
     return t.ret(tav::user::message_box(owner, text, caption, type));
-}
-
-void MessageBeep(UINT type) {
-    tav::trace::Call t("MessageBeep");
-    t.num(type);
-    if (tav::display::active() && tav::display::current().beep) tav::display::current().beep(type);
 }

@@ -1,18 +1,14 @@
 #include "frame.h"
 
-#include "draw.h"
-#include "focus.h"
+#include "user/core/draw.h"
+#include "user/core/focus.h"
 #include "gdi/for_user.h"
-#include "metrics.h"
-#include "syscolors.h"
+#include "user/core/metrics.h"
+#include "user/core/syscolors.h"
 #include "sysmenu.h"
 
 namespace tav::user {
 namespace {
-
-bool is_dialog(const Window* w) { return w->cls && w->cls->name == kDialogClassName; }
-
-bool has_caption(const Window* w) { return (w->style & WS_CAPTION) == WS_CAPTION; }
 
 // The dialog frame: a black line outside, a band in the caption's colour, a black line inside.
 void paint_dialog_frame(HDC dc, const Rect& r, bool active) {
@@ -57,18 +53,6 @@ void paint_caption(HDC dc, const Window* w, const Rect& origin, bool active) {
 
 }  // namespace
 
-Rect caption_bar(const Window* w) {
-    if (!has_caption(w)) return {};
-    int f = frame_thickness(w->style, is_dialog(w));
-    return {w->rect.left + f, w->rect.top + f, w->rect.right - f, w->rect.top + f + kCaptionBand - 1};
-}
-
-Rect system_menu_box(const Window* w) {
-    if (!has_caption(w) || !(w->style & WS_SYSMENU)) return {};
-    Rect bar = caption_bar(w);
-    return {bar.left, bar.top, bar.left + bar.height(), bar.bottom};
-}
-
 void paint_frame(Window* w) {
     if (!really_visible(w) || w->rect == w->client) return;
     HDC dc = gdi::get_dc(w->handle, true);
@@ -76,7 +60,7 @@ void paint_frame(Window* w) {
     Rect origin = w->rect;
     Rect whole{0, 0, w->rect.width(), w->rect.height()};
     bool active = top_level_of(w) && top_level_of(w)->handle == active_window();
-    int f = frame_thickness(w->style, is_dialog(w));
+    int f = frame_thickness(w->style, is_class(w, ClassKind::dialog));
     if (f == kDialogFrame)
         paint_dialog_frame(dc, whole, active);
     else if (f == kBorder)

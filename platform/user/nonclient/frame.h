@@ -3,13 +3,11 @@
 #pragma once
 
 #include "base/geometry.h"
-#include "window.h"
+#include "user/core/window.h"
 
 namespace tav::user {
 
+// Paints a window's frame and caption: the core's frame painter, given to it at start.
 void paint_frame(Window* w);
-// The system-menu box at the left of a caption bar, in screen pixels; empty when there is none.
-Rect system_menu_box(const Window* w);
-Rect caption_bar(const Window* w);
 
 }  // namespace tav::user

@@ -6,16 +6,16 @@
 #include <span>
 
 #include "defwnd.h"
-#include "draw.h"
-#include "focus.h"
+#include "user/core/draw.h"
+#include "user/core/focus.h"
 #include "frame.h"
 #include "gdi/font_layout.h"
-#include "input.h"
-#include "message.h"
-#include "metrics.h"
-#include "paint.h"
-#include "syscolors.h"
-#include "window_api.h"
+#include "user/core/input.h"
+#include "user/core/message.h"
+#include "user/core/metrics.h"
+#include "user/core/paint.h"
+#include "user/core/syscolors.h"
+#include "user/core/window_api.h"
 
 namespace tav::user {
 namespace {
@@ -57,11 +57,11 @@ struct MenuData : WindowData {
 };
 
 MenuData* menu_data(Window* w) {
-    return w && is_menu(w) ? static_cast<MenuData*>(w->data.get()) : nullptr;
+    return is_class(w, ClassKind::menu) ? static_cast<MenuData*>(w->data.get()) : nullptr;
 }
 
 const MenuData* menu_data(const Window* w) {
-    return w && is_menu(w) ? static_cast<const MenuData*>(w->data.get()) : nullptr;
+    return is_class(w, ClassKind::menu) ? static_cast<const MenuData*>(w->data.get()) : nullptr;
 }
 
 Items items_of(const Window* menu) {
@@ -258,13 +258,12 @@ void highlight_box(HWND hwnd, bool on) {
 void register_menu_class() {
     WindowClass c;
     c.name = kMenuClassName;
+    c.kind = ClassKind::menu;
     c.style = CS_SAVEBITS;
     c.proc = menu_proc;
     c.cursor = kArrowCursor;
     register_system_class(c);
 }
-
-bool is_menu(const Window* w) { return w && w->cls && w->cls->name == kMenuClassName; }
 
 void run_system_menu(HWND hwnd, bool by_keyboard, DWORD pressed_at) {
     Window* owner = find(hwnd);

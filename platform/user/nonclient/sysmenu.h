@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "display/window_info.h"
-#include "window.h"
+#include "user/core/window.h"
 
 namespace tav::user {
 
@@ -17,7 +17,6 @@ constexpr const char* kMenuClassName = "#32768";
 constexpr UINT kDoubleClickMs = 500;
 
 void register_menu_class();
-bool is_menu(const Window* w);
 // Opens the menu of `hwnd` and carries out the command chosen in it. `pressed_at` is the time of
 // the click on the box that opened it; `by_keyboard` opens it with its first item highlighted.
 void run_system_menu(HWND hwnd, bool by_keyboard, DWORD pressed_at);

@@ -7,16 +7,16 @@
 #include <optional>
 
 #include "defwnd.h"
-#include "desktop.h"
-#include "draw.h"
-#include "focus.h"
+#include "user/core/desktop_windows.h"
+#include "user/core/draw.h"
+#include "user/core/focus.h"
 #include "frame.h"
-#include "input.h"
-#include "message.h"
-#include "metrics.h"
-#include "paint.h"
-#include "syscolors.h"
-#include "window_api.h"
+#include "user/core/input.h"
+#include "user/core/message.h"
+#include "user/core/metrics.h"
+#include "user/core/paint.h"
+#include "user/core/syscolors.h"
+#include "user/core/window_api.h"
 
 namespace tav::user {
 namespace {
@@ -24,14 +24,6 @@ namespace {
 constexpr int kKeyboardStep = 8;  // pixels the outline moves for each arrow key
 constexpr int kKeptVisible = 32;  // pixels of the caption that stay on the screen, at least
 constexpr int kOutlineWidth = 3;  // the tracking outline's thickness
-
-void offset_tree(Window* w, int dx, int dy) {
-    w->rect = w->rect.offset(dx, dy);
-    w->client = w->client.offset(dx, dy);
-    w->update = w->update.empty() ? w->update : w->update.offset(dx, dy);
-    for (HWND c : w->children)
-        if (Window* child = find(c)) offset_tree(child, dx, dy);
-}
 
 Point kept_on_screen(const Window* w, Point to) {
     int width = w->rect.width();
@@ -42,22 +34,6 @@ Point kept_on_screen(const Window* w, Point to) {
 
 bool is_key(const MSG& m) { return m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST; }
 bool is_mouse(const MSG& m) { return m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST; }
-
-// Moves the window tree and repaints what the move uncovers, wherever `to` lies.
-void place_window(Window* w, Point to) {
-    int dx = to.x - w->rect.left, dy = to.y - w->rect.top;
-    if (dx == 0 && dy == 0) return;
-    Rect old = w->rect;
-    bool saves = w->cls && (w->cls->style & CS_SAVEBITS);
-    if (saves) restore_bits_under(w);
-    offset_tree(w, dx, dy);
-    if (saves) save_bits_under(w);
-    expose(old, w->handle);
-    invalidate(w, w->rect, true, true);
-    desktop_window_changed(w);
-    send(w->handle, WM_MOVE, 0,
-         MAKELPARAM(static_cast<WORD>(w->client.left), static_cast<WORD>(w->client.top)));
-}
 
 LRESULT CALLBACK outline_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     Window* w = find(hwnd);
@@ -150,20 +126,14 @@ private:
 void register_outline_class() {
     WindowClass c;
     c.name = kOutlineClassName;
+    c.kind = ClassKind::outline;
     c.style = CS_SAVEBITS;
     c.proc = outline_proc;
     c.cursor = kArrowCursor;
     register_system_class(c);
 }
 
-bool is_outline(const Window* w) { return w && w->cls && w->cls->name == kOutlineClassName; }
-
 void move_window_to(Window* w, Point to) { place_window(w, kept_on_screen(w, to)); }
-
-void follow_desktop_move(HWND hwnd, Point to) {
-    Window* w = find(hwnd);
-    if (w && !w->is_child()) place_window(w, to);
-}
 
 void move_with_keyboard(HWND hwnd) {
     Window* w = find(hwnd);

@@ -4,21 +4,17 @@
 #pragma once
 
 #include "base/geometry.h"
-#include "window.h"
+#include "user/core/window.h"
 
 namespace tav::user {
 
 // The class of the outline's windows.
 constexpr const char* kOutlineClassName = "#outline";
 void register_outline_class();
-bool is_outline(const Window* w);
 
 // Puts a top-level window, its children with it, with its top left corner at `to` (screen
 // pixels), kept where its caption can still be reached; what it uncovers is repainted.
 void move_window_to(Window* w, Point to);
-// The desktop moved the window's desktop window (its window manager's drag): the window goes
-// there too, wherever that is, as the desktop's place is the one the user sees.
-void follow_desktop_move(HWND hwnd, Point to);
 // Move from the keyboard: the cursor goes to the caption as the move cursor, each arrow (or
 // the mouse) moves the outline, Enter (or a click) moves the window there, Escape leaves it
 // where it was.
