@@ -14,7 +14,7 @@
 #include "paint.h"
 #include "timer.h"
 #include "window.h"
-#include "window_dc_place.h"
+#include "window_dc.h"
 
 namespace tav::user {
 namespace {

@@ -1,5 +1,6 @@
-// Where a window's display contexts draw: USER's answers to GDI about a window's place on the
-// screen and in its top-level window's own pixels (gdi/for_user.h), given to GDI at start.
+// A window's display contexts (GetDC and ReleaseDC are declared with the Windows calls), and
+// where they draw: USER's answers to GDI about a window's place on the screen and in its
+// top-level window's own pixels (gdi/for_user.h), given to GDI at start.
 #pragma once
 
 #include "gdi/for_user.h"
