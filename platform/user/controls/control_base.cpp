@@ -1,22 +1,10 @@
 #include "control_base.h"
 
-#include "controls.h"
 #include "user/core/metrics.h"
 #include "user/core/syscolors.h"
 #include "user/nonclient/defwnd.h"
 #include "user/core/paint.h"
 #include "user/core/message.h"
-
-namespace tav::user {
-
-void register_controls() {
-    control::register_button_class();
-    control::register_static_class();
-    control::register_edit_class();
-    control::register_scrollbar_class();
-}
-
-}  // namespace tav::user
 
 namespace tav::user::control {
 
