@@ -1,4 +1,4 @@
-// Sizes of the Windows 3.1 look at VGA resolution, and the screen's size (screen.cpp).
+// Sizes of the Windows 3.1 look at VGA resolution, and the screen's size (metrics.cpp).
 #pragma once
 
 #include "winapi.h"
