@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "gdi/window_pixels.h"
-#include "user/core/desktop_windows.h"
+#include "user/core/window_place.h"
 
 namespace {
 

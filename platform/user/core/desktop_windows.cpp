@@ -2,9 +2,7 @@
 
 #include "display/display.h"
 #include "focus.h"
-#include "message.h"
 #include "metrics.h"
-#include "paint.h"
 #include "system.h"
 
 namespace tav::user {
@@ -13,14 +11,6 @@ namespace {
 const display::Driver* driver() { return display::active() ? &display::current() : nullptr; }
 
 bool is_desktop_window(const Window* w) { return w && !w->is_child(); }
-
-void offset_tree(Window* w, int dx, int dy) {
-    w->rect = w->rect.offset(dx, dy);
-    w->client = w->client.offset(dx, dy);
-    w->update = w->update.empty() ? w->update : w->update.offset(dx, dy);
-    for (HWND c : w->children)
-        if (Window* child = find(c)) offset_tree(child, dx, dy);
-}
 
 }  // namespace
 
@@ -67,27 +57,6 @@ void desktop_close_request(HWND hwnd) {
     if (!is_desktop_window(w) || !w->enabled() || !(w->style & WS_SYSMENU)) return;
     if (!input_allowed(hwnd)) return;
     post_close_command(hwnd);
-}
-
-// Moves the window tree and repaints what the move uncovers, wherever `to` lies.
-void place_window(Window* w, Point to) {
-    int dx = to.x - w->rect.left, dy = to.y - w->rect.top;
-    if (dx == 0 && dy == 0) return;
-    Rect old = w->rect;
-    bool saves = w->cls && (w->cls->style & CS_SAVEBITS);
-    if (saves) restore_bits_under(w);
-    offset_tree(w, dx, dy);
-    if (saves) save_bits_under(w);
-    expose(old, w->handle);
-    invalidate(w, w->rect, true, true);
-    desktop_window_changed(w);
-    send(w->handle, WM_MOVE, 0,
-         MAKELPARAM(static_cast<WORD>(w->client.left), static_cast<WORD>(w->client.top)));
-}
-
-void follow_desktop_move(HWND hwnd, Point to) {
-    Window* w = find(hwnd);
-    if (w && !w->is_child()) place_window(w, to);
 }
 
 }  // namespace tav::user

@@ -6,6 +6,7 @@
 
 #include "base/trace.h"
 #include "desktop_windows.h"
+#include "window_place.h"
 #include "focus.h"
 #include "message.h"
 #include "metrics.h"

@@ -8,6 +8,7 @@
 
 #include "defwnd.h"
 #include "user/core/desktop_windows.h"
+#include "user/core/window_place.h"
 #include "user/core/draw.h"
 #include "user/core/focus.h"
 #include "frame.h"
