@@ -13,8 +13,8 @@
 #include "gdi/framebuffer.h"
 #include "kernel/instance_lock.h"
 #include "kernel/profile_override.h"
-#include "user/message.h"
-#include "user/system.h"
+#include "user/core/message.h"
+#include "user/start.h"
 
 namespace tav::platform {
 namespace {

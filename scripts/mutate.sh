@@ -5,7 +5,7 @@
 # that no test notices listed. Not part of CI: run it by hand after changing the module or the
 # tests. `scripts/mutate.sh --help` lists the options; docs/testing.md says how to read it.
 #   scripts/mutate.sh                        # module/, 4 copies side by side
-#   scripts/mutate.sh -j 2 platform/user/timer.cpp
+#   scripts/mutate.sh -j 2 platform/user/core/timer.cpp
 #   scripts/mutate.sh --from build-mutate/survivors.txt   # the last run's survivors again
 set -euo pipefail
 cd "$(dirname "$0")/.."

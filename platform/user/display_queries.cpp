@@ -1,33 +1,30 @@
 #include "display_queries.h"
 
-#include "focus.h"
-#include "frame.h"
-#include "input.h"
-#include "metrics.h"
-#include "sysmenu.h"
-#include "window.h"
-#include "window_move.h"
+#include "user/core/desktop_windows.h"
+#include "user/core/focus.h"
+#include "user/core/input.h"
+#include "user/core/window.h"
+#include "user/nonclient/sysmenu.h"
 
 namespace tav::user {
 namespace {
-
-bool is_class(const Window* w, const char* name) { return w->cls && w->cls->name == name; }
 
 display::ControlInfo describe_control(const Window* c) {
     display::ControlInfo info;
     info.id = static_cast<int16_t>(c->id);
     info.cls = c->cls ? c->cls->name : "";
     info.text = c->text;
-    if (is_class(c, "edit") && (c->style & ES_PASSWORD)) info.text.assign(c->text.size(), '*');
+    if (is_class(c, ClassKind::edit) && (c->style & ES_PASSWORD))
+        info.text.assign(c->text.size(), '*');
     info.rect = c->rect;
     info.visible = c->visible();
     info.enabled = c->enabled();
     info.focus = focus_window() == c->handle;
-    if (is_class(c, "button")) {
+    if (is_class(c, ClassKind::button)) {
         info.is_button = true;
         info.checked = SendMessage(c->handle, BM_GETCHECK, 0, 0) != 0;
     }
-    if (is_class(c, "scrollbar")) {
+    if (is_class(c, ClassKind::scrollbar)) {
         info.is_scrollbar = true;
         GetScrollRange(c->handle, SB_CTL, &info.scroll_min, &info.scroll_max);
         info.scroll_pos = GetScrollPos(c->handle, SB_CTL);
@@ -46,22 +43,6 @@ void add_controls(const Window* w, std::vector<display::ControlInfo>& out) {
 }
 
 }  // namespace
-
-display::WindowInfo describe_window(const Window* w) {
-    display::WindowInfo info;
-    info.id = w->handle;
-    info.cls = w->cls ? w->cls->name : "";
-    info.caption = w->text;
-    info.rect = w->rect;
-    info.owner = w->owner;
-    info.visible = w->visible();
-    info.enabled = w->enabled();
-    info.active = active_window() == w->handle;
-    info.covers_screen = covers_screen(w);
-    info.system_modal = system_modal_window() == w->handle;
-    info.popup = is_menu(w) || is_outline(w);
-    return info;
-}
 
 std::vector<display::WindowInfo> describe_windows() {
     std::vector<display::WindowInfo> list;
@@ -90,7 +71,9 @@ bool control_center(int id, Point* center) {
 
 bool drag_area(uint16_t window, Rect* area) {
     const Window* w = find(window);
-    if (!w || w->is_child() || !w->visible() || !w->enabled() || is_menu(w)) return false;
+    if (!w || w->is_child() || !w->visible() || !w->enabled() ||
+        is_class(w, ClassKind::menu))
+        return false;
     if (capture_window() || !input_allowed(w->handle)) return false;
     Rect bar = caption_bar(w);
     const Rect box = system_menu_box(w);

@@ -6,12 +6,10 @@
 #include <vector>
 
 #include "display/display.h"
-#include "window.h"
+#include "user/core/window.h"
 
 namespace tav::user {
 
-// One top-level window without its controls: what a desktop window shows of it.
-display::WindowInfo describe_window(const Window* w);
 // The top-level windows, topmost first, each with its child controls in creation order.
 std::vector<display::WindowInfo> describe_windows();
 // The centre of the control with this id in the active window, in screen pixels.

@@ -32,7 +32,7 @@ foreach(case ${CASES})
 endforeach()
 
 # The include folders check the form every source uses, a path from the platform's root. A path
-# from the including file's own folder ("../user/window.h", or "headless/headless_driver.h" in
+# from the including file's own folder ("../user/core/window.h", or "headless/headless_driver.h" in
 # the display core) would pass them by, so no file of a layer may include a path with a folder
 # in it that its own folder resolves.
 file(GLOB_RECURSE layer_files ${PLATFORM_DIR}/*.h ${PLATFORM_DIR}/*.cpp)

@@ -5,7 +5,7 @@
 #include "control_fixture.h"
 
 #include "display/display.h"
-#include "user/input.h"
+#include "user/core/input.h"
 
 namespace {
 

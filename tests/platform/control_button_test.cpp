@@ -1,7 +1,7 @@
 // The button control: clicks with the mouse and the space bar, check marks, states and styles,
 // and the Windows 3.1 look of push buttons, check boxes and group boxes.
 #include "control_fixture.h"
-#include "user/focus.h"
+#include "user/core/focus.h"
 #include "support/skip.h"
 
 namespace control_test {

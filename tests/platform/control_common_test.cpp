@@ -1,8 +1,8 @@
 // What every control class answers alike: its dialog code, its text through WM_SETTEXT and
 // WM_GETTEXT, its font, and whether the pointer passes through it.
 #include "control_fixture.h"
-#include "user/input.h"
-#include "user/params.h"
+#include "user/core/input.h"
+#include "user/core/params.h"
 
 namespace control_test {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "control_fixture.h"
 #include "display/display.h"
-#include "user/focus.h"
-#include "user/input.h"
+#include "user/core/focus.h"
+#include "user/core/input.h"
 #include "support/skip.h"
 
 namespace control_test {

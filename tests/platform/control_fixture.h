@@ -13,9 +13,9 @@
 
 #include "gdi/framebuffer.h"
 #include "gdi/for_user.h"
-#include "user/controls.h"
-#include "user/system.h"
-#include "user/window.h"
+#include "user/controls/controls.h"
+#include "user/start.h"
+#include "user/core/window.h"
 #include "winapi.h"
 
 namespace control_test {

@@ -2,7 +2,7 @@
 // for the arrows, the shaft, the thumb and the keys, and where the thumb is drawn.
 #include "base/trace.h"
 #include "control_fixture.h"
-#include "user/focus.h"
+#include "user/core/focus.h"
 
 namespace control_test {
 namespace {

@@ -12,7 +12,7 @@
 #include "support/json.h"
 #include "support/png_image.h"
 #include "support/temp_dir.h"
-#include "user/system.h"
+#include "user/start.h"
 #include "winapi.h"
 
 namespace tav::display::headless {

@@ -7,9 +7,9 @@
 #include <random>
 
 #include "support/headless_platform.h"
-#include "user/posted_queue.h"
+#include "user/core/posted_queue.h"
 #include "support/msg_log.h"
-#include "user/timer.h"
+#include "user/core/timer.h"
 #include "winapi.h"
 
 using namespace tavtest;

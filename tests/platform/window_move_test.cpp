@@ -6,7 +6,7 @@
 
 #include "display/display.h"
 #include "user/display_queries.h"
-#include "user/input.h"
+#include "user/core/input.h"
 
 namespace {
 

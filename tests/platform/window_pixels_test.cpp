@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "gdi/window_pixels.h"
-#include "user/window_move.h"
+#include "user/core/window_place.h"
 
 namespace {
 
