@@ -134,12 +134,21 @@ struct Driver {
 
 // The backends built into the program are listed above this layer (display_table.h).
 
-// The display that the platform runs on; set once by the start-up code.
+// The display that the platform runs on; set once by the start-up code, null to close it.
 void use(const Driver* driver);
 
 void set_user_queries(const UserQueries& queries);
 const UserQueries& user_queries();
+
+// The display in use, every entry filled in: an optional entry that the backend left null does
+// nothing (or, for beep and the pointer's shape and place, what a display without them does),
+// so that callers call entries without looking at them first. While no display is in use, a
+// stand-in whose clock stands at 0, which has no events and shows nothing.
 const Driver& current();
 bool active();
+
+// Milliseconds on the display's clock (its `now_ms`); 0 while no display is in use. The one
+// clock for messages, timers and input.
+uint64_t now_ms();
 
 }  // namespace tav::display

@@ -150,5 +150,5 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 void MessageBeep(UINT type) {
     tav::trace::Call t("MessageBeep");
     t.num(type);
-    if (tav::display::active() && tav::display::current().beep) tav::display::current().beep(type);
+    tav::display::current().beep(type);
 }
