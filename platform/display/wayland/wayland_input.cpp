@@ -195,9 +195,8 @@ uint8_t SeatInput::modifier_bits() const {
 void SeatInput::key(uint32_t code, bool pressed) {
     if (!state_) return;
     const xkb_keycode_t keycode = code + 8;  // evdev codes, as xkbcommon numbers keys
-    const xkb_keysym_t sym = xkb_state_key_get_one_sym(state_, keycode);
     Event e = make(pressed ? EventKind::KeyDown : EventKind::KeyUp);
-    e.vk = vk_from_keysym(sym);
+    e.vk = vk_from_keysyms(xkb_state_key_get_one_sym(state_, keycode), base_keysym(keycode));
     e.modifiers = modifier_bits();
     if (pressed) {
         e.ch = control_char(e.vk, e.modifiers);
@@ -206,11 +205,21 @@ void SeatInput::key(uint32_t code, bool pressed) {
         if (!e.ch && !(e.modifiers & kCtrl))
             e.ch = ansi_from_unicode(xkb_state_key_get_utf32(state_, keycode));
     }
-    if (!e.vk && !e.ch) return;
+    // A key without a code or a character (a media key) is still a key: the saver ends on it.
     std::erase(held_, e.vk);
     if (pressed && e.vk) held_.push_back(e.vk);
     ready_->push(e);
 }
+
+// The key's symbol at the first level of its layout, without Shift or Caps Lock.
+uint32_t SeatInput::base_keysym(uint32_t keycode) const {
+    const xkb_keysym_t* syms = nullptr;
+    const xkb_layout_index_t layout = xkb_state_key_get_layout(state_, keycode);
+    if (layout == XKB_LAYOUT_INVALID) return XKB_KEY_NoSymbol;
+    const int n = xkb_keymap_key_get_syms_by_level(keymap_, keycode, layout, 0, &syms);
+    return n == 1 ? syms[0] : XKB_KEY_NoSymbol;
+}
+
 
 void SeatInput::keyboard_entered(wl_surface* surface) { keyboard_on_ = surface; }
 

@@ -65,6 +65,7 @@ public:
 
 private:
     uint8_t modifier_bits() const;
+    uint32_t base_keysym(uint32_t keycode) const;
 
     wl_seat* seat_ = nullptr;
     const SaverScreens* screens_;
