@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -155,6 +156,7 @@ void pump(int timeout_ms) {
         quit(1);
     }
     s.input->settle_focus(now_us());
+    s.input->repeat_keys(now_ms());
 }
 
 void present() {
@@ -177,9 +179,11 @@ bool wait_event(uint64_t deadline, Event* out) {
             pump(0);
             return s.ready.pop(out);
         }
-        // A loss of the keyboard is looked at again once it has had time to settle.
+        // A loss of the keyboard is looked at again once it has had time to settle, and a held
+        // key repeats on time.
         const uint64_t due = s.input->focus_check_due();
-        pump(timeout_for(due == FocusTracker::kNone ? deadline : std::min(deadline, due / 1000u + 1)));
+        const uint64_t focus_due = due == FocusTracker::kNone ? UINT64_MAX : due / 1000u + 1;
+        pump(timeout_for(std::min({deadline, focus_due, s.input->repeat_due_ms()})));
     }
 }
 
