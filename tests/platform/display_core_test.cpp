@@ -1,11 +1,14 @@
 // What the display core does the same for every backend: the defaults of a driver's optional
-// entries, the clock without a display, and the repeat of held keys.
+// entries, the clock without a display, the repeat of held keys, and the quit signals that the
+// process was started with ignored.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <vector>
 
 #include "display/display.h"
 #include "display/key_repeat.h"
+#include "display/quit_signals.h"
 
 namespace tav::display {
 namespace {
@@ -127,6 +130,28 @@ TEST(KeyRepeat, AProgramHeldUpGetsOneRepeatNotABurst) {
     EXPECT_TRUE(r.take(5000, &e));
     EXPECT_FALSE(r.take(5000, &e));
     EXPECT_EQ(r.due_ms(), 5020u);
+}
+
+// The signal is ignored as the process starts (`trap "" INT`): it stays ignored, and the
+// other one is taken.
+TEST(QuitSignals, OneIgnoredAtTheStartStaysIgnored) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction before_int {}, before_term {};
+    ASSERT_EQ(sigaction(SIGINT, &ignore, &before_int), 0);
+    sigaction(SIGTERM, nullptr, &before_term);
+    void (*handler)(int) = [](int) {};
+    struct sigaction previous {};
+    EXPECT_FALSE(take_quit_signal(SIGINT, handler, &previous));
+    EXPECT_TRUE(take_quit_signal(SIGTERM, handler, &previous));
+    struct sigaction now {};
+    sigaction(SIGINT, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+    sigaction(SIGTERM, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, handler);
+    sigaction(SIGINT, &before_int, nullptr);
+    sigaction(SIGTERM, &before_term, nullptr);
 }
 
 }  // namespace

@@ -43,8 +43,9 @@ protected:
     // Starts the saver on the path, with the pointer at (x, y), and waits until the first
     // polygon shows (and, through XWayland, its window is in the compositor's tree; the
     // layer shell's surfaces are not in it).
-    // A negative x leaves the seat without a pointer.
-    std::unique_ptr<Process> start_saver(int x, int y) {
+    // A negative x leaves the seat without a pointer. `shell`, when given, is a shell's script
+    // that runs the saver with "$0" "$@".
+    std::unique_ptr<Process> start_saver(int x, int y, const std::string& shell = "") {
         if (x >= 0) {
             EXPECT_TRUE(wl().pointer_to(x, y));
         }
@@ -59,6 +60,7 @@ protected:
                                          std::string("--display=") + GetParam().display,
                                          "--windows-dir=" + box_.windows_dir().string(),
                                          "--trace=" + trace_path().string(), "/s"};
+        if (!shell.empty()) argv.insert(argv.begin(), {"sh", "-c", shell});
         auto saver = wl().start(argv, env, box_.dir().file("saver.log"));
         if (through_xwayland()) {
             rect_ = wl().wait_for_window(kSaver);
@@ -276,6 +278,16 @@ TEST_P(SwaySaver, SwayidleStartsItAndAKeyEndsIt) {
     EXPECT_EQ(read_file(ends).substr(0, 2), "0\n") << "the key did not end the saver\n" << output();
     idle->send(SIGTERM);
     EXPECT_TRUE(idle->wait(milliseconds(5000)));
+}
+
+// Started from a script that ignores SIGINT, the saver keeps it ignored on either display, and
+// SIGTERM still ends it.
+TEST_P(SwaySaver, KeepsASigintThatItWasStartedWithIgnored) {
+    auto saver = start_saver(900, 700, "trap '' INT; exec \"$0\" \"$@\"");
+    saver->send(SIGINT);
+    EXPECT_FALSE(saver->wait(milliseconds(1500))) << "ended on SIGINT\n" << output();
+    saver->send(SIGTERM);
+    EXPECT_EQ(finish(*saver), 143) << output();
 }
 
 INSTANTIATE_TEST_SUITE_P(

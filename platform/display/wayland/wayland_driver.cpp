@@ -11,8 +11,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <utility>
 
 #include "display/event_queue.h"
+#include "display/quit_signals.h"
 #include "display/wayland/wayland_globals.h"
 #include "display/wayland/wayland_input.h"
 #include "display/wayland/wayland_screens.h"
@@ -41,7 +43,7 @@ State& state() {
 // The quit signals reach the loop through a pipe that its wait watches.
 int g_signal_pipe[2] = {-1, -1};
 struct sigaction g_previous[2];
-constexpr int kQuitSignals[2] = {SIGINT, SIGTERM};
+bool g_taken[2] = {false, false};
 
 void on_signal(int number) {
     const unsigned char byte = static_cast<unsigned char>(number);
@@ -53,17 +55,14 @@ void on_signal(int number) {
 
 void watch_signals() {
     if (pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    for (int i = 0; i < 2; ++i) {
-        struct sigaction action {};
-        action.sa_handler = on_signal;
-        sigemptyset(&action.sa_mask);
-        sigaction(kQuitSignals[i], &action, &g_previous[i]);
-    }
+    for (int i = 0; i < 2; ++i)
+        g_taken[i] = take_quit_signal(kQuitSignals[i], on_signal, &g_previous[i]);
 }
 
 void unwatch_signals() {
     if (g_signal_pipe[0] < 0) return;
-    for (int i = 0; i < 2; ++i) sigaction(kQuitSignals[i], &g_previous[i], nullptr);
+    for (int i = 0; i < 2; ++i)
+        if (std::exchange(g_taken[i], false)) sigaction(kQuitSignals[i], &g_previous[i], nullptr);
     close(g_signal_pipe[0]);
     close(g_signal_pipe[1]);
     g_signal_pipe[0] = g_signal_pipe[1] = -1;
