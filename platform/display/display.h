@@ -87,6 +87,17 @@ struct Options {
     std::optional<uint64_t> given_window;
 };
 
+// The screen's pixels as GDI keeps them, handed to the display with each change: 0x00RRGGBB,
+// `width` a row. They stay where they are until the display is told of the next change; the
+// shared memory that holds them lets a display hand them to its server without a copy.
+struct ScreenPixels {
+    const uint32_t* data = nullptr;
+    int width = 0;
+    int height = 0;
+    int shared_id = -1;  // the System V shared memory segment, or -1
+    int shared_fd = -1;  // the shared file's descriptor, or -1
+};
+
 struct Driver {
     const char* name;
     // True when the backend can run on this machine; used only to pick the default display.
@@ -101,10 +112,10 @@ struct Driver {
     bool (*wait_event)(uint64_t deadline, Event* out);
     // Takes an event that is already waiting, without waiting and without moving the clock.
     bool (*poll_event)(Event* out);
-    // Tells the display that the framebuffer (0x00RRGGBB pixels, `width` per row) changed within
-    // `dirty`. The display shows the change when it suits it: SDL schedules an upload for the
-    // next frame; the headless display has nothing to show, as snapshots read the framebuffer.
-    void (*frame_changed)(const uint32_t* pixels, int width, int height, const DirtyArea& dirty);
+    // Tells the display that the screen's pixels changed within `dirty`. The display shows the
+    // change when it suits it: SDL schedules an upload for the next frame; the headless display
+    // has nothing to show, as snapshots read the framebuffer.
+    void (*frame_changed)(const ScreenPixels& screen, const DirtyArea& dirty);
     // Shows or hides the pointer over the module's windows.
     void (*show_cursor)(bool visible);
 

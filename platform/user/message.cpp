@@ -112,7 +112,9 @@ void present_if_dirty() {
     }
     gdi::Framebuffer& fb = gdi::screen();
     if (fb.dirty().empty()) return;
-    d.frame_changed(fb.data(), fb.width(), fb.height(), fb.dirty());
+    const display::ScreenPixels screen{fb.data(), fb.width(), fb.height(), fb.shared_memory_id(),
+                                       fb.shared_memory_fd()};
+    d.frame_changed(screen, fb.dirty());
     fb.take_dirty();
 }
 

@@ -32,7 +32,7 @@ TEST(DisplayCore, EveryEntryOfADriverCanBeCalledAndNoDisplayStandsStill) {
         .now_ms = [] { return g_fake_now; },
         .wait_event = [](uint64_t, Event*) { return false; },
         .poll_event = [](Event*) { return false; },
-        .frame_changed = [](const uint32_t*, int, int, const DirtyArea&) {},
+        .frame_changed = [](const ScreenPixels&, const DirtyArea&) {},
         .show_cursor = [](bool) {},
     };
     g_fake_now = 1234;

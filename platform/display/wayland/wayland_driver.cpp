@@ -19,7 +19,7 @@
 #include "display/wayland/wayland_input.h"
 #include "display/wayland/wayland_screens.h"
 #include "display/wayland/wayland_windows.h"
-#include "gdi/framebuffer.h"
+#include "gdi/pixel_memory.h"
 
 namespace tav::display::wayland {
 namespace {
@@ -194,10 +194,8 @@ bool poll_event(Event* out) {
     return s.ready.pop(out);
 }
 
-void frame_changed(const uint32_t* pixels, int width, int height, const DirtyArea& dirty) {
-    const gdi::Framebuffer& fb = gdi::screen();
-    const int fd = fb.data() == pixels ? fb.shared_memory_fd() : -1;
-    state().screens->changed(pixels, width, height, fd, dirty);
+void frame_changed(const ScreenPixels& screen, const DirtyArea& dirty) {
+    state().screens->changed(screen.data, screen.width, screen.height, screen.shared_fd, dirty);
 }
 
 void show_cursor(bool visible) { state().input->show_pointer(visible); }
