@@ -228,7 +228,8 @@ TEST_P(NativeSaver, KeysWithoutACharacterReachItAsKeys) {
         auto saver = start_saver(900, 700);
         ASSERT_TRUE(wl().key(c.keysym));
         EXPECT_EQ(finish(*saver), 0) << output();
-        const std::regex pressed("GetMessage\\(\\{[0-9]+, WM_KEYDOWN, " + std::to_string(c.vk) + ", ");
+        const std::regex pressed("GetMessage\\(\\{[0-9]+, WM_KEYDOWN, " + std::to_string(c.vk) +
+                                 ", ");
         EXPECT_TRUE(std::regex_search(read_file(trace_path()), pressed))
             << "no WM_KEYDOWN of " << c.vk << " in the trace";
     }

@@ -48,7 +48,8 @@ void unwatch_signals() {
         struct sigaction current {};
         sigaction(kQuitSignals[i], nullptr, &current);
         // SDL's handler puts itself back once it has run; then there is nothing to undo.
-        if (current.sa_handler == note_signal) sigaction(kQuitSignals[i], &g_watch[i].previous, nullptr);
+        if (current.sa_handler == note_signal)
+            sigaction(kQuitSignals[i], &g_watch[i].previous, nullptr);
         g_watch[i].installed = false;
     }
 }
