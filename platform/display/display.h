@@ -87,6 +87,17 @@ struct Options {
     std::optional<uint64_t> given_window;
 };
 
+// The screen's pixels as GDI keeps them, handed to the display with each change: 0x00RRGGBB,
+// `width` a row. They stay where they are until the display is told of the next change; the
+// shared memory that holds them lets a display hand them to its server without a copy.
+struct ScreenPixels {
+    const uint32_t* data = nullptr;
+    int width = 0;
+    int height = 0;
+    int shared_id = -1;  // the System V shared memory segment, or -1
+    int shared_fd = -1;  // the shared file's descriptor, or -1
+};
+
 struct Driver {
     const char* name;
     // True when the backend can run on this machine; used only to pick the default display.
@@ -101,10 +112,10 @@ struct Driver {
     bool (*wait_event)(uint64_t deadline, Event* out);
     // Takes an event that is already waiting, without waiting and without moving the clock.
     bool (*poll_event)(Event* out);
-    // Tells the display that the framebuffer (0x00RRGGBB pixels, `width` per row) changed within
-    // `dirty`. The display shows the change when it suits it: SDL schedules an upload for the
-    // next frame; the headless display has nothing to show, as snapshots read the framebuffer.
-    void (*frame_changed)(const uint32_t* pixels, int width, int height, const DirtyArea& dirty);
+    // Tells the display that the screen's pixels changed within `dirty`. The display shows the
+    // change when it suits it: SDL schedules an upload for the next frame; the headless display
+    // has nothing to show, as snapshots read the framebuffer.
+    void (*frame_changed)(const ScreenPixels& screen, const DirtyArea& dirty);
     // Shows or hides the pointer over the module's windows.
     void (*show_cursor)(bool visible);
 
@@ -134,12 +145,21 @@ struct Driver {
 
 // The backends built into the program are listed above this layer (display_table.h).
 
-// The display that the platform runs on; set once by the start-up code.
+// The display that the platform runs on; set once by the start-up code, null to close it.
 void use(const Driver* driver);
 
 void set_user_queries(const UserQueries& queries);
 const UserQueries& user_queries();
+
+// The display in use, every entry filled in: an optional entry that the backend left null does
+// nothing (or, for beep and the pointer's shape and place, what a display without them does),
+// so that callers call entries without looking at them first. While no display is in use, a
+// stand-in whose clock stands at 0, which has no events and shows nothing.
 const Driver& current();
 bool active();
+
+// Milliseconds on the display's clock (its `now_ms`); 0 while no display is in use. The one
+// clock for messages, timers and input.
+uint64_t now_ms();
 
 }  // namespace tav::display

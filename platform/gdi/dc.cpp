@@ -124,18 +124,10 @@ bool release_dc(HWND hwnd, HDC hdc) {
     if (slot < 0) return false;
     Slot& s = pool().slots[slot];
     if (s.dc.hwnd != hwnd) return false;
+    for (const HGDIOBJ held : {s.dc.pen, s.dc.brush, s.dc.font}) count_release(held);
     s.used = false;
     s.generation = static_cast<uint8_t>(s.generation + 1);
     return true;
-}
-
-bool object_selected_anywhere(HGDIOBJ handle) {
-    for (const Slot& s : pool().slots) {
-        if (s.used && (s.dc.pen == handle || s.dc.brush == handle || s.dc.font == handle)) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // Frees every context and created object. The window geometry provider stays: USER sets it
@@ -169,8 +161,9 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ hgdiobj) {
     } else {
         return t.ret(HGDIOBJ{0});
     }
-    const HGDIOBJ previous = *field;
-    *field = hgdiobj;
+    const HGDIOBJ previous = std::exchange(*field, hgdiobj);
+    tav::gdi::count_selection(hgdiobj);
+    tav::gdi::count_release(previous);
     return t.ret(previous);
 }
 

@@ -1,5 +1,6 @@
 #include "gdi/objects.h"
 
+#include <algorithm>
 #include <array>
 
 #include "base/trace.h"
@@ -49,6 +50,19 @@ public:
         return slot >= 0 ? &slots_[slot].value : nullptr;
     }
 
+    // Counts a context's hold on a created object; false when the handle names none here.
+    bool add_selection(HGDIOBJ handle, int step) {
+        int slot = slot_of(handle);
+        if (slot < stock_count_) return false;
+        slots_[slot].selections = std::max(0, slots_[slot].selections + step);
+        return true;
+    }
+
+    bool selected(HGDIOBJ handle) const {
+        int slot = slot_of(handle);
+        return slot >= 0 && slots_[slot].selections > 0;
+    }
+
     bool is_stock(HGDIOBJ handle) const {
         int slot = slot_of(handle);
         return slot >= 0 && slot < stock_count_;
@@ -58,6 +72,7 @@ public:
         int slot = slot_of(handle);
         if (slot < stock_count_) return;
         slots_[slot].used = false;
+        slots_[slot].selections = 0;
         slots_[slot].generation = static_cast<uint8_t>((slots_[slot].generation + 1) & 0xF);
     }
 
@@ -73,6 +88,7 @@ private:
         bool used = false;
         uint8_t generation = 0;
         T value{};
+        int selections = 0;  // how many live contexts have the object selected
     };
 
     HGDIOBJ handle_of(int slot) const {
@@ -148,6 +164,24 @@ bool is_stock_object(HGDIOBJ handle) {
 
 uint64_t created_object_count() { return g_created; }
 
+namespace {
+
+void add_selection(HGDIOBJ handle, int step) {
+    Tables& t = tables();
+    if (!t.pens.add_selection(handle, step) && !t.brushes.add_selection(handle, step))
+        t.fonts.add_selection(handle, step);
+}
+
+bool selected_anywhere(HGDIOBJ handle) {
+    Tables& t = tables();
+    return t.pens.selected(handle) || t.brushes.selected(handle) || t.fonts.selected(handle);
+}
+
+}  // namespace
+
+void count_selection(HGDIOBJ handle) { add_selection(handle, 1); }
+void count_release(HGDIOBJ handle) { add_selection(handle, -1); }
+
 void reset_objects() {
     Tables& t = tables();
     t.pens.remove_created();
@@ -193,7 +227,7 @@ BOOL DeleteObject(HGDIOBJ hObject) {
     t.num(hObject);
     using namespace tav::gdi;
     if (is_stock_object(hObject)) return t.ret(BOOL{TRUE});
-    if (object_selected_anywhere(hObject)) return t.ret(BOOL{FALSE});
+    if (selected_anywhere(hObject)) return t.ret(BOOL{FALSE});
     Tables& tb = tables();
     if (tb.pens.find(hObject)) {
         tb.pens.remove(hObject);

@@ -45,7 +45,10 @@ uint64_t created_object_count();
 // Deletes every created object; the stock objects stay.
 void reset_objects();
 
-// Answered by the context pool: whether any live context has the object selected.
-bool object_selected_anywhere(HGDIOBJ handle);
+// The contexts tell the table what they select and let go of, so that DeleteObject can refuse
+// an object that a live context still holds without asking the contexts. Stock objects and
+// handles that name no object are not counted.
+void count_selection(HGDIOBJ handle);
+void count_release(HGDIOBJ handle);
 
 }  // namespace tav::gdi

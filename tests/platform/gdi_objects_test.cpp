@@ -112,6 +112,28 @@ TEST_F(ObjectTest, DeleteKeepsStockAndSelectedObjectsAndForgetsTheRest) {
     EXPECT_TRUE(DeleteObject(next));
 }
 
+// Each live context holds what it has selected: the object goes only once the last of them has
+// let go of it, by selecting another or by being released.
+TEST_F(ObjectTest, DeleteWaitsForEveryContextThatHoldsTheObject) {
+    const HPEN pen = CreatePen(PS_SOLID, 1, kRedRef);
+    {
+        WindowDc first;
+        {
+            WindowDc second;
+            SelectObject(first, pen);
+            SelectObject(second, pen);
+            SelectObject(first, pen);  // selected again: still one hold
+            SelectObject(first, GetStockObject(BLACK_PEN));
+            EXPECT_FALSE(DeleteObject(pen));  // the second still holds it
+        }
+        EXPECT_TRUE(DeleteObject(pen));  // released with the second
+        EXPECT_EQ(SelectObject(first, pen), 0);
+    }
+    // A slot used again starts without holds.
+    const HPEN next = CreatePen(PS_SOLID, 1, kBlueRef);
+    EXPECT_TRUE(DeleteObject(next));
+}
+
 TEST_F(ObjectTest, AFullTableFailsAndEmptiesAgain) {
     std::vector<HBRUSH> made;
     for (HBRUSH b; (b = CreateSolidBrush(0)) != 0 && made.size() < 1000;) made.push_back(b);

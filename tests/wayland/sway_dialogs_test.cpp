@@ -154,12 +154,40 @@ protected:
         return finish_or_kill(p, kCompositorTimeout, output());
     }
 
+    // Starts the saver (a password being set), waits until it shows alone, and brings the
+    // password prompt up over it with a key.
+    void show_prompt_over_saver() {
+        ASSERT_TRUE(wl().pointer_to(900, 700));
+        saver_ = start({"--display=wayland", "/s"});
+        // The saver hides the pointer once it has moved over it.
+        ASSERT_TRUE(wl().pointer("by 1 0"));
+        const auto deadline = std::chrono::steady_clock::now() + kCompositorTimeout;
+        std::optional<Image> image;
+        do {
+            image = shot();
+            if (image && image->share(kWhitePixel) > 0 && image->only_black_and_white()) break;
+            std::this_thread::sleep_for(milliseconds(50));
+        } while (std::chrono::steady_clock::now() < deadline);
+        ASSERT_TRUE(image && image->share(kWhitePixel) > 0 && image->only_black_and_white())
+            << "no saver alone\n" << output();
+        ASSERT_TRUE(keys({"-k", "x"}));
+        // The prompt's grey face and blue caption are the only colours but the saver's.
+        do {
+            image = shot();
+            if (image && !image->only_black_and_white()) break;
+            std::this_thread::sleep_for(milliseconds(50));
+        } while (std::chrono::steady_clock::now() < deadline);
+        ASSERT_TRUE(image && !image->only_black_and_white()) << "no prompt\n" << output();
+        EXPECT_TRUE(saver_->running());
+    }
+
     std::string output() const { return "--- output:\n" + box_.dir().read("tavelo.log"); }
 
     Sandbox box_;
     std::unique_ptr<Compositor> compositor_;
     Json dump_;
     Image headless_;
+    std::unique_ptr<Process> saver_;
 };
 
 // A floating window of the module's size, with no border or title of the compositor's.
@@ -298,36 +326,28 @@ TEST_F(WaylandWindows, TheDefaultDisplayIsWaylandWhereWaylandDisplayIsSet) {
 }
 
 // With a password set, a key on the saver brings the password prompt up over it, drawn in the
-// saver's own surface; the password typed ends the saver.
+// saver's own surface; the password typed ends the saver. A key held in the prompt repeats, as
+// the compositor's repeat rate says: Backspace held clears what was typed before it.
 TEST_F(WaylandWindows, ThePasswordPromptShowsOverTheSaver) {
+    const struct {
+        const char* name;
+        std::vector<std::vector<std::string>> typed;  // wtype's arguments, one run each
+    } cases[] = {
+        {"typed", {{"secret"}}},
+        {"after a held Backspace", {{"wrong"}, {"-P", "BackSpace", "-s", "2000", "-p", "BackSpace"},
+                                    {"secret"}}},
+    };
     RunResult r = box_.run_script(
         "click #202\nclick #201\ntype secret\nkey Tab\ntype secret\nkey Enter\nclick #1\n");
     ASSERT_EQ(r.status, 0) << r.describe();
-    ASSERT_TRUE(wl().pointer_to(900, 700));
-    auto saver = start({"--display=wayland", "/s"});
-    // The saver hides the pointer once it has moved over it.
-    ASSERT_TRUE(wl().pointer("by 1 0"));
-    const auto deadline = std::chrono::steady_clock::now() + kCompositorTimeout;
-    std::optional<Image> image;
-    do {
-        image = shot();
-        if (image && image->share(kWhitePixel) > 0 && image->only_black_and_white()) break;
-        std::this_thread::sleep_for(milliseconds(50));
-    } while (std::chrono::steady_clock::now() < deadline);
-    ASSERT_TRUE(image && image->share(kWhitePixel) > 0 && image->only_black_and_white())
-        << "no saver alone\n" << output();
-    ASSERT_TRUE(keys({"-k", "x"}));
-    // The prompt's grey face and blue caption are the only colours but the saver's.
-    do {
-        image = shot();
-        if (image && !image->only_black_and_white()) break;
-        std::this_thread::sleep_for(milliseconds(50));
-    } while (std::chrono::steady_clock::now() < deadline);
-    ASSERT_TRUE(image && !image->only_black_and_white()) << "no prompt\n" << output();
-    EXPECT_TRUE(saver->running());
-    ASSERT_TRUE(keys({"secret"}));
-    ASSERT_TRUE(keys({"-k", "Return"}));
-    EXPECT_EQ(finish(*saver), 0) << output();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        show_prompt_over_saver();
+        if (HasFatalFailure()) return;
+        for (const std::vector<std::string>& args : c.typed) ASSERT_TRUE(keys(args));
+        ASSERT_TRUE(keys({"-k", "Return"}));
+        EXPECT_EQ(finish(*saver_), 0) << output();
+    }
 }
 
 }  // namespace

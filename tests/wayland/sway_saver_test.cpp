@@ -6,6 +6,7 @@
 
 #include <signal.h>
 
+#include <regex>
 #include <thread>
 
 #include "support/skip.h"
@@ -42,8 +43,9 @@ protected:
     // Starts the saver on the path, with the pointer at (x, y), and waits until the first
     // polygon shows (and, through XWayland, its window is in the compositor's tree; the
     // layer shell's surfaces are not in it).
-    // A negative x leaves the seat without a pointer.
-    std::unique_ptr<Process> start_saver(int x, int y) {
+    // A negative x leaves the seat without a pointer. `shell`, when given, is a shell's script
+    // that runs the saver with "$0" "$@".
+    std::unique_ptr<Process> start_saver(int x, int y, const std::string& shell = "") {
         if (x >= 0) {
             EXPECT_TRUE(wl().pointer_to(x, y));
         }
@@ -54,10 +56,12 @@ protected:
         std::vector<std::string> env = wl().client_environment(GetParam().wayland);
         env.push_back("TAVELO_RUNTIME_DIR=" + box_.runtime_dir().string());
         env.push_back("TAVELO_WINDOWS_DIR");
-        auto saver = wl().start({tavelo_binary(), std::string("--display=") + GetParam().display,
-                                 "--windows-dir=" + box_.windows_dir().string(),
-                                 "--trace=" + (box_.runtime_dir() / "trace.txt").string(), "/s"},
-                                env, box_.dir().file("saver.log"));
+        std::vector<std::string> argv = {tavelo_binary(),
+                                         std::string("--display=") + GetParam().display,
+                                         "--windows-dir=" + box_.windows_dir().string(),
+                                         "--trace=" + trace_path().string(), "/s"};
+        if (!shell.empty()) argv.insert(argv.begin(), {"sh", "-c", shell});
+        auto saver = wl().start(argv, env, box_.dir().file("saver.log"));
         if (through_xwayland()) {
             rect_ = wl().wait_for_window(kSaver);
             EXPECT_EQ(rect_, saver_rect_) << output();
@@ -87,6 +91,8 @@ protected:
     }
 
     std::string output() const { return "--- output:\n" + box_.dir().read("saver.log"); }
+
+    std::filesystem::path trace_path() const { return box_.runtime_dir() / "trace.txt"; }
 
     std::vector<Output> outputs_ = {{kWidth, kHeight}};  // set before SetUp
     std::vector<int> saver_rect_ = {0, 0, kWidth, kHeight};  // through XWayland, in the tree
@@ -207,6 +213,28 @@ TEST_P(NativeSaver, CoversAnOverlayBarShownWhileItRuns) {
     EXPECT_EQ(finish(*saver), 0) << output();
 }
 
+// Keys that type no character reach the saver as keys with the codes that Windows gives them
+// (the keypad's with Num Lock off, where the keymap gives KP_Left, and on, where it gives KP_4),
+// and a key that Windows 3.1 has no code for (a media key) is still a key: each ends the saver
+// through its WM_KEYDOWN, not through a loss of the keyboard that a virtual one may cause.
+TEST_P(NativeSaver, KeysWithoutACharacterReachItAsKeys) {
+    const struct {
+        const char* keysym;
+        int vk;
+    } cases[] = {{"KP_Left", 0x25}, {"KP_4", 0x64}, {"Num_Lock", 0x90}, {"F13", 0x7C},
+                 {"XF86AudioMute", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keysym);
+        auto saver = start_saver(900, 700);
+        ASSERT_TRUE(wl().key(c.keysym));
+        EXPECT_EQ(finish(*saver), 0) << output();
+        const std::regex pressed("GetMessage\\(\\{[0-9]+, WM_KEYDOWN, " + std::to_string(c.vk) +
+                                 ", ");
+        EXPECT_TRUE(std::regex_search(read_file(trace_path()), pressed))
+            << "no WM_KEYDOWN of " << c.vk << " in the trace";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, NativeSaver, ::testing::Values(Path{"Native", "wayland", true}),
                          [](const ::testing::TestParamInfo<Path>& p) { return p.param.name; });
 
@@ -251,6 +279,16 @@ TEST_P(SwaySaver, SwayidleStartsItAndAKeyEndsIt) {
     EXPECT_EQ(read_file(ends).substr(0, 2), "0\n") << "the key did not end the saver\n" << output();
     idle->send(SIGTERM);
     EXPECT_TRUE(idle->wait(milliseconds(5000)));
+}
+
+// Started from a script that ignores SIGINT, the saver keeps it ignored on either display, and
+// SIGTERM still ends it.
+TEST_P(SwaySaver, KeepsASigintThatItWasStartedWithIgnored) {
+    auto saver = start_saver(900, 700, "trap '' INT; exec \"$0\" \"$@\"");
+    saver->send(SIGINT);
+    EXPECT_FALSE(saver->wait(milliseconds(1500))) << "ended on SIGINT\n" << output();
+    saver->send(SIGTERM);
+    EXPECT_EQ(finish(*saver), 143) << output();
 }
 
 INSTANTIATE_TEST_SUITE_P(

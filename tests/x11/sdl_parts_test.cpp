@@ -1,6 +1,12 @@
-// The SDL display's parts that need no screen: key codes and characters, the present schedule
-// and the rounding of waits.
+// The SDL display's parts that need no screen: key codes and characters (the same on the
+// Wayland display, where it is built), the present schedule and the rounding of waits.
 #include <gtest/gtest.h>
+
+#ifdef TAVELO_HAVE_WAYLAND
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include "display/wayland/wayland_keys.h"
+#endif
 
 #include "display/display.h"
 #include "display/sdl/sdl_clock.h"
@@ -72,6 +78,81 @@ TEST(SdlKeys, Modifiers) {
     EXPECT_EQ(modifiers_from(KMOD_RCTRL | KMOD_LALT), kCtrl | kAlt);
     EXPECT_EQ(modifiers_from(KMOD_NUM | KMOD_CAPS), 0);
 }
+
+// One key as each display hears of it: SDL's key code and scancode, with Num Lock's state, and
+// the keymap's effective and first-level symbols on Wayland (where Num Lock shows in the
+// effective symbol); both give the same code.
+struct BothCase {
+    const char* name;
+    SDL_Keycode sym;
+    SDL_Scancode scancode;
+    bool num_lock;
+    uint32_t effective;
+    uint32_t base;
+    uint8_t vk;
+};
+
+#ifdef TAVELO_HAVE_WAYLAND
+#define XKB(name) XKB_KEY_##name
+#else
+#define XKB(name) 0u
+#endif
+
+TEST(DisplayKeys, SdlAndWaylandGiveEveryKeyTheSameCode) {
+    const BothCase cases[] = {
+        {"a", SDLK_a, SDL_SCANCODE_A, false, XKB(a), XKB(a), 'A'},
+        {"Shift+a", SDLK_a, SDL_SCANCODE_A, false, XKB(A), XKB(a), 'A'},
+        {"Shift+1", SDLK_1, SDL_SCANCODE_1, false, XKB(exclam), XKB(1), '1'},
+        {"Shift+;", SDLK_SEMICOLON, SDL_SCANCODE_SEMICOLON, false, XKB(colon), XKB(semicolon),
+         0xBA},
+        {"[", SDLK_LEFTBRACKET, SDL_SCANCODE_LEFTBRACKET, false, XKB(bracketleft),
+         XKB(bracketleft), 0xDB},
+        {"Backspace", SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, false, XKB(BackSpace),
+         XKB(BackSpace), VK_BACK},
+        {"KP_Enter", SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, false, XKB(KP_Enter), XKB(KP_Enter),
+         VK_RETURN},
+        {"KP_Left", SDLK_KP_4, SDL_SCANCODE_KP_4, false, XKB(KP_Left), XKB(KP_Left), VK_LEFT},
+        {"KP_4", SDLK_KP_4, SDL_SCANCODE_KP_4, true, XKB(KP_4), XKB(KP_Left), 0x64},
+        {"KP_Home", SDLK_KP_7, SDL_SCANCODE_KP_7, false, XKB(KP_Home), XKB(KP_Home), VK_HOME},
+        {"KP_7", SDLK_KP_7, SDL_SCANCODE_KP_7, true, XKB(KP_7), XKB(KP_Home), 0x67},
+        {"KP_Begin", SDLK_KP_5, SDL_SCANCODE_KP_5, false, XKB(KP_Begin), XKB(KP_Begin), 0x0C},
+        {"KP_Insert", SDLK_KP_0, SDL_SCANCODE_KP_0, false, XKB(KP_Insert), XKB(KP_Insert),
+         VK_INSERT},
+        {"KP_0", SDLK_KP_0, SDL_SCANCODE_KP_0, true, XKB(KP_0), XKB(KP_Insert), 0x60},
+        {"KP_Delete", SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, false, XKB(KP_Delete),
+         XKB(KP_Delete), VK_DELETE},
+        {"KP_Decimal", SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, true, XKB(KP_Decimal),
+         XKB(KP_Delete), 0x6E},
+        {"KP_Add", SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS, false, XKB(KP_Add), XKB(KP_Add), 0x6B},
+        {"KP_Divide", SDLK_KP_DIVIDE, SDL_SCANCODE_KP_DIVIDE, true, XKB(KP_Divide),
+         XKB(KP_Divide), 0x6F},
+        {"Num_Lock", SDLK_NUMLOCKCLEAR, SDL_SCANCODE_NUMLOCKCLEAR, true, XKB(Num_Lock),
+         XKB(Num_Lock), 0x90},
+        {"F12", SDLK_F12, SDL_SCANCODE_F12, false, XKB(F12), XKB(F12), VK_F12},
+        {"F13", SDLK_F13, SDL_SCANCODE_F13, false, XKB(F13), XKB(F13), 0x7C},
+        {"F24", SDLK_F24, SDL_SCANCODE_F24, false, XKB(F24), XKB(F24), 0x87},
+        {"Caps_Lock", SDLK_CAPSLOCK, SDL_SCANCODE_CAPSLOCK, false, XKB(Caps_Lock),
+         XKB(Caps_Lock), 0x14},
+        {"Print", SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN, false, XKB(Print), XKB(Print),
+         0x2C},
+        {"Control_R", SDLK_RCTRL, SDL_SCANCODE_RCTRL, false, XKB(Control_R), XKB(Control_R),
+         VK_CONTROL},
+        // Keys that Windows 3.1 has no code for: code 0, still a key.
+        {"Super_L", SDLK_LGUI, SDL_SCANCODE_LGUI, false, XKB(Super_L), XKB(Super_L), 0},
+        {"AudioMute", SDLK_AUDIOMUTE, SDL_SCANCODE_AUDIOMUTE, false, XKB(XF86AudioMute),
+         XKB(XF86AudioMute), 0},
+    };
+    for (const BothCase& c : cases) {
+        SDL_SetModState(c.num_lock ? KMOD_NUM : KMOD_NONE);
+        EXPECT_EQ(vk_from_key(c.sym, c.scancode), c.vk) << "SDL: " << c.name;
+#ifdef TAVELO_HAVE_WAYLAND
+        EXPECT_EQ(wayland::vk_from_keysyms(c.effective, c.base), c.vk) << "Wayland: " << c.name;
+#endif
+    }
+    SDL_SetModState(KMOD_NONE);
+}
+
+#undef XKB
 
 struct CharCase {
     uint8_t vk;

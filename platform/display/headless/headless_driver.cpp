@@ -212,8 +212,7 @@ bool wait_event(uint64_t deadline, Event* out) {
 bool poll_event(Event* out) { return state().queue.pop(out); }
 
 // The screen lives in the framebuffer, which snapshots read directly; nothing to show.
-void frame_changed(const uint32_t* /*pixels*/, int /*width*/, int /*height*/,
-                   const DirtyArea& /*dirty*/) {}
+void frame_changed(const ScreenPixels& /*screen*/, const DirtyArea& /*dirty*/) {}
 
 void show_cursor(bool visible) { state().cursor_visible = visible; }
 void cursor_shape_changed(CursorShape shape) { state().cursor_shape = shape; }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "display/display_keys.h"
 #include "winapi.h"
 
 namespace tav::display::headless {
@@ -22,21 +23,31 @@ struct NamedKey {
 };
 
 // The named keys other than letters, digits and F-keys.
-constexpr NamedKey kNamedKeys[] = {
-    {"enter", {VK_RETURN, '\r', '\r'}},   {"escape", {VK_ESCAPE, 0x1B, 0x1B}},
-    {"tab", {VK_TAB, '\t', '\t'}},        {"space", {VK_SPACE, ' ', ' '}},
-    {"backspace", {VK_BACK, 0x08, 0x08}}, {"delete", {VK_DELETE, 0, 0}},
-    {"left", {VK_LEFT, 0, 0}},            {"right", {VK_RIGHT, 0, 0}},
-    {"up", {VK_UP, 0, 0}},                {"down", {VK_DOWN, 0, 0}},
-    {"home", {VK_HOME, 0, 0}},            {"end", {VK_END, 0, 0}},
-    {"pageup", {VK_PRIOR, 0, 0}},         {"pagedown", {VK_NEXT, 0, 0}},
+const NamedKey kNamedKeys[] = {
+    {"enter", {vk_of(Key::Return), '\r', '\r'}},
+    {"escape", {vk_of(Key::Escape), 0x1B, 0x1B}},
+    {"tab", {vk_of(Key::Tab), '\t', '\t'}},
+    {"space", {vk_of(Key::Space), ' ', ' '}},
+    {"backspace", {vk_of(Key::Backspace), 0x08, 0x08}},
+    {"delete", {vk_of(Key::Delete), 0, 0}},
+    {"left", {vk_of(Key::Left), 0, 0}},
+    {"right", {vk_of(Key::Right), 0, 0}},
+    {"up", {vk_of(Key::Up), 0, 0}},
+    {"down", {vk_of(Key::Down), 0, 0}},
+    {"home", {vk_of(Key::Home), 0, 0}},
+    {"end", {vk_of(Key::End), 0, 0}},
+    {"pageup", {vk_of(Key::PageUp), 0, 0}},
+    {"pagedown", {vk_of(Key::PageDown), 0, 0}},
 };
 
-// The punctuation keys of a US keyboard, with their OEM virtual-key codes.
-constexpr KeyCap kPunctuation[] = {
-    {0xBA, ';', ':'}, {0xBB, '=', '+'}, {0xBC, ',', '<'}, {0xBD, '-', '_'},
-    {0xBE, '.', '>'}, {0xBF, '/', '?'}, {0xC0, '`', '~'}, {0xDB, '[', '{'},
-    {0xDC, '\\', '|'}, {0xDD, ']', '}'}, {0xDE, '\'', '"'},
+// The punctuation keys of a US keyboard.
+const KeyCap kPunctuation[] = {
+    {vk_of(Key::Semicolon), ';', ':'},    {vk_of(Key::Equals), '=', '+'},
+    {vk_of(Key::Comma), ',', '<'},        {vk_of(Key::Minus), '-', '_'},
+    {vk_of(Key::Period), '.', '>'},       {vk_of(Key::Slash), '/', '?'},
+    {vk_of(Key::Grave), '`', '~'},        {vk_of(Key::LeftBracket), '[', '{'},
+    {vk_of(Key::Backslash), '\\', '|'}, {vk_of(Key::RightBracket), ']', '}'},
+    {vk_of(Key::Apostrophe), '\'', '"'},
 };
 
 constexpr char kShiftedDigits[] = ")!@#$%^&*(";
@@ -74,8 +85,8 @@ bool parse_cap(const std::string& name, KeyCap* cap) {
             if (c < '0' || c > '9') return false;
             n = n * 10 + (c - '0');
         }
-        if (n < 1 || n > 12) return false;
-        *cap = {static_cast<uint8_t>(VK_F1 + n - 1), 0, 0};
+        if (n < 1 || n > 12) return false;  // the scripts name the keys of a PC keyboard
+        *cap = {function_key_vk(n), 0, 0};
         return true;
     }
     for (const NamedKey& key : kNamedKeys) {
@@ -87,21 +98,10 @@ bool parse_cap(const std::string& name, KeyCap* cap) {
     return false;
 }
 
-// What a key types with these modifiers held. Ctrl turns letters into the control characters
-// 1..26 and keeps only the few other control keys that Windows gives a character.
+// What a key types with these modifiers held: with Ctrl, the control character that every
+// display makes of it; otherwise the cap's own.
 uint8_t char_for(const KeyCap& cap, uint8_t modifiers) {
-    const bool ctrl = modifiers & kCtrl;
-    if (ctrl && (modifiers & kAlt)) return 0;
-    if (ctrl) {
-        if (cap.vk >= 'A' && cap.vk <= 'Z') return static_cast<uint8_t>(cap.vk - 'A' + 1);
-        switch (cap.vk) {
-            case VK_RETURN: return '\n';
-            case VK_BACK: return 0x7F;
-            case VK_ESCAPE: return 0x1B;
-            case VK_SPACE: return ' ';
-            default: return 0;
-        }
-    }
+    if (modifiers & kCtrl) return control_char(cap.vk, modifiers);
     return static_cast<uint8_t>((modifiers & kShift) ? cap.shifted : cap.plain);
 }
 

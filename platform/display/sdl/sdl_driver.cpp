@@ -32,10 +32,8 @@ struct State {
     PresentSchedule schedule;
     InputState input;
     ForeignWindow given;  // a window of another program that we draw into, if any
-    // The framebuffer as last presented, and what changed in it since the last upload.
-    const uint32_t* pixels = nullptr;
-    int fb_width = 0;
-    int fb_height = 0;
+    // The screen's pixels as last handed over, and what changed in them since the last upload.
+    ScreenPixels screen;
     DirtyArea dirty;
     bool pointer_placed = false;
     // Through XWayland: when the pointer's place is asked of the server once the first window
@@ -216,9 +214,7 @@ void present_when_due(uint64_t now, uint64_t deadline_us) {
         s.schedule.request(now);
         return;
     }
-    SharedFrame frame{s.pixels, s.fb_width, s.fb_height, -1};
-    const gdi::Framebuffer& fb = gdi::screen();
-    if (fb.data() == s.pixels) frame.shm_id = fb.shared_memory_id();
+    const SharedFrame frame{s.screen.data, s.screen.width, s.screen.height, s.screen.shared_id};
     for (DesktopWindow& w : s.windows.all()) {
         if (const gdi::Framebuffer* own = gdi::window_pixels(w.id)) {
             const SharedFrame own_frame{own->data(), own->width(), own->height(), -1};
@@ -290,11 +286,11 @@ bool poll_event(Event* out) {
     return s.input.ready.pop(out);
 }
 
-void frame_changed(const uint32_t* pixels, int width, int height, const DirtyArea& dirty) {
+void frame_changed(const ScreenPixels& screen, const DirtyArea& dirty) {
     State& s = state();
-    s.pixels = pixels;
-    s.fb_width = width;
-    s.fb_height = height;
+    s.screen = screen;
+    const int width = screen.width;
+    const int height = screen.height;
     // Sized once for the screen; a new size is all new.
     if (s.dirty.width() != width || s.dirty.height() != height) s.dirty.resize(width, height);
     s.dirty.unite(dirty);

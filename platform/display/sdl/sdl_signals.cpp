@@ -2,10 +2,10 @@
 
 #include <csignal>
 
+#include "display/quit_signals.h"
+
 namespace tav::display::sdl {
 namespace {
-
-constexpr int kSignals[] = {SIGINT, SIGTERM};
 
 struct Watch {
     bool installed = false;
@@ -20,7 +20,7 @@ void note_signal(int signal_number) {
     g_signal = signal_number;
     // SDL's own handler queues the quit event.
     for (size_t i = 0; i < 2; ++i) {
-        if (kSignals[i] != signal_number) continue;
+        if (kQuitSignals[i] != signal_number) continue;
         const struct sigaction& previous = g_watch[i].previous;
         if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN)
             previous.sa_handler(signal_number);
@@ -33,16 +33,12 @@ void watch_signals() {
     g_signal = 0;
     for (size_t i = 0; i < 2; ++i) {
         struct sigaction current {};
-        sigaction(kSignals[i], nullptr, &current);
+        sigaction(kQuitSignals[i], nullptr, &current);
         // Only a signal that SDL took over is watched: an ignored one stays ignored.
         if ((current.sa_flags & SA_SIGINFO) || current.sa_handler == SIG_DFL ||
             current.sa_handler == SIG_IGN)
             continue;
-        struct sigaction mine {};
-        mine.sa_handler = note_signal;
-        mine.sa_flags = SA_RESTART;
-        sigemptyset(&mine.sa_mask);
-        g_watch[i].installed = sigaction(kSignals[i], &mine, &g_watch[i].previous) == 0;
+        g_watch[i].installed = take_quit_signal(kQuitSignals[i], note_signal, &g_watch[i].previous);
     }
 }
 
@@ -50,9 +46,10 @@ void unwatch_signals() {
     for (size_t i = 0; i < 2; ++i) {
         if (!g_watch[i].installed) continue;
         struct sigaction current {};
-        sigaction(kSignals[i], nullptr, &current);
+        sigaction(kQuitSignals[i], nullptr, &current);
         // SDL's handler puts itself back once it has run; then there is nothing to undo.
-        if (current.sa_handler == note_signal) sigaction(kSignals[i], &g_watch[i].previous, nullptr);
+        if (current.sa_handler == note_signal)
+            sigaction(kQuitSignals[i], &g_watch[i].previous, nullptr);
         g_watch[i].installed = false;
     }
 }

@@ -5,18 +5,21 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <utility>
 
 #include "display/event_queue.h"
+#include "display/quit_signals.h"
 #include "display/wayland/wayland_globals.h"
 #include "display/wayland/wayland_input.h"
 #include "display/wayland/wayland_screens.h"
 #include "display/wayland/wayland_windows.h"
-#include "gdi/framebuffer.h"
+#include "gdi/pixel_memory.h"
 
 namespace tav::display::wayland {
 namespace {
@@ -40,7 +43,7 @@ State& state() {
 // The quit signals reach the loop through a pipe that its wait watches.
 int g_signal_pipe[2] = {-1, -1};
 struct sigaction g_previous[2];
-constexpr int kQuitSignals[2] = {SIGINT, SIGTERM};
+bool g_taken[2] = {false, false};
 
 void on_signal(int number) {
     const unsigned char byte = static_cast<unsigned char>(number);
@@ -52,17 +55,14 @@ void on_signal(int number) {
 
 void watch_signals() {
     if (pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    for (int i = 0; i < 2; ++i) {
-        struct sigaction action {};
-        action.sa_handler = on_signal;
-        sigemptyset(&action.sa_mask);
-        sigaction(kQuitSignals[i], &action, &g_previous[i]);
-    }
+    for (int i = 0; i < 2; ++i)
+        g_taken[i] = take_quit_signal(kQuitSignals[i], on_signal, &g_previous[i]);
 }
 
 void unwatch_signals() {
     if (g_signal_pipe[0] < 0) return;
-    for (int i = 0; i < 2; ++i) sigaction(kQuitSignals[i], &g_previous[i], nullptr);
+    for (int i = 0; i < 2; ++i)
+        if (std::exchange(g_taken[i], false)) sigaction(kQuitSignals[i], &g_previous[i], nullptr);
     close(g_signal_pipe[0]);
     close(g_signal_pipe[1]);
     g_signal_pipe[0] = g_signal_pipe[1] = -1;
@@ -155,6 +155,7 @@ void pump(int timeout_ms) {
         quit(1);
     }
     s.input->settle_focus(now_us());
+    s.input->repeat_keys(now_ms());
 }
 
 void present() {
@@ -177,9 +178,11 @@ bool wait_event(uint64_t deadline, Event* out) {
             pump(0);
             return s.ready.pop(out);
         }
-        // A loss of the keyboard is looked at again once it has had time to settle.
+        // A loss of the keyboard is looked at again once it has had time to settle, and a held
+        // key repeats on time.
         const uint64_t due = s.input->focus_check_due();
-        pump(timeout_for(due == FocusTracker::kNone ? deadline : std::min(deadline, due / 1000u + 1)));
+        const uint64_t focus_due = due == FocusTracker::kNone ? UINT64_MAX : due / 1000u + 1;
+        pump(timeout_for(std::min({deadline, focus_due, s.input->repeat_due_ms()})));
     }
 }
 
@@ -191,10 +194,8 @@ bool poll_event(Event* out) {
     return s.ready.pop(out);
 }
 
-void frame_changed(const uint32_t* pixels, int width, int height, const DirtyArea& dirty) {
-    const gdi::Framebuffer& fb = gdi::screen();
-    const int fd = fb.data() == pixels ? fb.shared_memory_fd() : -1;
-    state().screens->changed(pixels, width, height, fd, dirty);
+void frame_changed(const ScreenPixels& screen, const DirtyArea& dirty) {
+    state().screens->changed(screen.data, screen.width, screen.height, screen.shared_fd, dirty);
 }
 
 void show_cursor(bool visible) { state().input->show_pointer(visible); }

@@ -58,7 +58,9 @@ void keyboard_modifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed, 
                         uint32_t locked, uint32_t group) {
     of(data)->modifiers(depressed, latched, locked, group);
 }
-void keyboard_repeat(void*, wl_keyboard*, int32_t, int32_t) {}
+void keyboard_repeat(void* data, wl_keyboard*, int32_t rate, int32_t delay) {
+    of(data)->repeat_info(rate, delay);
+}
 const wl_keyboard_listener kKeyboard = {keyboard_keymap, keyboard_enter, keyboard_leave,
                                         keyboard_key, keyboard_modifiers, keyboard_repeat};
 
@@ -77,6 +79,8 @@ SeatInput::SeatInput(Globals* g, const SaverScreens* screens, EventQueue* ready)
     seat_ = static_cast<wl_seat*>(
         wl_registry_bind(g->registry, g->seat_name, &wl_seat_interface, g->seat_version));
     wl_seat_add_listener(seat_, &kSeat, this);
+    // A seat older than repeat_info leaves the rate to the client: the usual desktop default.
+    if (g->seat_version < WL_KEYBOARD_REPEAT_INFO_SINCE_VERSION) repeat_.set_rate(25, 600);
 }
 
 SeatInput::~SeatInput() {
@@ -106,6 +110,7 @@ void SeatInput::capabilities(uint32_t caps) {
     } else if (!keyboard && keyboard_) {
         wl_keyboard_destroy(keyboard_);
         keyboard_ = nullptr;
+        repeat_.stop();
     }
 }
 
@@ -164,6 +169,7 @@ void SeatInput::keymap(uint32_t format, int fd, uint32_t size) {
     if (keymap_) xkb_keymap_unref(keymap_);
     state_ = nullptr;
     keymap_ = nullptr;
+    repeat_.stop();
     // A size beyond the file's end would fault on reading the mapping past it.
     struct stat file {};
     const bool whole = fstat(fd, &file) == 0 && file.st_size >= static_cast<off_t>(size);
@@ -195,9 +201,8 @@ uint8_t SeatInput::modifier_bits() const {
 void SeatInput::key(uint32_t code, bool pressed) {
     if (!state_) return;
     const xkb_keycode_t keycode = code + 8;  // evdev codes, as xkbcommon numbers keys
-    const xkb_keysym_t sym = xkb_state_key_get_one_sym(state_, keycode);
     Event e = make(pressed ? EventKind::KeyDown : EventKind::KeyUp);
-    e.vk = vk_from_keysym(sym);
+    e.vk = vk_from_keysyms(xkb_state_key_get_one_sym(state_, keycode), base_keysym(keycode));
     e.modifiers = modifier_bits();
     if (pressed) {
         e.ch = control_char(e.vk, e.modifiers);
@@ -206,16 +211,33 @@ void SeatInput::key(uint32_t code, bool pressed) {
         if (!e.ch && !(e.modifiers & kCtrl))
             e.ch = ansi_from_unicode(xkb_state_key_get_utf32(state_, keycode));
     }
-    if (!e.vk && !e.ch) return;
+    // A key without a code or a character (a media key) is still a key: the saver ends on it.
     std::erase(held_, e.vk);
     if (pressed && e.vk) held_.push_back(e.vk);
     ready_->push(e);
+    if (pressed) repeat_.pressed(code, e, xkb_keymap_key_repeats(keymap_, keycode));
+    else repeat_.released(code);
+}
+
+// The key's symbol at the first level of its layout, without Shift or Caps Lock.
+uint32_t SeatInput::base_keysym(uint32_t keycode) const {
+    const xkb_keysym_t* syms = nullptr;
+    const xkb_layout_index_t layout = xkb_state_key_get_layout(state_, keycode);
+    if (layout == XKB_LAYOUT_INVALID) return XKB_KEY_NoSymbol;
+    const int n = xkb_keymap_key_get_syms_by_level(keymap_, keycode, layout, 0, &syms);
+    return n == 1 ? syms[0] : XKB_KEY_NoSymbol;
+}
+
+void SeatInput::repeat_keys(uint64_t now_ms) {
+    Event e;
+    if (repeat_.take(now_ms, &e)) ready_->push(e);
 }
 
 void SeatInput::keyboard_entered(wl_surface* surface) { keyboard_on_ = surface; }
 
 void SeatInput::keyboard_left() {
     keyboard_on_ = nullptr;
+    repeat_.stop();
     // No release comes for a key held as the keyboard left.
     for (const uint8_t vk : held_) {
         Event e = make(EventKind::KeyUp);

@@ -21,6 +21,7 @@
 
 #include "display/event_queue.h"
 #include "display/focus_tracker.h"
+#include "display/key_repeat.h"
 #include "display/wayland/wayland_screens.h"
 
 struct xkb_context;
@@ -62,9 +63,15 @@ public:
     // When settle_focus wants to look next, FocusTracker::kNone for never.
     uint64_t focus_check_due() const { return focus_.check_due(); }
     void modifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group);
+    void repeat_info(int32_t rate, int32_t delay_ms) { repeat_.set_rate(rate, delay_ms); }
+    // After the compositor's events are handled: the repeats of a held key due by `now_ms`,
+    // and when the next one is (KeyRepeat::kNone for none).
+    void repeat_keys(uint64_t now_ms);
+    uint64_t repeat_due_ms() const { return repeat_.due_ms(); }
 
 private:
     uint8_t modifier_bits() const;
+    uint32_t base_keysym(uint32_t keycode) const;
 
     wl_seat* seat_ = nullptr;
     const SaverScreens* screens_;
@@ -79,6 +86,7 @@ private:
     bool ours_before_ = false;           // the program held the focus at the last settle_focus
     FocusTracker focus_;
     std::vector<uint8_t> held_;          // the virtual keys held down
+    KeyRepeat repeat_;                   // the compositor leaves repeating to its clients
     bool pointer_visible_ = true;
     bool found_ = false;          // the pointer's place is known
     bool over_screen_ = false;    // the pointer is over one of the saver's screens

@@ -68,9 +68,9 @@ bool wait_event(uint64_t deadline, Event* out) {
 
 bool poll_event(Event* out) { return take_event(out); }
 
-void frame_changed(const uint32_t* pixels, int width, int height, const DirtyArea& dirty) {
+void frame_changed(const ScreenPixels& screen, const DirtyArea& dirty) {
     const Rect d = dirty.bounds();
-    tavelo_web_present(pixels, width, height, d.left, d.top, d.right, d.bottom);
+    tavelo_web_present(screen.data, screen.width, screen.height, d.left, d.top, d.right, d.bottom);
 }
 
 void show_cursor(bool visible) { tavelo_web_show_cursor(visible); }

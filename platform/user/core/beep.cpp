@@ -7,5 +7,5 @@
 void MessageBeep(UINT type) {
     tav::trace::Call t("MessageBeep");
     t.num(type);
-    if (tav::display::active() && tav::display::current().beep) tav::display::current().beep(type);
+    tav::display::current().beep(type);
 }

@@ -8,8 +8,6 @@
 namespace tav::user {
 namespace {
 
-const display::Driver* driver() { return display::active() ? &display::current() : nullptr; }
-
 bool is_desktop_window(const Window* w) { return w && !w->is_child(); }
 
 }  // namespace
@@ -31,23 +29,19 @@ display::WindowInfo describe_window(const Window* w) {
 }
 
 void desktop_window_shown(const Window* w) {
-    const display::Driver* d = driver();
-    if (d && d->window_shown && is_desktop_window(w)) d->window_shown(describe_window(w));
+    if (is_desktop_window(w)) display::current().window_shown(describe_window(w));
 }
 
 void desktop_window_hidden(const Window* w) {
-    const display::Driver* d = driver();
-    if (d && d->window_hidden && is_desktop_window(w)) d->window_hidden(w->handle);
+    if (is_desktop_window(w)) display::current().window_hidden(w->handle);
 }
 
 void desktop_window_changed(const Window* w) {
-    const display::Driver* d = driver();
-    if (d && d->window_changed && is_desktop_window(w) && w->visible()) d->window_changed(describe_window(w));
+    if (is_desktop_window(w) && w->visible()) display::current().window_changed(describe_window(w));
 }
 
 void desktop_window_activated(const Window* w) {
-    const display::Driver* d = driver();
-    if (d && d->window_activated && is_desktop_window(w)) d->window_activated(w->handle);
+    if (is_desktop_window(w)) display::current().window_activated(w->handle);
 }
 
 void desktop_close_request(HWND hwnd) {

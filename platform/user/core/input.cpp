@@ -80,7 +80,7 @@ int button_vk(uint8_t button) {
 // starts a drag of the window.
 void frame_pressed(Window* w) {
     if (system_menu_box(w).contains(g.cursor.x, g.cursor.y)) {
-        post(w->handle, WM_SYSCOMMAND, SC_MOUSEMENU, static_cast<LPARAM>(display::active() ? display::current().now_ms() : 0));
+        post(w->handle, WM_SYSCOMMAND, SC_MOUSEMENU, static_cast<LPARAM>(display::now_ms()));
     } else if (caption_bar(w).contains(g.cursor.x, g.cursor.y)) {
         post(w->handle, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
     }
@@ -178,16 +178,15 @@ void set_cursor_position(int x, int y) { g.cursor = {x, y}; }
 
 void move_pointer_to(int x, int y) {
     g.cursor = {x, y};
-    if (display::active() && display::current().move_pointer) display::current().move_pointer(x, y);
+    display::current().move_pointer(x, y);
 }
 
 HCURSOR set_cursor_shape(HCURSOR cursor) {
     HCURSOR old = g.cursor_shape;
     g.cursor_shape = cursor;
-    if (!display::active()) return old;
     const display::Driver& d = display::current();
     if ((old != 0) != (cursor != 0)) d.show_cursor(cursor != 0);
-    if (d.cursor_shape_changed && cursor && old != cursor)
+    if (cursor && old != cursor)
         d.cursor_shape_changed(cursor == kMoveCursor ? display::CursorShape::Move
                                                      : display::CursorShape::Arrow);
     return old;

@@ -28,11 +28,9 @@ struct Queue {
 
 Queue q;
 
-uint64_t now_ms() { return display::active() ? display::current().now_ms() : 0; }
-
 MSG make(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     Point c = cursor();
-    return MSG{hwnd, msg, wp, lp, static_cast<DWORD>(now_ms()),
+    return MSG{hwnd, msg, wp, lp, static_cast<DWORD>(display::now_ms()),
                {static_cast<int16_t>(c.x), static_cast<int16_t>(c.y)}};
 }
 
@@ -64,7 +62,7 @@ bool take_paint(MSG* out, HWND filter, UINT min, UINT max) {
 constexpr uint64_t kMostTimersAloneMs = 50;
 
 bool display_starved(HWND filter, UINT min, UINT max) {
-    const uint64_t now = now_ms();
+    const uint64_t now = display::now_ms();
     if (q.display_turn_ms == 0) q.display_turn_ms = now;  // the first look
     return next_timer_due(filter, min, max) <= now && now >= q.display_turn_ms + kMostTimersAloneMs;
 }
@@ -75,13 +73,13 @@ void give_display_its_turn() {
     const display::Driver& d = display::current();
     display::Event ev;
     while (d.poll_event(&ev)) deliver_input(ev);
-    q.display_turn_ms = now_ms();
+    q.display_turn_ms = display::now_ms();
 }
 
 bool take_available(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
     return take_posted(out, filter, min, max, remove) || take_quit(out, min, max, remove) ||
            take_paint(out, filter, min, max) ||
-           take_due_timer(filter, min, max, remove, now_ms(), out);
+           take_due_timer(filter, min, max, remove, display::now_ms(), out);
 }
 
 }  // namespace
@@ -109,12 +107,14 @@ void present_if_dirty() {
     const display::Driver& d = display::current();
     for (auto& [window, pixels] : gdi::all_window_pixels()) {
         if (pixels.dirty().empty()) continue;
-        if (d.window_pixels_changed) d.window_pixels_changed(window, pixels.dirty());
+        d.window_pixels_changed(window, pixels.dirty());
         pixels.take_dirty();
     }
     gdi::Framebuffer& fb = gdi::screen();
     if (fb.dirty().empty()) return;
-    d.frame_changed(fb.data(), fb.width(), fb.height(), fb.dirty());
+    const display::ScreenPixels screen{fb.data(), fb.width(), fb.height(), fb.shared_memory_id(),
+                                       fb.shared_memory_fd()};
+    d.frame_changed(screen, fb.dirty());
     fb.take_dirty();
 }
 
@@ -127,14 +127,14 @@ bool next_message(MSG* out, HWND filter, UINT min, UINT max, bool remove, bool w
         display::Event ev;
         if (!wait) {
             const bool polled = d.poll_event(&ev);
-            q.display_turn_ms = now_ms();
+            q.display_turn_ms = display::now_ms();
             if (!polled) return false;
             deliver_input(ev);
             continue;
         }
         present_if_dirty();
         if (d.wait_event(next_timer_due(filter, min, max), &ev)) deliver_input(ev);
-        q.display_turn_ms = now_ms();
+        q.display_turn_ms = display::now_ms();
     }
 }
 

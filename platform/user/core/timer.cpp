@@ -38,8 +38,6 @@ Timer* find_timer(HWND hwnd, UINT id) {
     return nullptr;
 }
 
-uint64_t now_ms() { return display::active() ? display::current().now_ms() : 0; }
-
 }  // namespace
 
 bool take_due_timer(HWND filter, UINT min, UINT max, bool remove, uint64_t now, MSG* out) {
@@ -106,7 +104,7 @@ UINT SetTimer(HWND hwnd, UINT id, UINT elapse, TIMERPROC proc) {
     if (!slot) return t.ret<UINT>(0);
     // A period of 0 would fire without end; the shortest period is one millisecond.
     uint32_t period = elapse ? elapse : 1;
-    *slot = Timer{true, hwnd, id, period, now_ms() + period, g_sequence++, proc};
+    *slot = Timer{true, hwnd, id, period, tav::display::now_ms() + period, g_sequence++, proc};
     return t.ret<UINT>(id);
 }
 
