@@ -97,5 +97,15 @@ TEST(Scr, IsForItsMachineAndStripped) {
     EXPECT_NE(binutils("objdump", {"-t"}).find("no symbols"), std::string::npos);
 }
 
+// Windows refuses to start a program whose manifest names another processor than its own.
+TEST(Scr, ManifestNamesTheBuildsProcessor) {
+    const std::string want = scr_under_test().build == "x86" ? "x86" : "amd64";
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(resources(), found,
+                                  std::regex("processorArchitecture=\"\"([^\"]*)\"\"")))
+        << "the manifest names no processor";
+    EXPECT_EQ(found[1].str(), want);
+}
+
 }  // namespace
 }  // namespace tav::testing
