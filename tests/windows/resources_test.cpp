@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 
 #include "support/temp_dir.h"
 #include "windows/wine_session.h"
@@ -105,6 +106,22 @@ TEST(Scr, ManifestNamesTheBuildsProcessor) {
                                   std::regex("processorArchitecture=\"\"([^\"]*)\"\"")))
         << "the manifest names no processor";
     EXPECT_EQ(found[1].str(), want);
+}
+
+// The icon group lists each size that the system asks for, from the smallest list view to the
+// largest icon view, every one in 32-bit colour (a width of 256 is written as 0).
+TEST(Scr, IconHasEverySizeInTrueColour) {
+    const std::regex element("\"\\\\([0-7]{3})\\\\([0-7]{3})\\\\000\\\\000\", 1, ([0-9]+),");
+    std::set<int> sizes;
+    const std::string& text = resources();
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), element);
+         it != std::sregex_iterator(); ++it) {
+        const int width = std::stoi((*it)[1].str(), nullptr, 8);
+        EXPECT_EQ((*it)[2].str(), (*it)[1].str()) << "an icon image is not square";
+        EXPECT_EQ((*it)[3].str(), "32") << "the " << width << " px image is not in 32-bit colour";
+        sizes.insert(width == 0 ? 256 : width);
+    }
+    EXPECT_EQ(sizes, (std::set<int>{16, 32, 48, 256}));
 }
 
 }  // namespace
