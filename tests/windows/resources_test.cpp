@@ -1,8 +1,10 @@
 // What tavelo.scr carries, read from the file with the MinGW binutils, without running it: the
 // name that the Screen Saver settings list, the dialogs, the manifest, the icon, the version
-// information, and the file's kind (a GUI program of the build's machine, without symbols).
+// information, and the file's kind (a GUI program of the build's machine, without symbols or a
+// link time).
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 #include <set>
 
@@ -122,6 +124,22 @@ TEST(Scr, IconHasEverySizeInTrueColour) {
         sizes.insert(width == 0 ? 256 : width);
     }
     EXPECT_EQ(sizes, (std::set<int>{16, 32, 48, 256}));
+}
+
+// The PE header's time stamp is zero, so that two builds of the same sources give the same
+// file: the COFF header follows the "PE\0\0" signature that the DOS header points to at 0x3C,
+// and the stamp lies 4 bytes into it.
+TEST(Scr, CarriesNoLinkTime) {
+    std::ifstream file(scr_under_test().scr, std::ios::binary);
+    auto read32 = [&](std::streamoff at) {
+        unsigned char b[4] = {};
+        file.seekg(at);
+        file.read(reinterpret_cast<char*>(b), 4);
+        return static_cast<std::uint32_t>(b[0] | b[1] << 8 | b[2] << 16 | b[3] << 24);
+    };
+    const std::uint32_t pe = read32(0x3C);
+    ASSERT_EQ(read32(pe), 0x00004550u) << "no PE signature";
+    EXPECT_EQ(read32(pe + 8), 0u) << "the PE header carries a link time";
 }
 
 }  // namespace
