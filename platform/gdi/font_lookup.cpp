@@ -82,7 +82,8 @@ bool has_style(FcPattern* font, GenericFamily kind, bool bold, bool italic) {
     const int weight = integer_of(font, FC_WEIGHT, FC_WEIGHT_REGULAR);
     const bool weight_fits = bold ? weight >= FC_WEIGHT_DEMIBOLD
                                   : weight >= FC_WEIGHT_BOOK && weight <= FC_WEIGHT_MEDIUM;
-    const bool slant_fits = (integer_of(font, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN) == italic;
+    const bool slanted = integer_of(font, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN;
+    const bool slant_fits = slanted == italic;
     const bool width_fits = integer_of(font, FC_WIDTH, FC_WIDTH_NORMAL) == FC_WIDTH_NORMAL;
     const bool spacing_fits =
         (integer_of(font, FC_SPACING, FC_PROPORTIONAL) == FC_MONO) == (kind == GenericFamily::Mono);

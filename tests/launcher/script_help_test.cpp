@@ -31,8 +31,8 @@ const ScriptLine kLines[] = {
 };
 
 // The words of the command column: in --help the start of each indented line of the script
-// commands, up to the two blanks before its description; in the manual page the .BI and .BR lines of
-// SCRIPT COMMANDS, with the font escapes and "\\-" undone.
+// commands, up to the two blanks before its description; in the manual page the .BI and .BR
+// lines of SCRIPT COMMANDS, with the font escapes and "\\-" undone.
 std::set<std::string> words(std::string_view text) {
     std::set<std::string> out;
     std::string word;
@@ -52,9 +52,11 @@ std::set<std::string> help_commands() {
     const std::string help = usage_text();
     std::set<std::string> out;
     size_t at = help.find("Script commands");
-    for (size_t end; at != std::string::npos && (end = help.find('\n', at + 1)) != std::string::npos;
-         at = end) {
+    while (at != std::string::npos) {
+        const size_t end = help.find('\n', at + 1);
+        if (end == std::string::npos) break;
         std::string_view line(help.data() + at + 1, end - at - 1);
+        at = end;
         if (line.rfind("  ", 0) != 0 || line.size() < 3 || line[2] < 'a' || line[2] > 'z') continue;
         std::set<std::string> column = words(line.substr(0, line.find("  ", 2)));
         out.insert(column.begin(), column.end());
@@ -79,11 +81,14 @@ std::set<std::string> page_commands() {
         }
     }
     std::set<std::string> out;
-    for (const char* macro : {"\n.BI ", "\n.BR "})
-        for (size_t at = plain.find(macro); at != std::string::npos; at = plain.find(macro, at + 1)) {
-            std::set<std::string> line = words(plain.substr(at + 5, plain.find('\n', at + 1) - at - 5));
+    for (const char* macro : {"\n.BI ", "\n.BR "}) {
+        for (size_t at = plain.find(macro); at != std::string::npos;
+             at = plain.find(macro, at + 1)) {
+            const size_t end = plain.find('\n', at + 1);
+            std::set<std::string> line = words(plain.substr(at + 5, end - at - 5));
             out.insert(line.begin(), line.end());
         }
+    }
     return out;
 }
 

@@ -54,7 +54,9 @@ awk '/^[A-Za-z-]+:/ { field = $1 } field == "Build-Depends:" || field == "Depend
     grep -v -e '^$' -e '^\$' -e '^debhelper-compat$' -e ':' | sort -u > "$work/package-needs"
 missing="$(comm -23 "$work/package-needs" "$work/asked" | tr '\n' ' ')"
 [ -z "$missing" ] || fail "./run.sh does not ask for $missing"
-for p in build-essential cmake; do grep -qx "$p" "$work/asked" || fail "./run.sh does not ask for $p"; done
+for p in build-essential cmake; do
+    grep -qx "$p" "$work/asked" || fail "./run.sh does not ask for $p"
+done
 test_only=(libgtest-dev libbenchmark-dev xvfb xdotool openbox xscreensaver lintian debhelper
            clang-14 sway swayidle grim wtype gnome-shell gnome-screenshot xserver-xephyr chromium)
 for p in "${test_only[@]}"; do

@@ -41,7 +41,11 @@ default_entries() { entries '*programs:' "$defaults"; }
 entries_of() { entries programs: "$1"; }
 
 # Each case: a home with the file as given (printf's format), the command run in it.
-settings_style='# XScreenSaver Preferences File\n\ntimeout:\t0:10:00\nmode:\t\trandom\n\nprograms:\t\t\t\t\t\t\t\t      \\\n\t\t\t\tmaze --root\t\t\t\t    \\n\\\n- GL: \t\t\t\tsuperquadrics --root\t\t\t    \\n\\\n\t\t\t\tattraction --root\t\t\t    \\n\n\n\npointerHysteresis:\t10\n'
+settings_style='# XScreenSaver Preferences File\n\ntimeout:\t0:10:00\nmode:\t\trandom\n\n'
+settings_style+='programs:\t\t\t\t\t\t\t\t      \\\n'
+settings_style+='\t\t\t\tmaze --root\t\t\t\t    \\n\\\n'
+settings_style+='- GL: \t\t\t\tsuperquadrics --root\t\t\t    \\n\\\n'
+settings_style+='\t\t\t\tattraction --root\t\t\t    \\n\n\n\npointerHysteresis:\t10\n'
 declare -A cases=(
     [settings-style]="$settings_style"
     [one-line]='mode: one\nprograms: maze --root \\n\nselected: 0'
@@ -64,7 +68,8 @@ for name in settings-style one-line empty-list; do
     f="$work/$name/.xscreensaver"
     check "$name: the file with the entry taken out is the old one byte for byte" \
         cmp <(without_entry "$f") "$work/$name.before"
-    check "$name: the entry is in the list once" test "$(entries_of "$f" | grep -c 'tavelo --root')" = 1
+    check "$name: the entry is in the list once" \
+        test "$(entries_of "$f" | grep -c 'tavelo --root')" = 1
     check "$name: the old file is kept as .xscreensaver.bak" cmp "$f.bak" "$work/$name.before"
 done
 entries_of "$work/empty-list/.xscreensaver" > "$work/empty-list.entries"
@@ -77,7 +82,8 @@ check "no-list: the list that follows is Tavelo and the daemon's defaults" \
     cmp <(entries_of "$f" | tail -n +2) <(default_entries)
 for name in already disabled; do
     check "$name: the file is left alone, without a backup" \
-        bash -c "cmp '$work/$name/.xscreensaver' '$work/$name.before' && [ ! -e '$work/$name/.xscreensaver.bak' ]"
+        bash -c "cmp '$work/$name/.xscreensaver' '$work/$name.before' &&
+                 [ ! -e '$work/$name/.xscreensaver.bak' ]"
 done
 check "disabled: the command says that Tavelo is disabled" grep -q disabled "$work/disabled.out"
 
@@ -97,7 +103,8 @@ HOME="$work/link" "$add" >/dev/null
 check "link: the link stays a link" test -L "$work/link/.xscreensaver"
 check "link: its target has the entry" grep -q 'tavelo --root' "$work/link/dotfiles/xscreensaver"
 check "link: an older backup is kept, the new one beside it" \
-    bash -c "grep -qx 'an older backup' '$work/link/.xscreensaver.bak' && [ -f '$work/link/.xscreensaver.bak.1' ]"
+    bash -c "grep -qx 'an older backup' '$work/link/.xscreensaver.bak' &&
+             [ -f '$work/link/.xscreensaver.bak.1' ]"
 
 # Without a file: a fresh one with Tavelo first and then every default, and no backup.
 mkdir -p "$work/fresh"
@@ -116,7 +123,8 @@ daemon_runs() {  # daemon_runs NAME N COMMAND...: in NAME's home, mode N is COMM
         chmod 711 "$work"; chown -R 65534:65534 "$home"
         as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
     fi
-    Xvfb -displayfd 3 -screen 0 320x240x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 320x240x24 -nolisten tcp 3> "$work/display" \
+        > "$work/xvfb.log" 2>&1 &
     server=$!
     for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
     display=":$(cat "$work/display")"
@@ -126,10 +134,14 @@ daemon_runs() {  # daemon_runs NAME N COMMAND...: in NAME's home, mode N is COMM
     while [ $# -gt 0 ]; do
         local n="$1" command="$2"; shift 2
         for _ in $(seq 100); do
-            "${as_user[@]}" "${env[@]}" timeout 5 xscreensaver-command -select "$n" >/dev/null 2>&1 && break
+            "${as_user[@]}" "${env[@]}" timeout 5 xscreensaver-command -select "$n" \
+                >/dev/null 2>&1 && break
             sleep 0.2
         done
-        for _ in $(seq 100); do grep -qF "forked \"$command\"" "$work/$name.daemon.log" && break; sleep 0.1; done
+        for _ in $(seq 100); do
+            grep -qF "forked \"$command\"" "$work/$name.daemon.log" && break
+            sleep 0.1
+        done
         check "$name: the daemon's display mode $n is \"$command\"" \
             grep -qF "forked \"$command\"" "$work/$name.daemon.log"
     done
@@ -141,10 +153,15 @@ for tool in Xvfb xscreensaver xscreensaver-command setpriv; do
     command -v "$tool" >/dev/null || missing+="$tool "
 done
 if [ -n "$missing" ]; then
-    if [ "${TAVELO_EVERY_TEST:-}" = 1 ]; then echo "FAIL: the daemon's part needs $missing"; failures=$((failures + 1))
-    else echo "skipped: the daemon's part needs $missing"; fi
+    if [ "${TAVELO_EVERY_TEST:-}" = 1 ]; then
+        echo "FAIL: the daemon's part needs $missing"; failures=$((failures + 1))
+    else
+        echo "skipped: the daemon's part needs $missing"
+    fi
 else
-    last="$(default_entries | tail -n 1 | sed 's/^-\{0,1\} *\([A-Za-z0-9_-]*: *\)\{0,1\}//; s/[[:space:]]*\\n$//; s/^[[:space:]]*//')"
+    # The last default's command: without its "-", its visual and the "\n" at its end.
+    last="$(default_entries | tail -n 1 | sed 's/^-\{0,1\} *\([A-Za-z0-9_-]*: *\)\{0,1\}//
+                                              s/[[:space:]]*\\n$//; s/^[[:space:]]*//')"
     count="$(default_entries | wc -l)"
     daemon_runs settings-style 1 "tavelo --root" 2 "maze --root"
     daemon_runs fresh 1 "tavelo --root" "$((count + 1))" "$last"

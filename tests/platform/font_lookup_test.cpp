@@ -143,7 +143,8 @@ TEST_F(FontLookup, WithOnlyDejaVuASansFaceOfEachStyleStandsIn) {
          {std::tuple{false, false, "DejaVuSans.ttf"}, {true, false, "DejaVuSans-Bold.ttf"},
           {false, true, "DejaVuSans-Oblique.ttf"}, {true, true, "DejaVuSans-BoldOblique.ttf"}}) {
         tav::gdi::FoundFace face;
-        ASSERT_TRUE(tav::gdi::find_generic_face(tav::gdi::GenericFamily::Sans, bold, italic, &face));
+        ASSERT_TRUE(
+            tav::gdi::find_generic_face(tav::gdi::GenericFamily::Sans, bold, italic, &face));
         EXPECT_EQ(fs::path(face.path).filename(), want) << "bold " << bold << ", italic " << italic;
     }
     tav::gdi::FoundFace mono;
