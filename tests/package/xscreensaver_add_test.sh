@@ -106,6 +106,14 @@ check "link: an older backup is kept, the new one beside it" \
     bash -c "grep -qx 'an older backup' '$work/link/.xscreensaver.bak' &&
              [ -f '$work/link/.xscreensaver.bak.1' ]"
 
+# An option is no file name: --help prints the usage, anything else is an error; neither
+# writes a file.
+mkdir -p "$work/options"
+in_options="cd '$work/options' && HOME='$work/options'"
+check "--help prints the usage" bash -c "$in_options '$add' --help | grep -q '^usage:'"
+check "an unknown option ends with status 2" bash -c "$in_options '$add' -x; [ \$? = 2 ]"
+check "neither writes a file" bash -c "[ -z \"\$(ls -A '$work/options')\" ]"
+
 # Without a file: a fresh one with Tavelo first and then every default, and no backup.
 mkdir -p "$work/fresh"
 HOME="$work/fresh" "$add" >/dev/null
