@@ -27,14 +27,6 @@ struct Path {
 
 void PrintTo(const Path& path, std::ostream* out) { *out << path.name; }
 
-// The saver's settings and runtime directories, made and handed to the compositor's user.
-void give_dirs(Compositor& wl, Sandbox& box) {
-    std::filesystem::create_directories(box.windows_dir());
-    std::filesystem::create_directories(box.runtime_dir());
-    wl.give(box.windows_dir());
-    wl.give(box.runtime_dir());
-}
-
 class SwaySaver : public ::testing::TestWithParam<Path> {
 protected:
     void SetUp() override {
@@ -55,7 +47,10 @@ protected:
         if (x >= 0) {
             EXPECT_TRUE(wl().pointer_to(x, y));
         }
-        give_dirs(wl(), box_);
+        std::filesystem::create_directories(box_.windows_dir());
+        std::filesystem::create_directories(box_.runtime_dir());
+        wl().give(box_.windows_dir());
+        wl().give(box_.runtime_dir());
         std::vector<std::string> env = wl().client_environment(GetParam().wayland);
         env.push_back("TAVELO_RUNTIME_DIR=" + box_.runtime_dir().string());
         env.push_back("TAVELO_WINDOWS_DIR");
@@ -230,11 +225,15 @@ TEST_P(SwaySaver, RunsOnASeatWithoutAPointerAndAWaitingKeyboardEndsIt) {
 }
 
 // The shell line with which swayidle starts the saver on the path; the line writes the saver's
-// status to `ends` when it ends. The pointer rests where the saver shows none of its corners.
+// status to `ends` when it ends. The saver's directories are made and handed to the
+// compositor's user, and the pointer rests where the saver shows none of its corners.
 std::string idle_saver_line(Compositor& wl, Sandbox& box, const Path& path,
                             const std::filesystem::path& ends) {
     EXPECT_TRUE(wl.pointer_to(900, 700));
-    give_dirs(wl, box);
+    std::filesystem::create_directories(box.windows_dir());
+    std::filesystem::create_directories(box.runtime_dir());
+    wl.give(box.windows_dir());
+    wl.give(box.runtime_dir());
     return std::string(path.wayland ? "" : "env -u WAYLAND_DISPLAY ") + tavelo_binary() +
            " --display=" + path.display + " /s; echo $? >> " + ends.string();
 }
