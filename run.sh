@@ -5,7 +5,7 @@
 # Its build tree is build-run/ (the "run" preset), apart from the tests' build/.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/setup.sh
+scripts/setup.sh --run
 cmake --preset run >/dev/null
 cmake --build --preset run -j"$(nproc)" >/dev/null
 if [ $# -eq 0 ]; then set -- /s; fi

@@ -208,6 +208,7 @@ only when the script waits. Script commands, one a line ('#' starts a comment li
   click X Y [left|right|middle]  press and release a button at X, Y
   click #ID                    click the middle of control ID in the active window
   drag X1 Y1 X2 Y2             drag with the left button from X1, Y1 to X2, Y2
+  press X Y, release X Y       press the left button at X, Y and hold it; let it go
   focus-lost, focus-back       another program takes the activation, and gives it back
   snapshot FILE                write the screen as a PNG file
   dump FILE                    write the windows and their controls as JSON

@@ -1,8 +1,10 @@
-// Writes the saver's icon, tavelo.ico, at build time: the picture that the saver draws, shrunk
-// to 32x32 and 16x16 pixels. A few copies of one self-crossing polygon, each a little further
-// along its path, each filled white (alternate filling, as the saver's polygons are) and
-// outlined in black, piled on a black ground. Both sizes are 32-bit pixels with an all-opaque
-// mask, which every 32- and 64-bit Windows shows as they are.
+// Writes the saver's icon, tavelo.ico, at build time: the picture that the saver draws, at
+// 256x256, 48x48, 32x32 and 16x16 pixels, each drawn at its own size rather than shrunk from
+// another. A few copies of one self-crossing polygon, each a little further along its path, each
+// filled white (alternate filling, as the saver's polygons are) and outlined in black, piled on
+// a black ground. Every size is 32-bit pixels with an all-opaque mask, which every 32- and
+// 64-bit Windows shows as they are (the large sizes for the Explorer's big views and scaled
+// screens).
 //
 // A plain host program, so that the cross build needs no image tool: `make_icon OUT.ico`, or
 // `make_icon --ppm SIZE OUT.ppm` for one size as a picture to look at.
@@ -28,8 +30,14 @@ const PointF kCorners[] = {{0.02, 0.06}, {0.98, 0.66}, {0.80, 0.02}, {0.34, 0.98
 constexpr double kStepX = 0.18;
 constexpr double kStepY = 0.14;
 
-// Two copies where there is room for them to be told apart, one at the smallest size.
-int Copies(int size) { return size >= 32 ? 2 : 1; }
+// Two copies where there is room for them to be told apart, one at the smallest size, and a
+// pile of four at the largest, closer together, as the saver's screen shows them.
+int Copies(int size) { return size >= 128 ? 4 : size >= 32 ? 2 : 1; }
+double Step(int size) { return size >= 128 ? 0.6 : 1.0; }
+
+// The outline's width in pixels: one, as the saver's pen, up to 48x48; at the largest size a
+// one-pixel line would all but vanish when the system shrinks the image for a view.
+int PenWidth(int size) { return size >= 128 ? size / 64 : 1; }
 
 // One image: 0 black, 1 white, row 0 at the top.
 using Picture = std::vector<std::vector<std::uint8_t>>;
@@ -38,10 +46,12 @@ using Picture = std::vector<std::vector<std::uint8_t>>;
 // and the polygon is shrunk by the steps, so that the pile as a whole fills the square.
 std::vector<PointF> CopyCorners(int copy, int size) {
     int steps = Copies(size) - 1;
-    double scaleX = 1.0 - steps * kStepX;
-    double scaleY = 1.0 - steps * kStepY;
-    double shiftX = copy * kStepX;
-    double shiftY = (steps - copy) * kStepY;
+    double stepX = kStepX * Step(size);
+    double stepY = kStepY * Step(size);
+    double scaleX = 1.0 - steps * stepX;
+    double scaleY = 1.0 - steps * stepY;
+    double shiftX = copy * stepX;
+    double shiftY = (steps - copy) * stepY;
     std::vector<PointF> corners;
     for (const PointF& c : kCorners)
         corners.push_back({(c.x * scaleX + shiftX) * size, (c.y * scaleY + shiftY) * size});
@@ -60,17 +70,21 @@ bool Inside(const std::vector<PointF>& corners, double x, double y) {
     return inside;
 }
 
-// A one-pixel black line between two corners, the pixels nearest to it, as a pen one pixel
-// wide draws it, but only over `below`: what lay there before this copy. On the black ground a
+// A black line between two corners, the pixels nearest to it, as a square pen of the size's
+// width draws it, but only over `below`: what lay there before this copy. On the black ground a
 // black outline cannot be seen, and at these sizes it would only thin the shape.
 void Line(Picture& picture, const Picture& below, PointF a, PointF b) {
     int size = static_cast<int>(picture.size());
+    int pen = PenWidth(size);
     int steps = static_cast<int>(std::ceil(std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y))));
     for (int i = 0; i <= steps; ++i) {
         double t = steps == 0 ? 0 : static_cast<double>(i) / steps;
-        int x = static_cast<int>(std::floor(a.x + (b.x - a.x) * t));
-        int y = static_cast<int>(std::floor(a.y + (b.y - a.y) * t));
-        if (x >= 0 && y >= 0 && x < size && y < size && below[y][x] != 0) picture[y][x] = 0;
+        int left = static_cast<int>(std::floor(a.x + (b.x - a.x) * t)) - (pen - 1) / 2;
+        int top = static_cast<int>(std::floor(a.y + (b.y - a.y) * t)) - (pen - 1) / 2;
+        for (int y = top; y < top + pen; ++y)
+            for (int x = left; x < left + pen; ++x)
+                if (x >= 0 && y >= 0 && x < size && y < size && below[y][x] != 0)
+                    picture[y][x] = 0;
     }
 }
 
@@ -124,7 +138,8 @@ std::string IconImage(const Picture& picture) {
     return out;
 }
 
-// The icon file: its header, one entry a size, then the images.
+// The icon file: its header, one entry a size (a width and height of 256 are written as 0),
+// then the images.
 std::string IconFile(const std::vector<int>& sizes) {
     std::vector<std::string> images;
     for (int size : sizes) images.push_back(IconImage(Draw(size)));
@@ -134,8 +149,8 @@ std::string IconFile(const std::vector<int>& sizes) {
     Put16(out, static_cast<unsigned>(sizes.size()));
     std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(sizes.size());
     for (std::size_t i = 0; i < sizes.size(); ++i) {
-        out += static_cast<char>(sizes[i]);
-        out += static_cast<char>(sizes[i]);
+        out += static_cast<char>(sizes[i] & 0xFF);
+        out += static_cast<char>(sizes[i] & 0xFF);
         out += '\0';
         out += '\0';
         Put16(out, 1);
@@ -167,7 +182,7 @@ bool Write(const char* path, const std::string& bytes) {
 int main(int argc, char** argv) {
     bool written = false;
     if (argc == 2)
-        written = Write(argv[1], IconFile({32, 16}));
+        written = Write(argv[1], IconFile({256, 48, 32, 16}));
     else if (argc == 4 && std::strcmp(argv[1], "--ppm") == 0)
         written = Write(argv[3], Ppm(Draw(std::atoi(argv[2]))));
     else {

@@ -102,7 +102,6 @@ struct Engine {
     std::vector<std::unique_ptr<SizedFace>> cache;
     uint64_t use_clock = 0;
     bool warned = false;
-    std::array<bool, 3> family_warned{};  // a family's stand-in was reported
 
     Engine() : dirs(default_font_directories()) { style_file.fill(kUnresolved); }
     ~Engine() {
@@ -169,23 +168,46 @@ int file_index(const std::string& path, int face_index = 0) {
     return f.opened ? static_cast<int>(e.files.size() - 1) : -1;
 }
 
-// The face that the system offers for a style's preferred family; when it is a face of other
-// widths, the dialogs' text may not fit their boxes, which is said once a family on stderr.
+// The style's weight and slant in words, for messages.
+const char* style_words(int style) {
+    constexpr const char* kWords[] = {"regular", "bold", "italic", "bold italic"};
+    return kWords[style & 3];
+}
+
+GenericFamily generic_kind(FontFamily family) {
+    switch (family) {
+        case FontFamily::Serif: return GenericFamily::Serif;
+        case FontFamily::Mono: return GenericFamily::Mono;
+        case FontFamily::Sans: break;
+    }
+    return GenericFamily::Sans;
+}
+
+// The face that the system offers for a style's preferred family. When that family is not
+// installed, a face of the same kind, weight and slant stands in for it (fontconfig's nearest
+// match may be any face without the system's rules), and each face that stands in is named on
+// stderr: its widths differ, so the dialogs' text may not fit their boxes.
 int file_by_name(int style) {
     const auto family = static_cast<FontFamily>(style / 4);
+    const bool bold = (style & 1) != 0;
+    const bool italic = (style & 2) != 0;
     FoundFace found;
-    if (!find_face_by_name(preferred_family(family), (style & 1) != 0, (style & 2) != 0, &found)) {
-        return -1;
+    if (!find_face_by_name(preferred_family(family), bold, italic, &found)) return -1;
+    if (!has_preferred_widths(family, found.family)) {
+        FoundFace generic;
+        if (find_generic_face(generic_kind(family), bold, italic, &generic)) {
+            found = generic;
+        }
     }
     const int file = file_index(found.path, found.index);
-    bool& warned = engine().family_warned[static_cast<size_t>(family)];
-    if (file >= 0 && !has_preferred_widths(family, found.family) && !warned) {
-        warned = true;
+    if (file >= 0 && !has_preferred_widths(family, found.family)) {
         std::fprintf(stderr,
-                     "tavelo: the font %s is not installed (Debian: fonts-liberation); drawing "
-                     "with %s from %s instead, whose widths differ, so text may not fit\n",
-                     diag::quoted(preferred_family(family)).c_str(),
-                     diag::quoted(found.family).c_str(), diag::quoted(found.path).c_str());
+                     "tavelo: the font %s (%s) is not installed (Debian: fonts-liberation); "
+                     "drawing with %s (%s) from %s instead, whose widths differ, so text may "
+                     "not fit\n",
+                     diag::quoted(preferred_family(family)).c_str(), style_words(style),
+                     diag::quoted(found.family).c_str(), found.style.c_str(),
+                     diag::quoted(found.path).c_str());
     }
     return file;
 }
@@ -388,7 +410,6 @@ void set_font_directories(const std::vector<std::string>& dirs) {
     e.style_file.fill(Engine::kUnresolved);
     e.dirs = dirs.empty() ? default_font_directories() : dirs;
     e.warned = false;
-    e.family_warned.fill(false);
 }
 
 int letter_average_width(const ResolvedFont& font) {

@@ -13,7 +13,11 @@ struct FoundFace {
     std::string path;
     int index = 0;
     std::string family;
+    std::string style;  // as the face names it: "Regular", "Bold", "Oblique"
 };
+
+// The kinds of face that stand in for a family that is not installed.
+enum class GenericFamily { Sans, Serif, Mono };
 
 // True when the build finds faces by name.
 bool can_find_faces_by_name();
@@ -21,5 +25,12 @@ bool can_find_faces_by_name();
 // The installed face nearest to the family, weight and slant asked for: false only when no
 // scalable face is installed at all (or the build has no fontconfig).
 bool find_face_by_name(const char* family, bool bold, bool italic, FoundFace* out);
+
+// A face of the kind with the weight and slant asked for (and the normal width), for a family
+// that is not installed: the system's choice for the generic name ("sans-serif"), passing over
+// faces of another style, and one whose family carries the kind's word ("DejaVu Sans") first.
+// A configuration without the usual rules names no face for a generic name, and its first face
+// may be any (a mathematical face, with a line three times as tall).
+bool find_generic_face(GenericFamily kind, bool bold, bool italic, FoundFace* out);
 
 }  // namespace tav::gdi

@@ -114,6 +114,10 @@ check "its Speed slider gives --speed from 10 to 200, 100 by default" test \
     = "--speed % 10 200 100 Slow Fast"
 check "it has a description" test -n "$(attr /screensaver/_description)"
 
+check "/usr/bin/tavelo-add-to-xscreensaver is there, and its manual page is tavelo(6)" bash -c \
+    "[ -x '$root/usr/bin/tavelo-add-to-xscreensaver' ] &&
+     cmp '$root/usr/share/man/man6/tavelo-add-to-xscreensaver.6.gz' '$root/usr/share/man/man6/tavelo.6.gz'"
+
 man="$root/usr/share/man/man6/tavelo.6.gz"
 check "the manual page is tavelo(6) of this version" \
     bash -c "zcat '$man' | head -1 | grep -q '^\.TH TAVELO 6 .* \"tavelo $version\" '"

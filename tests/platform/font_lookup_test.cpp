@@ -1,14 +1,15 @@
 // Faces found by name through fontconfig, under a configuration of the test's own: one font
 // folder in the scratch directory that no system uses, holding copies of installed faces under
 // file names that say nothing. The dialog font draws the same pixels as from the system's own
-// file when its face is there; without it, one line on stderr names the missing face and the
-// stand-in, and the stand-in draws the text.
+// file when its face is there; without it, a sans face of the same style stands in, a line on
+// stderr names each missing face and its stand-in, and the stand-in draws the text.
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -101,16 +102,60 @@ TEST_F(FontLookup, FindsTheFaceByNameInAFolderOfItsOwn) {
     EXPECT_TRUE(pixels == drawn_from(kLiberation)) << "the same pixels as from the system's files";
 }
 
-TEST_F(FontLookup, WithoutTheFaceSaysSoOnceAndDrawsTheNearest) {
+TEST_F(FontLookup, WithoutTheFaceNamesEachStandInAndDrawsIt) {
     use_only("fonts", {{fs::path(kDejaVu) / "DejaVuSans.ttf", "c.ttf"},
                        {fs::path(kDejaVu) / "DejaVuSans-Bold.ttf", "d.ttf"}});
     auto [pixels, said] = draw_dialog_text();
-    EXPECT_EQ(said,
-              "tavelo: the font 'Liberation Sans' is not installed (Debian: fonts-liberation); "
-              "drawing with 'DejaVu Sans' from '" + dir.file("fonts/c.ttf").string() +
-                  "' instead, whose widths differ, so text may not fit\n")
-        << "one line for the family, though two of its styles were drawn";
+    const std::string missing =
+        "is not installed (Debian: fonts-liberation); drawing with 'DejaVu Sans' ";
+    const std::string differ = "' instead, whose widths differ, so text may not fit\n";
+    EXPECT_EQ(said, "tavelo: the font 'Liberation Sans' (regular) " + missing + "(Book) from '" +
+                        dir.file("fonts/c.ttf").string() + differ +
+                        "tavelo: the font 'Liberation Sans' (bold) " + missing + "(Bold) from '" +
+                        dir.file("fonts/d.ttf").string() + differ)
+        << "a line for each face that stands in";
     EXPECT_TRUE(pixels == drawn_from(kDejaVu)) << "the stand-in draws the text";
+}
+
+// With all of DejaVu and nothing else, and a configuration without the system's rules, the
+// nearest match for a missing family is whichever face comes first, the mathematical one among
+// them, whose line is three times as tall; a sans face of the style stands in instead, and the
+// dialog font keeps about the height that Liberation Sans gives it.
+TEST_F(FontLookup, WithOnlyDejaVuASansFaceOfEachStyleStandsIn) {
+    auto cell_height = [](const char* face, int weight) {
+        WindowDc dc;
+        HFONT font = CreateFont(-11, 0, 0, 0, weight, 0, 0, 0, 0, 0, 0, 0, 0, face);
+        HGDIOBJ old = SelectObject(dc, font);
+        TEXTMETRIC metrics{};
+        GetTextMetrics(dc, &metrics);
+        SelectObject(dc, old);
+        DeleteObject(font);
+        return static_cast<int>(metrics.tmHeight);
+    };
+    use_only("liberation", {{fs::path(kLiberation) / "LiberationSans-Regular.ttf", "a.ttf"}});
+    const int liberation = cell_height("MS Sans Serif", FW_NORMAL);
+
+    std::vector<std::pair<fs::path, std::string>> dejavu;
+    for (const auto& file : fs::directory_iterator(kDejaVu))
+        dejavu.emplace_back(file.path(), file.path().filename().string());
+    use_only("dejavu", dejavu);
+    for (const auto& [bold, italic, want] :
+         {std::tuple{false, false, "DejaVuSans.ttf"}, {true, false, "DejaVuSans-Bold.ttf"},
+          {false, true, "DejaVuSans-Oblique.ttf"}, {true, true, "DejaVuSans-BoldOblique.ttf"}}) {
+        tav::gdi::FoundFace face;
+        ASSERT_TRUE(
+            tav::gdi::find_generic_face(tav::gdi::GenericFamily::Sans, bold, italic, &face));
+        EXPECT_EQ(fs::path(face.path).filename(), want) << "bold " << bold << ", italic " << italic;
+    }
+    tav::gdi::FoundFace mono;
+    ASSERT_TRUE(tav::gdi::find_generic_face(tav::gdi::GenericFamily::Mono, false, false, &mono));
+    EXPECT_EQ(fs::path(mono.path).filename(), "DejaVuSansMono.ttf");
+
+    ::testing::internal::CaptureStderr();
+    const int stand_in = cell_height("MS Sans Serif", FW_NORMAL);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("drawing with 'DejaVu Sans' (Book)"), std::string::npos) << said;
+    EXPECT_LE(stand_in, liberation * 5 / 4) << "the dialog font grew from " << liberation;
 }
 
 TEST_F(FontLookup, WithoutAnyFaceTextIsMeasuredButNotDrawn) {

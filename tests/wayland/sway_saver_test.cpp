@@ -252,20 +252,35 @@ TEST_P(SwaySaver, RunsOnASeatWithoutAPointerAndAWaitingKeyboardEndsIt) {
     EXPECT_TRUE(typist->wait(kCompositorTimeout));
 }
 
+// The shell line with which swayidle starts the saver on the path; the line writes the saver's
+// status to `ends` when it ends. The saver's directories are made and handed to the
+// compositor's user, and the pointer rests where the saver shows none of its corners.
+std::string idle_saver_line(Compositor& wl, Sandbox& box, const Path& path,
+                            const std::filesystem::path& ends) {
+    EXPECT_TRUE(wl.pointer_to(900, 700));
+    std::filesystem::create_directories(box.windows_dir());
+    std::filesystem::create_directories(box.runtime_dir());
+    wl.give(box.windows_dir());
+    wl.give(box.runtime_dir());
+    return std::string(path.wayland ? "" : "env -u WAYLAND_DISPLAY ") + tavelo_binary() +
+           " --display=" + path.display + " /s; echo $? >> " + ends.string();
+}
+
+// Waits until `done` holds, for the compositor's timeout at most.
+template <typename Done>
+void wait_until(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + kCompositorTimeout;
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(milliseconds(20));
+}
+
 // Sway's idle runner starts the saver after the time without input, and a key ends it with
 // status 0 (the shell after it writes the status down; swayidle runs the saver again once the
 // desktop has been idle for as long again).
 TEST_P(SwaySaver, SwayidleStartsItAndAKeyEndsIt) {
     if (!tool_on_path("swayidle")) TAVELO_CANNOT_RUN("this test needs swayidle (Debian package swayidle)");
-    ASSERT_TRUE(wl().pointer_to(900, 700));
-    std::filesystem::create_directories(box_.windows_dir());
-    std::filesystem::create_directories(box_.runtime_dir());
-    wl().give(box_.windows_dir());
-    wl().give(box_.runtime_dir());
     const std::filesystem::path ends = box_.runtime_dir() / "ends";
-    const std::string line = std::string(through_xwayland() ? "env -u WAYLAND_DISPLAY " : "") +
-                             tavelo_binary() + " --display=" + GetParam().display + " /s; echo $? >> " +
-                             ends.string();
+    const std::string line = idle_saver_line(wl(), box_, GetParam(), ends);
     auto idle = wl().start({"swayidle", "-w", "timeout", "2", line},
                            {"TAVELO_WINDOWS_DIR=" + box_.windows_dir().string(),
                             "TAVELO_RUNTIME_DIR=" + box_.runtime_dir().string()},
@@ -273,9 +288,7 @@ TEST_P(SwaySaver, SwayidleStartsItAndAKeyEndsIt) {
     ASSERT_TRUE(shot_when([](const Image& s) { return s.share(kWhitePixel) > 0.05; })) << output();
     EXPECT_EQ(read_file(ends), "") << "the saver ended by itself";
     ASSERT_TRUE(wl().key("a"));
-    const auto deadline = std::chrono::steady_clock::now() + kCompositorTimeout;
-    while (read_file(ends).empty() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(milliseconds(20));
+    wait_until([&] { return !read_file(ends).empty(); });
     EXPECT_EQ(read_file(ends).substr(0, 2), "0\n") << "the key did not end the saver\n" << output();
     idle->send(SIGTERM);
     EXPECT_TRUE(idle->wait(milliseconds(5000)));
@@ -289,6 +302,30 @@ TEST_P(SwaySaver, KeepsASigintThatItWasStartedWithIgnored) {
     EXPECT_FALSE(saver->wait(milliseconds(1500))) << "ended on SIGINT\n" << output();
     saver->send(SIGTERM);
     EXPECT_EQ(finish(*saver), 143) << output();
+}
+
+// The idle runner as tavelo(6) advises it, without -w: a later timeout (a lock, the screen
+// going off; here a file written) fires while the saver runs, and swayidle ends on SIGTERM. With
+// -w swayidle waits for the saver's command, and neither happens until the saver ends.
+TEST_P(SwaySaver, SwayidleRunsALaterTimeoutWhileTheSaverRuns) {
+    if (!tool_on_path("swayidle")) TAVELO_CANNOT_RUN("this test needs swayidle (Debian package swayidle)");
+    const std::filesystem::path ends = box_.runtime_dir() / "ends";
+    const std::filesystem::path later = box_.runtime_dir() / "later";
+    const std::string line = idle_saver_line(wl(), box_, GetParam(), ends);
+    auto idle = wl().start({"swayidle", "timeout", "2", line, "timeout", "4",
+                            "touch " + later.string()},
+                           {"TAVELO_WINDOWS_DIR=" + box_.windows_dir().string(),
+                            "TAVELO_RUNTIME_DIR=" + box_.runtime_dir().string()},
+                           box_.dir().file("saver.log"));
+    ASSERT_TRUE(shot_when([](const Image& s) { return s.share(kWhitePixel) > 0.05; })) << output();
+    wait_until([&] { return std::filesystem::exists(later); });
+    EXPECT_TRUE(std::filesystem::exists(later)) << "the later timeout did not fire\n" << output();
+    EXPECT_EQ(read_file(ends), "") << "the saver ended before the later timeout";
+    idle->send(SIGTERM);
+    EXPECT_TRUE(idle->wait(milliseconds(5000))) << "swayidle did not end on SIGTERM";
+    ASSERT_TRUE(wl().key("a"));
+    wait_until([&] { return !read_file(ends).empty(); });
+    EXPECT_EQ(read_file(ends).substr(0, 2), "0\n") << "the key did not end the saver\n" << output();
 }
 
 INSTANTIATE_TEST_SUITE_P(

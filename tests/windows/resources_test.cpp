@@ -1,9 +1,12 @@
 // What tavelo.scr carries, read from the file with the MinGW binutils, without running it: the
 // name that the Screen Saver settings list, the dialogs, the manifest, the icon, the version
-// information, and the file's kind (a GUI program of the build's machine, without symbols).
+// information, and the file's kind (a GUI program of the build's machine, without symbols or a
+// link time).
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
+#include <set>
 
 #include "support/temp_dir.h"
 #include "windows/wine_session.h"
@@ -95,6 +98,48 @@ TEST(Scr, IsForItsMachineAndStripped) {
     const std::string headers = binutils("objdump", {"-f"});
     EXPECT_NE(headers.find("file format " + format), std::string::npos) << headers;
     EXPECT_NE(binutils("objdump", {"-t"}).find("no symbols"), std::string::npos);
+}
+
+// Windows refuses to start a program whose manifest names another processor than its own.
+TEST(Scr, ManifestNamesTheBuildsProcessor) {
+    const std::string want = scr_under_test().build == "x86" ? "x86" : "amd64";
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(resources(), found,
+                                  std::regex("processorArchitecture=\"\"([^\"]*)\"\"")))
+        << "the manifest names no processor";
+    EXPECT_EQ(found[1].str(), want);
+}
+
+// The icon group lists each size that the system asks for, from the smallest list view to the
+// largest icon view, every one in 32-bit colour (a width of 256 is written as 0).
+TEST(Scr, IconHasEverySizeInTrueColour) {
+    const std::regex element("\"\\\\([0-7]{3})\\\\([0-7]{3})\\\\000\\\\000\", 1, ([0-9]+),");
+    std::set<int> sizes;
+    const std::string& text = resources();
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), element);
+         it != std::sregex_iterator(); ++it) {
+        const int width = std::stoi((*it)[1].str(), nullptr, 8);
+        EXPECT_EQ((*it)[2].str(), (*it)[1].str()) << "an icon image is not square";
+        EXPECT_EQ((*it)[3].str(), "32") << "the " << width << " px image is not in 32-bit colour";
+        sizes.insert(width == 0 ? 256 : width);
+    }
+    EXPECT_EQ(sizes, (std::set<int>{16, 32, 48, 256}));
+}
+
+// The PE header's time stamp is zero, so that two builds of the same sources give the same
+// file: the COFF header follows the "PE\0\0" signature that the DOS header points to at 0x3C,
+// and the stamp lies 4 bytes into it.
+TEST(Scr, CarriesNoLinkTime) {
+    std::ifstream file(scr_under_test().scr, std::ios::binary);
+    auto read32 = [&](std::streamoff at) {
+        unsigned char b[4] = {};
+        file.seekg(at);
+        file.read(reinterpret_cast<char*>(b), 4);
+        return static_cast<std::uint32_t>(b[0] | b[1] << 8 | b[2] << 16 | b[3] << 24);
+    };
+    const std::uint32_t pe = read32(0x3C);
+    ASSERT_EQ(read32(pe), 0x00004550u) << "no PE signature";
+    EXPECT_EQ(read32(pe + 8), 0u) << "the PE header carries a link time";
 }
 
 }  // namespace

@@ -298,9 +298,8 @@ int CheckIcon(const std::string& saverPath) {
     WORD* group = hFile != nullptr ? IconGroup(hFile) : nullptr;
     Check("the file holds the icon ID_APP", group != nullptr);
     if (group != nullptr) {
-        Check("the icon has two images", group[2] == 2);
-        CheckIconImage(hFile, group, 32);
-        CheckIconImage(hFile, group, 16);
+        Check("the icon has four images", group[2] == 4);
+        for (int size : {256, 48, 32, 16}) CheckIconImage(hFile, group, size);
     }
     // The shell shows a program's first icon: the file's only one.
     UINT icons = ExtractIconExA(saverPath.c_str(), -1, nullptr, nullptr, 0);
