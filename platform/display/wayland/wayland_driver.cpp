@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "display/event_queue.h"
+#include "display/quit_watchdog.h"
 #include "display/wayland/wayland_globals.h"
 #include "display/wayland/wayland_input.h"
 #include "display/wayland/wayland_screens.h"
@@ -45,6 +46,7 @@ constexpr int kQuitSignals[2] = {SIGINT, SIGTERM};
 void on_signal(int number) {
     const unsigned char byte = static_cast<unsigned char>(number);
     const int saved = errno;
+    quit_signal_came(number);
     if (write(g_signal_pipe[1], &byte, 1) < 0) {
     }
     errno = saved;
@@ -52,6 +54,7 @@ void on_signal(int number) {
 
 void watch_signals() {
     if (pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    start_quit_watchdog();
     for (int i = 0; i < 2; ++i) {
         struct sigaction action {};
         action.sa_handler = on_signal;
@@ -110,6 +113,38 @@ bool open(const Options& options, int* width, int* height, std::string* error) {
     return true;
 }
 
+void sync_done(void* data, wl_callback*, uint32_t) { *static_cast<bool*>(data) = true; }
+const wl_callback_listener kSync = {.done = sync_done};
+
+// A round trip that gives up after `timeout_ms`: the compositor may be stopped or stuck, and
+// the end must not wait for it. True when it answered in time.
+bool roundtrip_within(wl_display* d, int timeout_ms) {
+    bool answered = false;
+    wl_callback* sync = wl_display_sync(d);
+    wl_callback_add_listener(sync, &kSync, &answered);
+    const uint64_t deadline = now_us() + static_cast<uint64_t>(timeout_ms) * 1000u;
+    while (!answered) {
+        const uint64_t now = now_us();
+        if (now >= deadline || wl_display_dispatch_pending(d) < 0) break;
+        if (answered) break;
+        const bool unsent = wl_display_flush(d) < 0;
+        if (unsent && errno != EAGAIN) break;
+        if (wl_display_prepare_read(d) != 0) continue;
+        pollfd fd = {wl_display_get_fd(d), static_cast<short>(POLLIN | (unsent ? POLLOUT : 0)), 0};
+        const int wait_ms = static_cast<int>((deadline - now + 999u) / 1000u);
+        if (poll(&fd, 1, wait_ms) > 0 && (fd.revents & POLLIN)) {
+            if (wl_display_read_events(d) < 0) break;
+        } else {
+            wl_display_cancel_read(d);
+        }
+    }
+    wl_callback_destroy(sync);
+    return answered;
+}
+
+// How long the end waits for the compositor to take the last requests (the surfaces gone).
+constexpr int kCloseWaitMs = 300;
+
 void close() {
     State& s = state();
     if (!s.open) return;
@@ -118,7 +153,7 @@ void close() {
     s.windows.reset();
     s.input.reset();
     s.screens.reset();
-    wl_display_roundtrip(s.g.display);
+    roundtrip_within(s.g.display, kCloseWaitMs);
     disconnect(&s.g);
     unwatch_signals();
     gdi::share_pixel_memory(gdi::PixelSharing::None);
