@@ -10,7 +10,7 @@ namespace tav::display::wayland {
 namespace {
 
 void buffer_release(void* data, wl_buffer*) { static_cast<ShmBuffer*>(data)->busy = false; }
-const wl_buffer_listener kBuffer = {buffer_release};
+const wl_buffer_listener kBuffer = {.release = buffer_release};
 
 }  // namespace
 

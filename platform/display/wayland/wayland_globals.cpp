@@ -1,10 +1,12 @@
 #include "display/wayland/wayland_globals.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include <algorithm>
 
+#include "display/wayland/wayland_listeners.h"
 #include "viewporter-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-activation-v1-client-protocol.h"
@@ -39,15 +41,15 @@ void output_done(void* data, wl_output* output) {
         if (o.output == output) o.done = true;
     g->outputs_changed = true;
 }
-void output_scale(void*, wl_output*, int32_t) {}
-void output_name(void*, wl_output*, const char*) {}
-void output_description(void*, wl_output*, const char*) {}
-
-const wl_output_listener kOutput = {output_geometry, output_mode, output_done, output_scale,
-                                    output_name, output_description};
+const wl_output_listener kOutput = {.geometry = output_geometry,
+                                    .mode = output_mode,
+                                    .done = output_done,
+                                    .scale = ignore,
+                                    .name = ignore,
+                                    .description = ignore};
 
 void ping(void*, xdg_wm_base* base, uint32_t serial) { xdg_wm_base_pong(base, serial); }
-const xdg_wm_base_listener kWmBase = {ping};
+const xdg_wm_base_listener kWmBase = {.ping = ping};
 
 template <typename T>
 T* bind(wl_registry* registry, uint32_t name, const wl_interface* interface, uint32_t offered,
@@ -98,7 +100,7 @@ void global_remove(void* data, wl_registry*, uint32_t name) {
     }
 }
 
-const wl_registry_listener kRegistry = {global, global_remove};
+const wl_registry_listener kRegistry = {.global = global, .global_remove = global_remove};
 
 }  // namespace
 

@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <xkbcommon/xkbcommon.h>
 
 #include "display/display_keys.h"
+#include "display/wayland/wayland_listeners.h"
 #include "display/wayland/wayland_keys.h"
 #include "display/wayland/wayland_windows.h"
 
@@ -33,16 +35,16 @@ void pointer_button(void* data, wl_pointer*, uint32_t serial, uint32_t, uint32_t
                     uint32_t state) {
     of(data)->button(button, state == WL_POINTER_BUTTON_STATE_PRESSED, serial);
 }
-void pointer_axis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {}
-void pointer_frame(void*, wl_pointer*) {}
-void pointer_axis_source(void*, wl_pointer*, uint32_t) {}
-void pointer_axis_stop(void*, wl_pointer*, uint32_t, uint32_t) {}
-void pointer_axis_discrete(void*, wl_pointer*, uint32_t, int32_t) {}
-void pointer_axis_value120(void*, wl_pointer*, uint32_t, int32_t) {}
-const wl_pointer_listener kPointer = {pointer_enter, pointer_leave, pointer_motion,
-                                      pointer_button, pointer_axis, pointer_frame,
-                                      pointer_axis_source, pointer_axis_stop,
-                                      pointer_axis_discrete, pointer_axis_value120};
+const wl_pointer_listener kPointer = {.enter = pointer_enter,
+                                      .leave = pointer_leave,
+                                      .motion = pointer_motion,
+                                      .button = pointer_button,
+                                      .axis = ignore,
+                                      .frame = ignore,
+                                      .axis_source = ignore,
+                                      .axis_stop = ignore,
+                                      .axis_discrete = ignore,
+                                      .axis_value120 = ignore};
 
 void keyboard_keymap(void* data, wl_keyboard*, uint32_t format, int fd, uint32_t size) {
     of(data)->keymap(format, fd, size);
@@ -58,9 +60,12 @@ void keyboard_modifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed, 
                         uint32_t locked, uint32_t group) {
     of(data)->modifiers(depressed, latched, locked, group);
 }
-void keyboard_repeat(void*, wl_keyboard*, int32_t, int32_t) {}
-const wl_keyboard_listener kKeyboard = {keyboard_keymap, keyboard_enter, keyboard_leave,
-                                        keyboard_key, keyboard_modifiers, keyboard_repeat};
+const wl_keyboard_listener kKeyboard = {.keymap = keyboard_keymap,
+                                        .enter = keyboard_enter,
+                                        .leave = keyboard_leave,
+                                        .key = keyboard_key,
+                                        .modifiers = keyboard_modifiers,
+                                        .repeat_info = ignore};
 
 Event make(EventKind kind) {
     Event e;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "display/wayland/wayland_listeners.h"
 #include "viewporter-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -9,58 +10,53 @@
 namespace tav::display::wayland {
 namespace {
 
-struct Binding {
-    SaverScreens* screens;
-    SaverScreen* screen;
-};
+SaverScreen* of(void* data) { return static_cast<SaverScreen*>(data); }
 
 void layer_configure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t width,
                      uint32_t height) {
-    auto* b = static_cast<Binding*>(data);
     zwlr_layer_surface_v1_ack_configure(layer, serial);
-    b->screens->configured(b->screen, width, height);
+    of(data)->owner->configured(of(data), width, height);
 }
 
 // The compositor closes a layer surface when its output goes; the screen goes with the output.
-void layer_closed(void* data, zwlr_layer_surface_v1*) { static_cast<Binding*>(data)->screen->closed = true; }
+void layer_closed(void* data, zwlr_layer_surface_v1*) { of(data)->closed = true; }
 
-const zwlr_layer_surface_v1_listener kLayer = {layer_configure, layer_closed};
+const zwlr_layer_surface_v1_listener kLayer = {.configure = layer_configure,
+                                               .closed = layer_closed};
 
 void xdg_configure(void* data, xdg_surface* surface, uint32_t serial) {
-    auto* b = static_cast<Binding*>(data);
     xdg_surface_ack_configure(surface, serial);
-    b->screens->configured(b->screen, 0, 0);
+    of(data)->owner->configured(of(data), 0, 0);
 }
 
-const xdg_surface_listener kXdgSurface = {xdg_configure};
+const xdg_surface_listener kXdgSurface = {.configure = xdg_configure};
 
 void toplevel_configure(void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array*) {
-    auto* s = static_cast<Binding*>(data)->screen;
     if (width > 0 && height > 0) {
-        s->width = width;
-        s->height = height;
+        of(data)->width = width;
+        of(data)->height = height;
     }
 }
 
-void toplevel_close(void*, xdg_toplevel*) {}
-void toplevel_bounds(void*, xdg_toplevel*, int32_t, int32_t) {}
-void toplevel_capabilities(void*, xdg_toplevel*, wl_array*) {}
+const xdg_toplevel_listener kToplevel = {.configure = toplevel_configure,
+                                         .close = ignore,
+                                         .configure_bounds = ignore,
+                                         .wm_capabilities = ignore};
 
-const xdg_toplevel_listener kToplevel = {toplevel_configure, toplevel_close, toplevel_bounds,
-                                         toplevel_capabilities};
-
-void frame_buffer_release(void* data, wl_buffer*) { static_cast<SaverScreens*>(data)->frame_released(); }
-const wl_buffer_listener kFrameBuffer = {frame_buffer_release};
-
-void frame_done(void* data, wl_callback* callback, uint32_t) {
-    auto* s = static_cast<SaverScreen*>(data);
-    s->waiting_for_frame = false;
-    s->frame = nullptr;
-    wl_callback_destroy(callback);
+void frame_buffer_release(void* data, wl_buffer*) {
+    static_cast<SaverScreens*>(data)->frame_released();
 }
-const wl_callback_listener kFrame = {frame_done};
+const wl_buffer_listener kFrameBuffer = {.release = frame_buffer_release};
 
 }  // namespace
+
+SaverScreen::~SaverScreen() {
+    // The objects that give the surface its role go before it (PacedSurface's destructor).
+    if (viewport) wp_viewport_destroy(viewport);
+    if (layer) zwlr_layer_surface_v1_destroy(layer);
+    if (toplevel) xdg_toplevel_destroy(toplevel);
+    if (xdg) xdg_surface_destroy(xdg);
+}
 
 void SaverScreens::show() {
     if (shown_) return;
@@ -71,17 +67,16 @@ void SaverScreens::show() {
 }
 
 void SaverScreens::add(const OutputInfo& o, bool shows_screen) {
-    auto* s = new SaverScreen;
-    s->output = o.output;
+    auto owned = std::make_unique<SaverScreen>(this, g_->compositor, o.output);
+    SaverScreen* s = owned.get();
+    wl_surface* surface = s->paced.surface();
+    if (!surface) return;
     s->shows_screen = shows_screen;
     s->width = o.width;
     s->height = o.height;
-    s->surface = wl_compositor_create_surface(g_->compositor);
-    auto* binding = new Binding{this, s};
-    wl_surface_set_user_data(s->surface, binding);
-    if (g_->viewporter) s->viewport = wp_viewporter_get_viewport(g_->viewporter, s->surface);
+    if (g_->viewporter) s->viewport = wp_viewporter_get_viewport(g_->viewporter, surface);
     if (g_->layer_shell) {
-        s->layer = zwlr_layer_shell_v1_get_layer_surface(g_->layer_shell, s->surface, o.output,
+        s->layer = zwlr_layer_shell_v1_get_layer_surface(g_->layer_shell, surface, o.output,
                                                          ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "tavelo");
         zwlr_layer_surface_v1_set_anchor(s->layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP |
                                                        ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
@@ -89,35 +84,21 @@ void SaverScreens::add(const OutputInfo& o, bool shows_screen) {
                                                        ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
         zwlr_layer_surface_v1_set_exclusive_zone(s->layer, -1);
         zwlr_layer_surface_v1_set_keyboard_interactivity(s->layer, 1);
-        zwlr_layer_surface_v1_add_listener(s->layer, &kLayer, binding);
+        zwlr_layer_surface_v1_add_listener(s->layer, &kLayer, s);
     } else {
-        s->xdg = xdg_wm_base_get_xdg_surface(g_->wm_base, s->surface);
-        xdg_surface_add_listener(s->xdg, &kXdgSurface, binding);
+        s->xdg = xdg_wm_base_get_xdg_surface(g_->wm_base, surface);
+        xdg_surface_add_listener(s->xdg, &kXdgSurface, s);
         s->toplevel = xdg_surface_get_toplevel(s->xdg);
-        xdg_toplevel_add_listener(s->toplevel, &kToplevel, binding);
+        xdg_toplevel_add_listener(s->toplevel, &kToplevel, s);
         xdg_toplevel_set_title(s->toplevel, "Screen Saver.Tavelo");
         xdg_toplevel_set_app_id(s->toplevel, "tavelo");
         xdg_toplevel_set_fullscreen(s->toplevel, o.output);
     }
-    wl_surface_commit(s->surface);
-    screens_.push_back(s);
-}
-
-void SaverScreens::remove(SaverScreen* s) {
-    // Nothing of it may hear from the compositor once it is gone.
-    if (s->frame) wl_callback_destroy(s->frame);
-    for (ShmBuffer& b : s->buffers) free_buffer(&b);
-    if (s->viewport) wp_viewport_destroy(s->viewport);
-    if (s->layer) zwlr_layer_surface_v1_destroy(s->layer);
-    if (s->toplevel) xdg_toplevel_destroy(s->toplevel);
-    if (s->xdg) xdg_surface_destroy(s->xdg);
-    delete static_cast<Binding*>(wl_surface_get_user_data(s->surface));
-    wl_surface_destroy(s->surface);
-    delete s;
+    wl_surface_commit(surface);
+    screens_.push_back(std::move(owned));
 }
 
 void SaverScreens::hide() {
-    for (SaverScreen* s : screens_) remove(s);
     screens_.clear();
     if (frame_buffer_) wl_buffer_destroy(frame_buffer_);
     frame_buffer_ = nullptr;
@@ -129,16 +110,16 @@ void SaverScreens::hide() {
 
 // Each screen's place on the module's screen: its output's, from the output that shows it.
 void SaverScreens::place() {
-    const auto info = [&](const SaverScreen* s) {
+    const auto info = [&](const SaverScreen& s) {
         return std::find_if(g_->outputs.begin(), g_->outputs.end(),
-                            [&](const OutputInfo& o) { return o.output == s->output; });
+                            [&](const OutputInfo& o) { return o.output == s.output; });
     };
     const auto first = std::find_if(screens_.begin(), screens_.end(),
-                                    [](const SaverScreen* s) { return s->shows_screen; });
+                                    [](const auto& s) { return s->shows_screen; });
     if (first == screens_.end()) return;
-    const auto primary = info(*first);
-    for (SaverScreen* s : screens_) {
-        const auto o = info(s);
+    const auto primary = info(**first);
+    for (const auto& s : screens_) {
+        const auto o = info(*s);
         if (o != g_->outputs.end() && primary != g_->outputs.end())
             s->origin = {o->x - primary->x, o->y - primary->y};
     }
@@ -150,21 +131,19 @@ void SaverScreens::follow_outputs() {
     if (!g_->outputs_changed) return;
     g_->outputs_changed = false;
     if (!shown_) return forget_gone_outputs(g_);
-    std::erase_if(screens_, [&](SaverScreen* s) {
-        const bool gone = std::any_of(g_->outputs.begin(), g_->outputs.end(), [&](const OutputInfo& o) {
+    std::erase_if(screens_, [&](const auto& s) {
+        return std::any_of(g_->outputs.begin(), g_->outputs.end(), [&](const OutputInfo& o) {
             return o.output == s->output && o.gone;
         });
-        if (gone) remove(s);
-        return gone;
     });
     forget_gone_outputs(g_);
     for (const OutputInfo& o : g_->outputs) {
         const bool covered = std::any_of(screens_.begin(), screens_.end(),
-                                         [&](const SaverScreen* s) { return s->output == o.output; });
+                                         [&](const auto& s) { return s->output == o.output; });
         if (o.done && !covered) add(o, false);
     }
     const bool showing = std::any_of(screens_.begin(), screens_.end(),
-                                     [](const SaverScreen* s) { return s->shows_screen; });
+                                     [](const auto& s) { return s->shows_screen; });
     if (!showing && !screens_.empty()) {
         screens_[0]->shows_screen = true;
         if (screens_[0]->configured) prepare(*screens_[0]);
@@ -191,20 +170,21 @@ constexpr int kBlackScale = 8;
 // it is shared, else copies of it; black for the others. The viewporter fits each to the size
 // that the compositor configured.
 void SaverScreens::prepare(SaverScreen& s) {
+    ShmBuffer* buffers = s.paced.buffers;
     int width = s.width;
     int height = s.height;
     if (s.shows_screen && frame_buffer_) {
-        for (ShmBuffer& b : s.buffers) free_buffer(&b);
+        for (int i = 0; i < 2; ++i) free_buffer(&buffers[i]);
         width = fb_width_;
         height = fb_height_;
     } else if (s.shows_screen) {
-        for (ShmBuffer& b : s.buffers) size_buffer(g_->shm, width, height, &b);
+        for (int i = 0; i < 2; ++i) size_buffer(g_->shm, width, height, &buffers[i]);
     } else {
         const int k = s.viewport ? kBlackScale : 1;
         width = (s.width + k - 1) / k;
         height = (s.height + k - 1) / k;
-        size_buffer(g_->shm, width, height, &s.buffers[0]);
-        free_buffer(&s.buffers[1]);
+        size_buffer(g_->shm, width, height, &buffers[0]);
+        free_buffer(&buffers[1]);
     }
     if (s.viewport) {
         const bool black = !s.shows_screen;
@@ -218,7 +198,7 @@ void SaverScreens::prepare(SaverScreen& s) {
         wp_viewport_set_source(s.viewport, origin, origin, source_w, source_h);
         wp_viewport_set_destination(s.viewport, fits ? -1 : s.width, fits ? -1 : s.height);
     }
-    s.unsent.resize(width, height);  // all of it is to be sent
+    s.paced.unsent.resize(width, height);  // all of it is to be sent
 }
 
 // The framebuffer's own file as one buffer (the compositor maps the file; nothing is copied).
@@ -243,55 +223,47 @@ void SaverScreens::changed(const uint32_t* pixels, int width, int height, int sh
     fb_height_ = height;
     if (new_frame && shown_) {
         share_frame(shared_fd, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-        for (SaverScreen* s : screens_)
+        for (const auto& s : screens_)
             if (s->shows_screen && s->configured) prepare(*s);
     }
-    for (SaverScreen* s : screens_) {
+    for (const auto& s : screens_) {
         if (!s->shows_screen || !s->configured) continue;
-        s->unsent.unite(dirty);
-        for (ShmBuffer& b : s->buffers)
+        s->paced.unsent.unite(dirty);
+        for (ShmBuffer& b : s->paced.buffers)
             if (b.buffer) b.stale.unite(dirty);
     }
 }
 
 void SaverScreens::present() {
     follow_outputs();
-    for (SaverScreen* s : screens_) {
-        if (!s->configured || s->waiting_for_frame || s->closed || s->unsent.empty()) continue;
+    for (const auto& s : screens_) {
+        if (!s->configured || !s->paced.ready() || s->closed || s->paced.unsent.empty()) continue;
         if (s->shows_screen && frame_buffer_ && frame_busy_ && frame_releases_) continue;
         send(*s);
     }
 }
 
 void SaverScreens::send(SaverScreen& s) {
+    ShmBuffer* buffers = s.paced.buffers;
     wl_buffer* buffer = nullptr;
     if (s.shows_screen && frame_buffer_) {
         buffer = frame_buffer_;
         frame_busy_ = true;
     } else if (s.shows_screen) {
-        ShmBuffer* b = !s.buffers[0].busy ? &s.buffers[0] : !s.buffers[1].busy ? &s.buffers[1] : nullptr;
+        ShmBuffer* b = !buffers[0].busy ? &buffers[0] : !buffers[1].busy ? &buffers[1] : nullptr;
         if (!b || !b->buffer || !pixels_) return;
         copy_stale(b, pixels_, fb_width_, fb_height_);
         b->busy = true;
         buffer = b->buffer;
     } else {
-        buffer = s.buffers[0].buffer;
+        buffer = buffers[0].buffer;
     }
-    if (!buffer) return;
-    wl_surface_attach(s.surface, buffer, 0, 0);
-    s.unsent.for_each_rect([&](const Rect& r) {
-        wl_surface_damage_buffer(s.surface, r.left, r.top, r.width(), r.height());
-    });
-    s.unsent.clear();
-    s.frame = wl_surface_frame(s.surface);
-    wl_callback_add_listener(s.frame, &kFrame, &s);
-    s.waiting_for_frame = true;
-    wl_surface_commit(s.surface);
+    s.paced.send(buffer);
 }
 
 const SaverScreen* SaverScreens::find(wl_surface* surface) const {
-    for (const SaverScreen* s : screens_)
-        if (s->surface == surface) return s;
+    for (const auto& s : screens_)
+        if (s->paced.surface() == surface) return s.get();
     return nullptr;
 }
 

@@ -19,12 +19,14 @@
 #include <wayland-client.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/dirty_area.h"
 #include "base/geometry.h"
 #include "display/wayland/wayland_buffers.h"
 #include "display/wayland/wayland_globals.h"
+#include "display/wayland/wayland_surface.h"
 
 struct wp_viewport;
 struct xdg_surface;
@@ -33,9 +35,19 @@ struct zwlr_layer_surface_v1;
 
 namespace tav::display::wayland {
 
+class SaverScreens;
+
+// One output's screen, the listener data of its shell's objects.
 struct SaverScreen {
-    wl_output* output = nullptr;
-    wl_surface* surface = nullptr;
+    SaverScreen(SaverScreens* screens, wl_compositor* compositor, wl_output* on)
+        : owner(screens), output(on), paced(compositor) {}
+    ~SaverScreen();
+    SaverScreen(const SaverScreen&) = delete;
+    SaverScreen& operator=(const SaverScreen&) = delete;
+
+    SaverScreens* owner;
+    wl_output* output;
+    PacedSurface paced;        // the surface, its buffers (copies of the screen, or [0] black)
     zwlr_layer_surface_v1* layer = nullptr;
     xdg_surface* xdg = nullptr;
     xdg_toplevel* toplevel = nullptr;
@@ -45,11 +57,7 @@ struct SaverScreen {
     int height = 0;
     bool shows_screen = false; // the first output's; the others are black
     bool configured = false;
-    bool waiting_for_frame = false;
-    wl_callback* frame = nullptr;  // the frame callback asked for, until it comes
-    bool closed = false;       // the compositor took it away (its output went)
-    ShmBuffer buffers[2];      // copies of the screen, or [0] black, when not shared
-    DirtyArea unsent;          // changed since the last commit
+    bool closed = false;       // the compositor took it away
 };
 
 class SaverScreens {
@@ -81,7 +89,6 @@ public:
 
 private:
     void add(const OutputInfo& o, bool shows_screen);
-    void remove(SaverScreen* s);
     void follow_outputs();
     void place();
     void share_frame(int fd, size_t bytes);
@@ -90,7 +97,7 @@ private:
 
     Globals* g_;
     bool shown_ = false;
-    std::vector<SaverScreen*> screens_;
+    std::vector<std::unique_ptr<SaverScreen>> screens_;
     const uint32_t* pixels_ = nullptr;
     int fb_width_ = 0;
     int fb_height_ = 0;
