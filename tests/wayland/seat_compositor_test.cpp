@@ -98,11 +98,24 @@ protected:
         std::filesystem::create_directories(box_.runtime_dir());
         return std::make_unique<Process>(
             std::vector<std::string>{tavelo_binary(), "--display=wayland",
-                                     "--windows-dir=" + box_.windows_dir().string(), "/s"},
+                                     "--windows-dir=" + box_.windows_dir().string(),
+                                     "--trace=" + trace_file().string(), "/s"},
             std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtime().string(), "WAYLAND_DISPLAY=" + socket,
                                      "TAVELO_RUNTIME_DIR=" + box_.runtime_dir().string(),
                                      "TAVELO_WINDOWS_DIR", "DISPLAY"},
             box_.dir().file("saver.log"));
+    }
+
+    std::filesystem::path trace_file() const { return box_.runtime_dir() / "trace.txt"; }
+    // A key reached the saver as a key (not only its end, which a lost focus gives too).
+    bool saw_a_key() const { return read_file(trace_file()).find("WM_KEYDOWN") != std::string::npos; }
+
+    // How many lines of the compositor's log begin with `word`.
+    int said(const std::string& word) const {
+        const std::string text = "\n" + log();
+        int n = 0;
+        for (size_t at = text.find("\n" + word); at != std::string::npos; at = text.find("\n" + word, at + 1)) ++n;
+        return n;
     }
 
     // Ends the saver with SIGTERM: it ends as asked, not by a fault.
@@ -202,6 +215,40 @@ TEST_F(WaylandOutputs, ANewOneIsCoveredAndTheScreenMovesWhenTheFirstGoes) {
     const int seen = buffers("640 480 on 1");
     EXPECT_TRUE(wait_for([&] { return buffers("640 480 on 1") >= seen + 2 || !saver->running(); }));
     terminate(*saver);
+}
+
+// The seat goes: its keyboard and pointer with it, which is a loss of the focus while no other
+// seat is there; a seat offered after the first one went is taken, and its key ends the saver.
+using WaylandSeatChanges = SeatCompositor;
+
+TEST_F(WaylandSeatChanges, ASeatThatGoesIsALossOfTheFocus) {
+    const std::string socket = start_compositor({"--seat=both"}, false);
+    ASSERT_FALSE(socket.empty()) << log();
+    auto saver = start_saver(socket);
+    ASSERT_TRUE(wait_for([&] { return buffers() > 0; })) << log() << saver_output();
+    command("unseat");
+    const std::optional<int> status = saver->wait(kBound);
+    if (!status) saver->kill_now();
+    EXPECT_EQ(status, 0) << saver_output();
+    no_sanitizer_report();
+}
+
+TEST_F(WaylandSeatChanges, ASeatThatComesAfterTheFirstWentIsTaken) {
+    const std::string socket = start_compositor({"--seat=keyboard"}, false);
+    ASSERT_FALSE(socket.empty()) << log();
+    auto saver = start_saver(socket);
+    ASSERT_TRUE(wait_for([&] { return buffers() > 0 && said("keyboard") == 1; }))
+        << log() << saver_output();
+    command("unseat");
+    command("seat");
+    EXPECT_TRUE(wait_for([&] { return said("keyboard") == 2 || !saver->running(); }))
+        << "the new seat's keyboard is not taken\n" << log() << saver_output();
+    command("key");
+    const std::optional<int> status = saver->wait(kBound);
+    if (!status) saver->kill_now();
+    EXPECT_EQ(status, 0) << saver_output();
+    EXPECT_TRUE(saw_a_key()) << "the saver did not end on the key";
+    no_sanitizer_report();
 }
 
 }  // namespace

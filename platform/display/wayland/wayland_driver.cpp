@@ -101,7 +101,6 @@ bool open(const Options& options, int* width, int* height, std::string* error) {
     s.screens = std::make_unique<SaverScreens>(&s.g);
     s.input = std::make_unique<SeatInput>(&s.g, s.screens.get(), &s.ready);
     s.windows = std::make_unique<DesktopWindows>(&s.g, &s.ready);
-    s.windows->set_seat(s.input->seat());
     s.input->set_windows(s.windows.get());
     wl_display_roundtrip(s.g.display);  // the seat's capabilities and keymap
     watch_signals();
@@ -189,6 +188,7 @@ void pump(int timeout_ms) {
         std::fputs("tavelo: the Wayland compositor went away\n", stderr);
         quit(1);
     }
+    s.input->follow_seats();
     s.input->settle_focus(now_us());
 }
 

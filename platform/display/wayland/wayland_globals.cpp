@@ -64,9 +64,9 @@ void global(void* data, wl_registry* registry, uint32_t name, const char* interf
         g->compositor = bind<wl_compositor>(registry, name, &wl_compositor_interface, version, 4);
     } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
         g->shm = bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
-    } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !g->seat_name) {
-        g->seat_name = name;
-        g->seat_version = version < 5 ? version : 5;
+    } else if (std::strcmp(interface, wl_seat_interface.name) == 0) {
+        g->seats.push_back({name, version < 5 ? version : 5});
+        g->seats_changed = true;
     } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
         OutputInfo o;
         o.output = bind<wl_output>(registry, name, &wl_output_interface, version, 2);
@@ -93,6 +93,8 @@ void global(void* data, wl_registry* registry, uint32_t name, const char* interf
 
 void global_remove(void* data, wl_registry*, uint32_t name) {
     auto* g = static_cast<Globals*>(data);
+    if (std::erase_if(g->seats, [&](const SeatGlobal& s) { return s.name == name; }) > 0)
+        g->seats_changed = true;
     for (OutputInfo& o : g->outputs) {
         if (o.name != name) continue;
         o.gone = true;
@@ -159,7 +161,7 @@ bool offers_everything() {
     Globals g;
     std::string error;
     if (!connect(&g, &error)) return false;
-    const bool everything = g.wm_base && g.seat_name;
+    const bool everything = g.wm_base && !g.seats.empty();
     disconnect(&g);
     return everything;
 }

@@ -30,15 +30,21 @@ struct OutputInfo {
     int height = 0;
 };
 
+// A seat that the compositor offers, by its global's name.
+struct SeatGlobal {
+    uint32_t name = 0;
+    uint32_t version = 0;
+};
+
 struct Globals {
     wl_display* display = nullptr;
     wl_registry* registry = nullptr;
     wl_compositor* compositor = nullptr;
     wl_shm* shm = nullptr;
-    // The seat is bound (and destroyed) by its user (wayland_input.h), whose listener must
-    // hear its first events: only its name is kept here.
-    uint32_t seat_name = 0;
-    uint32_t seat_version = 0;
+    // The seats are bound (and destroyed) by their user (wayland_input.h), whose listener must
+    // hear their first events: only their names are kept here, in the order they came.
+    std::vector<SeatGlobal> seats;
+    bool seats_changed = false;  // one came or went since the input looked
     xdg_wm_base* wm_base = nullptr;
     zwlr_layer_shell_v1* layer_shell = nullptr;
     wp_viewporter* viewporter = nullptr;

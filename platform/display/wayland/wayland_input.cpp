@@ -20,8 +20,7 @@ namespace {
 SeatInput* of(void* data) { return static_cast<SeatInput*>(data); }
 
 void seat_capabilities(void* data, wl_seat*, uint32_t caps) { of(data)->capabilities(caps); }
-void seat_name(void*, wl_seat*, const char*) {}
-const wl_seat_listener kSeat = {seat_capabilities, seat_name};
+const wl_seat_listener kSeat = {.capabilities = seat_capabilities, .name = ignore};
 
 void pointer_enter(void* data, wl_pointer*, uint32_t serial, wl_surface* surface, wl_fixed_t x,
                    wl_fixed_t y) {
@@ -76,22 +75,55 @@ Event make(EventKind kind) {
 }  // namespace
 
 SeatInput::SeatInput(Globals* g, const SaverScreens* screens, EventQueue* ready)
-    : screens_(screens), ready_(ready) {
+    : g_(g), screens_(screens), ready_(ready) {
     xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    if (!g->seat_name) return;
-    seat_ = static_cast<wl_seat*>(
-        wl_registry_bind(g->registry, g->seat_name, &wl_seat_interface, g->seat_version));
-    wl_seat_add_listener(seat_, &kSeat, this);
+    g_->seats_changed = false;
+    if (!g_->seats.empty()) bind_seat(g_->seats[0]);
 }
 
 SeatInput::~SeatInput() {
+    drop_seat();
+    if (state_) xkb_state_unref(state_);
+    if (keymap_) xkb_keymap_unref(keymap_);
+    if (xkb_) xkb_context_unref(xkb_);
+}
+
+void SeatInput::bind_seat(const SeatGlobal& seat) {
+    seat_ = static_cast<wl_seat*>(
+        wl_registry_bind(g_->registry, seat.name, &wl_seat_interface, seat.version));
+    if (!seat_) return;
+    seat_name_ = seat.name;
+    wl_seat_add_listener(seat_, &kSeat, this);
+}
+
+void SeatInput::drop_seat() {
     if (pointer_) wl_pointer_destroy(pointer_);
     if (keyboard_) wl_keyboard_destroy(keyboard_);
     // No event of the seat may reach this object once it is gone.
     if (seat_) wl_seat_destroy(seat_);
-    if (state_) xkb_state_unref(state_);
-    if (keymap_) xkb_keymap_unref(keymap_);
-    if (xkb_) xkb_context_unref(xkb_);
+    pointer_ = nullptr;
+    keyboard_ = nullptr;
+    seat_ = nullptr;
+    seat_name_ = 0;
+}
+
+void SeatInput::set_windows(DesktopWindows* windows) {
+    windows_ = windows;
+    if (windows_) windows_->set_seat(seat_);
+}
+
+void SeatInput::follow_seats() {
+    if (!g_->seats_changed) return;
+    g_->seats_changed = false;
+    const bool ours_left = std::none_of(g_->seats.begin(), g_->seats.end(),
+                                        [&](const SeatGlobal& s) { return s.name == seat_name_; });
+    if (seat_ && ours_left) {
+        drop_seat();
+        keyboard_left();
+        pointer_left();
+    }
+    if (!seat_ && !g_->seats.empty()) bind_seat(g_->seats[0]);
+    if (windows_) windows_->set_seat(seat_);
 }
 
 void SeatInput::capabilities(uint32_t caps) {

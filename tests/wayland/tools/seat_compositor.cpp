@@ -7,10 +7,12 @@
 //   listening NAME       its socket, in XDG_RUNTIME_DIR
 //   buffer W H on N      a commit with a wl_shm buffer of W by H pixels attached, on a layer
 //                        surface of output N (-1: none)
+//   keyboard             a client took the seat's keyboard
 //
 // and reads commands from standard input: "key" presses and releases one key (evdev KEY_A),
-// "leave" takes the keyboard away from the client, "move DX DY" moves the pointer by (DX, DY)
-// over the client's first surface, "plug" adds an output of 320x240 right of the others, and
+// "leave" takes the keyboard away from the client, "unseat" takes the seat away and "seat"
+// offers a new one, "error" raises a protocol error on the client's surface, "move DX DY"
+// moves the pointer by (DX, DY) over the client's first surface, "plug" adds an output of 320x240 right of the others, and
 // "unplug N" takes output N away (closing the layer surfaces on it, as compositors do).
 //
 //   tavelo-test-seat-compositor --seat=none|pointer|keyboard|both
@@ -49,6 +51,7 @@ struct Surface;
 struct Server {
     wl_display* display = nullptr;
     std::vector<wl_global*> outputs;  // null once unplugged
+    wl_global* seat = nullptr;
     std::vector<Surface*> surfaces;
     bool pointer = false;
     bool keyboard = false;
@@ -163,6 +166,24 @@ void unplug(size_t index) {
         if (s->layer && s->output == static_cast<int>(index)) zwlr_layer_surface_v1_send_closed(s->layer);
 }
 
+void bind_seat(wl_client* client, void*, uint32_t version, uint32_t id);
+
+// The seat goes (its global is removed, as when a seat is taken off the compositor), or a new one
+// comes.
+void unseat() {
+    if (g.seat) wl_global_destroy(g.seat);
+    g.seat = nullptr;
+}
+
+void seat() {
+    if (!g.seat) g.seat = wl_global_create(g.display, &wl_seat_interface, 5, nullptr, bind_seat);
+}
+
+// A protocol error on the client's shown surface, as a compositor raises for a bad request.
+void raise_error() {
+    if (g.shown) wl_resource_post_error(g.shown, WL_SURFACE_ERROR_INVALID_SIZE, "told to refuse it");
+}
+
 void send_motion(double dx, double dy) {
     g.x += dx;
     g.y += dy;
@@ -189,6 +210,9 @@ int on_command(int fd, uint32_t, void*) {
         double dx = 0, dy = 0;
         if (word == "key") send_key();
         else if (word == "leave") send_leave();
+        else if (word == "unseat") unseat();
+        else if (word == "seat") seat();
+        else if (word == "error") raise_error();
         else if (word == "plug") plug();
         else if (word == "unplug" && in >> dx) unplug(static_cast<size_t>(dx));
         else if (word == "move" && in >> dx >> dy) send_motion(dx, dy);
@@ -221,6 +245,7 @@ void get_keyboard(wl_client* client, wl_resource* seat, uint32_t id) {
     wl_resource* r = wl_resource_create(client, &wl_keyboard_interface, wl_resource_get_version(seat), id);
     wl_resource_set_implementation(r, &kKeyboard, nullptr, keyboard_gone);
     g.keyboards.push_back(r);
+    say("keyboard");
     uint32_t format = 0, size = 0;
     const int fd = keymap_fd(&format, &size);
     if (fd >= 0) {
@@ -398,7 +423,7 @@ int main(int argc, char** argv) {
     wl_display_init_shm(g.display);
     wl_global_create(g.display, &wl_compositor_interface, 4, nullptr, bind_compositor);
     plug();
-    if (seat != "none") wl_global_create(g.display, &wl_seat_interface, 5, nullptr, bind_seat);
+    if (seat != "none") ::seat();
     if (shell) wl_global_create(g.display, &zwlr_layer_shell_v1_interface, 1, nullptr, bind_layer_shell);
     wl_event_loop_add_fd(wl_display_get_event_loop(g.display), STDIN_FILENO, WL_EVENT_READABLE,
                          on_command, nullptr);
