@@ -217,6 +217,22 @@ TEST_F(WaylandOutputs, ANewOneIsCoveredAndTheScreenMovesWhenTheFirstGoes) {
     terminate(*saver);
 }
 
+// A protocol error that the compositor raises is told as such, with the object that it names,
+// and ends the run with status 1; it is not mistaken for a compositor that went away.
+TEST_F(SeatCompositor, AProtocolErrorIsToldWithTheObjectItNames) {
+    const std::string socket = start_compositor({"--seat=both"}, false);
+    ASSERT_FALSE(socket.empty()) << log();
+    auto saver = start_saver(socket);
+    ASSERT_TRUE(wait_for([&] { return buffers() > 0; })) << log() << saver_output();
+    command("error");
+    const std::optional<int> status = saver->wait(kBound);
+    if (!status) saver->kill_now();
+    EXPECT_EQ(status, 1) << saver_output();
+    EXPECT_NE(saver_output().find("refused a request of ours (error 2 on wl_surface@"),
+              std::string::npos) << saver_output();
+    no_sanitizer_report();
+}
+
 // The seat goes: its keyboard and pointer with it, which is a loss of the focus while no other
 // seat is there; a seat offered after the first one went is taken, and its key ends the saver.
 using WaylandSeatChanges = SeatCompositor;

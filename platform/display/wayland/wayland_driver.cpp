@@ -161,6 +161,11 @@ void close() {
 
 uint64_t now_ms() { return now_us() / 1000u; }
 
+void connection_broke(wl_display* d) {
+    std::fprintf(stderr, "tavelo: %s\n", connection_error(d).c_str());
+    quit(1);
+}
+
 // Reads what the compositor sent and the quit signals, waiting at most `timeout_ms` (-1: for
 // ever) for either.
 void pump(int timeout_ms) {
@@ -169,8 +174,7 @@ void pump(int timeout_ms) {
     while (wl_display_prepare_read(d) != 0) wl_display_dispatch_pending(d);
     if (wl_display_flush(d) < 0 && errno != EAGAIN) {
         wl_display_cancel_read(d);
-        std::fputs("tavelo: the Wayland compositor went away\n", stderr);
-        quit(1);
+        connection_broke(d);
         return;
     }
     pollfd fds[2] = {{wl_display_get_fd(d), POLLIN, 0}, {g_signal_pipe[0], POLLIN, 0}};
@@ -184,10 +188,8 @@ void pump(int timeout_ms) {
         unsigned char number = 0;
         if (read(g_signal_pipe[0], &number, 1) == 1) quit(128 + number);
     }
-    if (wl_display_dispatch_pending(d) < 0 || (fds[0].revents & (POLLHUP | POLLERR))) {
-        std::fputs("tavelo: the Wayland compositor went away\n", stderr);
-        quit(1);
-    }
+    if (wl_display_dispatch_pending(d) < 0 || (fds[0].revents & (POLLHUP | POLLERR)))
+        connection_broke(d);
     s.input->follow_seats();
     s.input->settle_focus(now_us());
 }

@@ -119,7 +119,7 @@ bool connect(Globals* g, std::string* error) {
     wl_registry_add_listener(g->registry, &kRegistry, g);
     // The globals, then the outputs' places and modes.
     if (wl_display_roundtrip(g->display) < 0 || wl_display_roundtrip(g->display) < 0) {
-        *error = "the Wayland compositor broke the connection at start";
+        *error = connection_error(g->display) + ", at start";
         disconnect(g);
         return false;
     }
@@ -147,6 +147,20 @@ void disconnect(Globals* g) {
     wl_registry_destroy(g->registry);
     wl_display_disconnect(g->display);
     *g = Globals{};
+}
+
+std::string connection_error(wl_display* display) {
+    const int code = wl_display_get_error(display);
+    if (code == EPROTO) {
+        const wl_interface* interface = nullptr;
+        uint32_t id = 0;
+        const uint32_t error = wl_display_get_protocol_error(display, &interface, &id);
+        return std::string("the Wayland compositor refused a request of ours (error ") +
+               std::to_string(error) + " on " + (interface ? interface->name : "an unknown object") +
+               "@" + std::to_string(id) + ")";
+    }
+    if (code == 0) return "the Wayland compositor went away";
+    return std::string("the Wayland compositor went away (") + std::strerror(code) + ")";
 }
 
 void forget_gone_outputs(Globals* g) {

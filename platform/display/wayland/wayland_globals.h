@@ -62,6 +62,9 @@ struct Globals {
 // output with a size, and one of the two shells).
 bool connect(Globals* g, std::string* error);
 void disconnect(Globals* g);
+// What broke the connection, in words for the user: the protocol error that the compositor
+// raised, with the interface and the object that it named, or the system's error.
+std::string connection_error(wl_display* display);
 // Lets go of the outputs that the compositor took away.
 void forget_gone_outputs(Globals* g);
 
