@@ -217,6 +217,17 @@ TEST_F(WaylandOutputs, ANewOneIsCoveredAndTheScreenMovesWhenTheFirstGoes) {
     terminate(*saver);
 }
 
+// A keymap file that shrinks and grows back while the saver reads it, sent again and again: the
+// saver copies it out of the file before it parses it, and no read of it faults.
+TEST_F(SeatCompositor, AKeymapThatShrinksWhileItIsReadDoesNoHarm) {
+    const std::string socket = start_compositor({"--seat=keyboard", "--keymap=shrinking"}, false);
+    ASSERT_FALSE(socket.empty()) << log();
+    auto saver = start_saver(socket);
+    EXPECT_TRUE(wait_for([&] { return said("keymap") >= 50 || !saver->running(); })) << log();
+    EXPECT_FALSE(saver->signaled()) << saver_output();
+    terminate(*saver);
+}
+
 // A protocol error that the compositor raises is told as such, with the object that it names,
 // and ends the run with status 1; it is not mistaken for a compositor that went away.
 TEST_F(SeatCompositor, AProtocolErrorIsToldWithTheObjectItNames) {

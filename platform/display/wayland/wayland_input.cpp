@@ -1,12 +1,13 @@
 #include "display/wayland/wayland_input.h"
 
 #include <linux/input-event-codes.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <new>
+#include <string>
 #include <xkbcommon/xkbcommon.h>
 
 #include "display/display_keys.h"
@@ -196,23 +197,47 @@ void SeatInput::button(uint32_t code, bool pressed, uint32_t serial) {
     ready_->push(e);
 }
 
+namespace {
+
+// The largest keymap taken: a real one is some tens of kilobytes; a size beyond this is a
+// compositor's mistake, not a keymap.
+constexpr uint32_t kMaxKeymapBytes = 4u << 20;
+
+// The keymap's text, copied out of its file into memory of our own: the file is the
+// compositor's, and one that shrinks while it is read must not fault in our parse, as a
+// mapping of it would. Empty when it cannot be read whole.
+std::string read_keymap(int fd, uint32_t size) {
+    if (size == 0 || size > kMaxKeymapBytes) return {};
+    std::string text;
+    try {
+        text.resize(size);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = pread(fd, text.data() + got, size - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return {};  // an error, or the file is shorter than the compositor said
+        got += static_cast<size_t>(n);
+    }
+    text.resize(strnlen(text.data(), text.size()));  // the text ends at its terminating zero
+    return text;
+}
+
+}  // namespace
+
 void SeatInput::keymap(uint32_t format, int fd, uint32_t size) {
     if (state_) xkb_state_unref(state_);
     if (keymap_) xkb_keymap_unref(keymap_);
     state_ = nullptr;
     keymap_ = nullptr;
-    // A size beyond the file's end would fault on reading the mapping past it.
-    struct stat file {};
-    const bool whole = fstat(fd, &file) == 0 && file.st_size >= static_cast<off_t>(size);
-    if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 0 && whole && xkb_) {
-        void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-        if (text != MAP_FAILED) {
-            keymap_ = xkb_keymap_new_from_buffer(xkb_, static_cast<const char*>(text),
-                                                 strnlen(static_cast<const char*>(text), size),
+    if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && xkb_) {
+        const std::string text = read_keymap(fd, size);
+        if (!text.empty())
+            keymap_ = xkb_keymap_new_from_buffer(xkb_, text.data(), text.size(),
                                                  XKB_KEYMAP_FORMAT_TEXT_V1,
                                                  XKB_KEYMAP_COMPILE_NO_FLAGS);
-            munmap(text, size);
-        }
     }
     close(fd);
     // A keymap that cannot be read (an empty one, one that says more than its file holds, one

@@ -16,11 +16,13 @@
 // "unplug N" takes output N away (closing the layer surfaces on it, as compositors do).
 //
 //   tavelo-test-seat-compositor --seat=none|pointer|keyboard|both
-//       [--keymap=plain|no-keymap|empty|garbage|past-its-end|unmappable] [--no-shell]
+//       [--keymap=plain|no-keymap|empty|garbage|past-its-end|unmappable|shrinking] [--no-shell]
 //
 // Keymaps: plain is a small keymap in which KEY_A types "a"; no-keymap says the format
 // no_keymap; empty is a file of size 0; garbage is text that is no keymap; past-its-end says a
-// size beyond the file's end; unmappable is a pipe, which cannot be mapped.
+// size beyond the file's end; unmappable is a pipe, which cannot be mapped; shrinking is a file
+// that keeps shrinking to nothing and growing back to its size, sent again with each of the
+// client's first 50 commits ("keymap" says each).
 #include <fcntl.h>
 #include <linux/input-event-codes.h>
 #include <sys/mman.h>
@@ -33,6 +35,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "wlr-layer-shell-unstable-v1-server-protocol.h"
@@ -56,6 +59,8 @@ struct Server {
     bool pointer = false;
     bool keyboard = false;
     std::string keymap = "plain";
+    int keymap_fd = -1;  // a shrinking keymap's, sent again and again
+    int keymaps_sent = 0;
     std::vector<wl_resource*> pointers;
     std::vector<wl_resource*> keyboards;
     wl_resource* shown = nullptr;  // the first surface with a buffer: where input goes
@@ -98,6 +103,29 @@ void enter_pointer(wl_resource* pointer) {
     if (wl_resource_get_version(pointer) >= WL_POINTER_FRAME_SINCE_VERSION) wl_pointer_send_frame(pointer);
 }
 
+const char kPlainKeymap[] =
+    "xkb_keymap { xkb_keycodes { minimum = 8; maximum = 255; <AC01> = 38; };"
+    " xkb_types { }; xkb_compat { };"
+    " xkb_symbols { key <AC01> { [ a, A ] }; }; };";
+
+// A keymap file that keeps shrinking to nothing and growing back while the client reads it.
+int shrinking_keymap(uint32_t* size) {
+    const int fd = memfd_create("keymap", MFD_CLOEXEC);
+    if (fd < 0) return -1;
+    *size = 1 << 20;  // pages that vanish under a mapping of them, while they are read
+    std::thread([fd, bytes = *size] {
+        const std::string text = std::string(kPlainKeymap) + std::string(bytes - sizeof kPlainKeymap + 1, ' ');
+        for (;;) {
+            if (ftruncate(fd, 0) != 0) return;
+            usleep(2000);
+            if (pwrite(fd, text.data(), text.size(), 0) < 0) return;
+            usleep(2000);
+        }
+    }).detach();
+    // The client is told the size before the file has it: it grows under the client's eyes.
+    return dup(fd);
+}
+
 // The keymap's descriptor and size, as the command line asks.
 int keymap_fd(uint32_t* format, uint32_t* size) {
     *format = WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1;
@@ -114,10 +142,9 @@ int keymap_fd(uint32_t* format, uint32_t* size) {
         return ends[0];
     }
     std::string text;
+    if (g.keymap == "shrinking") return shrinking_keymap(size);
     if (g.keymap == "plain") {
-        text = "xkb_keymap { xkb_keycodes { minimum = 8; maximum = 255; <AC01> = 38; };"
-               " xkb_types { }; xkb_compat { };"
-               " xkb_symbols { key <AC01> { [ a, A ] }; }; };";
+        text = kPlainKeymap;
         text.push_back('\0');
     } else if (g.keymap == "garbage") {
         text = std::string("}{ not a keymap \x01\x02\xff", 20);
@@ -248,10 +275,10 @@ void get_keyboard(wl_client* client, wl_resource* seat, uint32_t id) {
     say("keyboard");
     uint32_t format = 0, size = 0;
     const int fd = keymap_fd(&format, &size);
-    if (fd >= 0) {
-        wl_keyboard_send_keymap(r, format, fd, size);
-        close(fd);
-    }
+    if (fd >= 0) wl_keyboard_send_keymap(r, format, fd, size);
+    // A shrinking keymap is sent again with each of the client's commits (resend_keymap).
+    if (g.keymap == "shrinking") g.keymap_fd = fd;
+    else if (fd >= 0) close(fd);
     enter_keyboard(r);
 }
 
@@ -303,8 +330,19 @@ void frame(wl_client* client, wl_resource* r, uint32_t id) {
     of(r)->frames.push_back(wl_resource_create(client, &wl_callback_interface, 1, id));
 }
 
+// The shrinking keymap again, at the pace of the client's frames, so that some of its reads meet
+// the file short.
+void resend_keymap() {
+    if (g.keymap_fd < 0 || g.keymaps_sent >= 50) return;
+    ++g.keymaps_sent;
+    for (wl_resource* k : g.keyboards)
+        wl_keyboard_send_keymap(k, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, g.keymap_fd, 1u << 20);
+    say("keymap");
+}
+
 void commit(wl_client*, wl_resource* r) {
     Surface* s = of(r);
+    resend_keymap();
     if (s->layer && !s->configured) {
         s->configured = true;
         const OutputSize size = output_size(s->output < 0 ? 0 : s->output);
