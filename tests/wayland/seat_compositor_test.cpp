@@ -35,6 +35,8 @@ struct SeatCase {
     const char* keymap;  // --keymap
     const char* input;   // a command to the compositor once the saver shows, or ""
     int status;          // the saver's end: 0 on the input, 143 on SIGTERM, 2 for an error
+    const char* extra = "";                   // a further option of the compositor
+    const char* says = "offers no screen";  // the error's words, for status 2
 };
 
 void PrintTo(const SeatCase& c, std::ostream* out) { *out << c.name; }
@@ -57,8 +59,10 @@ protected:
 
     // Starts the compositor; its socket's name.
     std::string start_compositor(const SeatCase& c) {
-        return start_compositor({std::string("--seat=") + c.seat, std::string("--keymap=") + c.keymap},
-                                c.status == 2);
+        std::vector<std::string> options = {std::string("--seat=") + c.seat,
+                                            std::string("--keymap=") + c.keymap};
+        if (*c.extra) options.push_back(c.extra);
+        return start_compositor(options, false);
     }
 
     std::string start_compositor(std::vector<std::string> options, bool shell_less) {
@@ -162,7 +166,7 @@ TEST_P(WaylandSeats, ShowsAndEndsCleanlyOrSaysWhy) {
     Process& saver = *started;
     if (c.status == 2) {
         EXPECT_EQ(saver.wait(kBound), 2) << saver_output();
-        EXPECT_NE(box_.dir().read("saver.log").find("offers no screen"), std::string::npos) << saver_output();
+        EXPECT_NE(box_.dir().read("saver.log").find(c.says), std::string::npos) << saver_output();
         return;
     }
     ASSERT_TRUE(wait_for([&] { return buffers() > 0; })) << "nothing shown\n" << log() << saver_output();
@@ -192,7 +196,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SeatCase{"GarbageKeymap", "keyboard", "garbage", "key", 143},
                       SeatCase{"KeymapPastItsFile", "both", "past-its-end", "key", 143},
                       SeatCase{"UnmappableKeymap", "keyboard", "unmappable", "key", 143},
-                      SeatCase{"NoShell", "both", "plain", "", 2}),
+                      // An output of version 1 has no done event: it is complete as it is bound.
+                      SeatCase{"OutputOfVersion1", "both", "plain", "key", 0, "--output-version=1"},
+                      SeatCase{"NoShell", "both", "plain", "", 2, "--no-shell"}),
     [](const ::testing::TestParamInfo<SeatCase>& p) { return p.param.name; });
 
 // An output plugged in while the saver runs gets a black screen of its size (this compositor

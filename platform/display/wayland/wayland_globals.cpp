@@ -25,13 +25,20 @@ void output_geometry(void* data, wl_output* output, int32_t x, int32_t y, int32_
     }
 }
 
+// An output of version 1 sends no done event: what it tells as it is bound (its place, then
+// its modes) is all of it, complete with its current mode.
 void output_mode(void* data, wl_output* output, uint32_t flags, int32_t width, int32_t height,
                  int32_t) {
     if (!(flags & WL_OUTPUT_MODE_CURRENT)) return;
-    for (OutputInfo& o : static_cast<Globals*>(data)->outputs) {
+    auto* g = static_cast<Globals*>(data);
+    for (OutputInfo& o : g->outputs) {
         if (o.output != output) continue;
         o.width = width;
         o.height = height;
+        if (wl_output_get_version(output) < WL_OUTPUT_DONE_SINCE_VERSION) {
+            o.done = true;
+            g->outputs_changed = true;
+        }
     }
 }
 

@@ -12,12 +12,16 @@
 // and reads commands from standard input: "key" presses and releases one key (evdev KEY_A),
 // "leave" takes the keyboard away from the client, "unseat" takes the seat away and "seat"
 // offers a new one, "error" raises a protocol error on the client's surface, "move DX DY"
-// moves the pointer by (DX, DY) over the client's first surface, "plug" adds an output of 320x240 right of the others, and
-// "unplug N" takes output N away (closing the layer surfaces on it, as compositors do).
+// moves the pointer by (DX, DY) over the client's first surface, "plug [W H]" adds an output
+// (320x240 unless told) right of the others, and "unplug N" takes output N away (closing the
+// layer surfaces on it, as compositors do).
 //
 //   tavelo-test-seat-compositor --seat=none|pointer|keyboard|both
 //       [--keymap=plain|no-keymap|empty|garbage|past-its-end|unmappable|shrinking] [--no-shell]
+//       [--output=WxH] [--output-version=N]
 //
+// The first output is 640x480 unless --output says otherwise; --output-version offers the
+// outputs at that version (1: without the done event).
 // Keymaps: plain is a small keymap in which KEY_A types "a"; no-keymap says the format
 // no_keymap; empty is a file of size 0; garbage is text that is no keymap; past-its-end says a
 // size beyond the file's end; unmappable is a pipe, which cannot be mapped; shrinking is a file
@@ -54,6 +58,8 @@ struct Surface;
 struct Server {
     wl_display* display = nullptr;
     std::vector<wl_global*> outputs;  // null once unplugged
+    std::vector<OutputSize> sizes;    // each output's, in the order they were plugged
+    int output_version = 2;
     wl_global* seat = nullptr;
     std::vector<Surface*> surfaces;
     bool pointer = false;
@@ -179,9 +185,10 @@ void send_leave() {
 
 void bind_output(wl_client* client, void* data, uint32_t version, uint32_t id);
 
-void plug() {
+void plug(OutputSize size) {
     const auto index = static_cast<intptr_t>(g.outputs.size());
-    g.outputs.push_back(wl_global_create(g.display, &wl_output_interface, 2,
+    g.sizes.push_back(size);
+    g.outputs.push_back(wl_global_create(g.display, &wl_output_interface, g.output_version,
                                          reinterpret_cast<void*>(index), bind_output));
 }
 
@@ -221,6 +228,13 @@ void send_motion(double dx, double dy) {
     }
 }
 
+// "plug W H", or 320x240 for "plug" alone.
+OutputSize plugged_size(std::istringstream& in) {
+    int width = 0, height = 0;
+    if (in >> width >> height) return {width, height};
+    return {320, 240};
+}
+
 int on_command(int fd, uint32_t, void*) {
     static std::string pending;
     char chunk[256];
@@ -240,7 +254,7 @@ int on_command(int fd, uint32_t, void*) {
         else if (word == "unseat") unseat();
         else if (word == "seat") seat();
         else if (word == "error") raise_error();
-        else if (word == "plug") plug();
+        else if (word == "plug") plug(plugged_size(in));
         else if (word == "unplug" && in >> dx) unplug(static_cast<size_t>(dx));
         else if (word == "move" && in >> dx >> dy) send_motion(dx, dy);
     }
@@ -302,9 +316,13 @@ void bind_seat(wl_client* client, void*, uint32_t version, uint32_t id) {
 
 const struct wl_output_interface kOutput = {destroy_resource};
 
-// The first output is 640x480, each one plugged later 320x240, side by side.
-OutputSize output_size(int index) { return index == 0 ? OutputSize{kWidth, kHeight} : OutputSize{320, 240}; }
-int output_x(int index) { return index == 0 ? 0 : kWidth + 320 * (index - 1); }
+// The outputs stand side by side, in the order they were plugged.
+OutputSize output_size(int index) { return g.sizes[static_cast<size_t>(index)]; }
+int output_x(int index) {
+    int x = 0;
+    for (int i = 0; i < index; ++i) x += output_size(i).width;
+    return x;
+}
 
 void bind_output(wl_client* client, void* data, uint32_t version, uint32_t id) {
     wl_resource* r = wl_resource_create(client, &wl_output_interface, static_cast<int>(version), id);
@@ -440,11 +458,14 @@ void bind_layer_shell(wl_client* client, void*, uint32_t version, uint32_t id) {
 int main(int argc, char** argv) {
     std::string seat = "both";
     bool shell = true;
+    OutputSize first{kWidth, kHeight};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg.rfind("--seat=", 0) == 0) seat = arg.substr(7);
         else if (arg.rfind("--keymap=", 0) == 0) g.keymap = arg.substr(9);
         else if (arg == "--no-shell") shell = false;
+        else if (arg.rfind("--output-version=", 0) == 0) g.output_version = std::stoi(arg.substr(17));
+        else if (std::sscanf(arg.c_str(), "--output=%dx%d", &first.width, &first.height) == 2) continue;
         else {
             std::fprintf(stderr, "seat compositor: unknown option %s\n", arg.c_str());
             return 2;
@@ -460,7 +481,7 @@ int main(int argc, char** argv) {
     }
     wl_display_init_shm(g.display);
     wl_global_create(g.display, &wl_compositor_interface, 4, nullptr, bind_compositor);
-    plug();
+    plug(first);
     if (seat != "none") ::seat();
     if (shell) wl_global_create(g.display, &zwlr_layer_shell_v1_interface, 1, nullptr, bind_layer_shell);
     wl_event_loop_add_fd(wl_display_get_event_loop(g.display), STDIN_FILENO, WL_EVENT_READABLE,
