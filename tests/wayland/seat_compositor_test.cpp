@@ -250,6 +250,37 @@ TEST_F(SeatCompositor, AProtocolErrorIsToldWithTheObjectItNames) {
     no_sanitizer_report();
 }
 
+// An output plugged in whose buffer no compositor could take (more than 2 GiB, or no pixels
+// at all) is refused with a message, and the saver draws on.
+struct RefusedOutput {
+    const char* name;
+    const char* size;  // "W H"
+    const char* says;
+};
+
+void PrintTo(const RefusedOutput& c, std::ostream* out) { *out << c.name; }
+
+class WaylandRefusedOutputs : public SeatCompositor, public ::testing::WithParamInterface<RefusedOutput> {};
+
+TEST_P(WaylandRefusedOutputs, AreToldAndTheSaverDrawsOn) {
+    const std::string socket = start_compositor({"--seat=both"}, false);
+    ASSERT_FALSE(socket.empty()) << log();
+    auto saver = start_saver(socket);
+    ASSERT_TRUE(wait_for([&] { return buffers("640 480 on 0") > 0; })) << log() << saver_output();
+    command(std::string("plug ") + GetParam().size);
+    EXPECT_TRUE(wait_for([&] { return saver_output().find(GetParam().says) != std::string::npos; }))
+        << saver_output();
+    const int seen = buffers("640 480 on 0");
+    EXPECT_TRUE(wait_for([&] { return buffers("640 480 on 0") >= seen + 2 || !saver->running(); }));
+    terminate(*saver);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, WaylandRefusedOutputs,
+    ::testing::Values(RefusedOutput{"Huge", "30000 30000", "more than a Wayland buffer holds"},
+                      RefusedOutput{"Empty", "0 0", "has no pixels"}),
+    [](const ::testing::TestParamInfo<RefusedOutput>& p) { return p.param.name; });
+
 // The seat goes: its keyboard and pointer with it, which is a loss of the focus while no other
 // seat is there; a seat offered after the first one went is taken, and its key ends the saver.
 using WaylandSeatChanges = SeatCompositor;

@@ -1,6 +1,8 @@
 #include "display/wayland/wayland_screens.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "display/wayland/wayland_listeners.h"
 #include "viewporter-client-protocol.h"
@@ -173,19 +175,21 @@ void SaverScreens::prepare(SaverScreen& s) {
     ShmBuffer* buffers = s.paced.buffers;
     int width = s.width;
     int height = s.height;
+    bool made = true;
     if (s.shows_screen && frame_buffer_) {
         for (int i = 0; i < 2; ++i) free_buffer(&buffers[i]);
         width = fb_width_;
         height = fb_height_;
     } else if (s.shows_screen) {
-        for (int i = 0; i < 2; ++i) size_buffer(g_->shm, width, height, &buffers[i]);
+        for (int i = 0; i < 2; ++i) made = size_buffer(g_->shm, width, height, &buffers[i]) && made;
     } else {
         const int k = s.viewport ? kBlackScale : 1;
         width = (s.width + k - 1) / k;
         height = (s.height + k - 1) / k;
-        size_buffer(g_->shm, width, height, &buffers[0]);
+        made = size_buffer(g_->shm, width, height, &buffers[0]);
         free_buffer(&buffers[1]);
     }
+    if (!made) return refuse(s, width, height);
     if (s.viewport) {
         const bool black = !s.shows_screen;
         const bool fits = black ? false : width == s.width && height == s.height;
@@ -201,18 +205,31 @@ void SaverScreens::prepare(SaverScreen& s) {
     s.paced.unsent.resize(width, height);  // all of it is to be sent
 }
 
+// A screen whose buffer cannot be had is left without one, and the output uncovered; the user
+// is told why, once for each screen.
+void SaverScreens::refuse(SaverScreen& s, int width, int height) {
+    s.paced.unsent.clear();
+    if (s.refused) return;
+    s.refused = true;
+    const std::string why = buffer_size_refused(width, height);
+    std::fprintf(stderr, "tavelo: an output of %dx%d pixels stays uncovered: %s\n", s.width,
+                 s.height, why.empty() ? "there is no memory for its buffer" : why.c_str());
+}
+
 // The framebuffer's own file as one buffer (the compositor maps the file; nothing is copied).
 void SaverScreens::share_frame(int fd, size_t bytes) {
     if (frame_buffer_) wl_buffer_destroy(frame_buffer_);
     frame_buffer_ = nullptr;
     frame_busy_ = false;
     frame_pixels_ = pixels_;
-    if (fd < 0 || bytes > INT32_MAX) return;
+    if (fd < 0 || bytes > kMaxBufferBytes) return;
+    // Where the compositor's library has no memory for it, the copies serve instead.
     wl_shm_pool* pool = wl_shm_create_pool(g_->shm, fd, static_cast<int32_t>(bytes));
+    if (!pool) return;
     frame_buffer_ = wl_shm_pool_create_buffer(pool, 0, fb_width_, fb_height_, fb_width_ * 4,
                                               WL_SHM_FORMAT_XRGB8888);
     wl_shm_pool_destroy(pool);
-    wl_buffer_add_listener(frame_buffer_, &kFrameBuffer, this);
+    if (frame_buffer_) wl_buffer_add_listener(frame_buffer_, &kFrameBuffer, this);
 }
 
 void SaverScreens::changed(const uint32_t* pixels, int width, int height, int shared_fd,

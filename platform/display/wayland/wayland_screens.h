@@ -58,6 +58,7 @@ struct SaverScreen {
     bool shows_screen = false; // the first output's; the others are black
     bool configured = false;
     bool closed = false;       // the compositor took it away
+    bool refused = false;      // its buffer could not be had, and the user was told
 };
 
 class SaverScreens {
@@ -93,6 +94,7 @@ private:
     void place();
     void share_frame(int fd, size_t bytes);
     void prepare(SaverScreen& s);
+    void refuse(SaverScreen& s, int width, int height);
     void send(SaverScreen& s);
 
     Globals* g_;
