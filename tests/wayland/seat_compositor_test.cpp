@@ -198,7 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SeatCase{"UnmappableKeymap", "keyboard", "unmappable", "key", 143},
                       // An output of version 1 has no done event: it is complete as it is bound.
                       SeatCase{"OutputOfVersion1", "both", "plain", "key", 0, "--output-version=1"},
-                      SeatCase{"NoShell", "both", "plain", "", 2, "--no-shell"}),
+                      SeatCase{"NoShell", "both", "plain", "", 2, "--no-shell"},
+                      SeatCase{"NoXrgb8888", "both", "plain", "", 2, "--no-xrgb", "no XRGB8888"}),
     [](const ::testing::TestParamInfo<SeatCase>& p) { return p.param.name; });
 
 // An output plugged in while the saver runs gets a black screen of its size (this compositor

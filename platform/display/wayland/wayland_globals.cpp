@@ -55,6 +55,11 @@ const wl_output_listener kOutput = {.geometry = output_geometry,
                                     .name = ignore,
                                     .description = ignore};
 
+void shm_format(void* data, wl_shm*, uint32_t format) {
+    if (format == WL_SHM_FORMAT_XRGB8888) static_cast<Globals*>(data)->xrgb8888 = true;
+}
+const wl_shm_listener kShm = {.format = shm_format};
+
 void ping(void*, xdg_wm_base* base, uint32_t serial) { xdg_wm_base_pong(base, serial); }
 const xdg_wm_base_listener kWmBase = {.ping = ping};
 
@@ -71,6 +76,7 @@ void global(void* data, wl_registry* registry, uint32_t name, const char* interf
         g->compositor = bind<wl_compositor>(registry, name, &wl_compositor_interface, version, 4);
     } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
         g->shm = bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
+        wl_shm_add_listener(g->shm, &kShm, g);
     } else if (std::strcmp(interface, wl_seat_interface.name) == 0) {
         g->seats.push_back({name, version < 5 ? version : 5});
         g->seats_changed = true;
@@ -134,6 +140,13 @@ bool connect(Globals* g, std::string* error) {
     if (!g->compositor || !g->shm || !sized || (!g->layer_shell && !g->wm_base)) {
         *error = "the Wayland compositor offers no screen for the saver (it needs wl_compositor, "
                  "wl_shm, an output and a shell)";
+        disconnect(g);
+        return false;
+    }
+    // Every buffer of ours is 0x00RRGGBB; a compositor must offer it, but not every one does.
+    if (!g->xrgb8888) {
+        *error = "the Wayland compositor's shared memory takes no XRGB8888 pixels, the only "
+                 "kind that the saver draws";
         disconnect(g);
         return false;
     }

@@ -41,6 +41,7 @@ struct Globals {
     wl_registry* registry = nullptr;
     wl_compositor* compositor = nullptr;
     wl_shm* shm = nullptr;
+    bool xrgb8888 = false;  // its buffers may be of XRGB8888, as ours are
     // The seats are bound (and destroyed) by their user (wayland_input.h), whose listener must
     // hear their first events: only their names are kept here, in the order they came.
     std::vector<SeatGlobal> seats;

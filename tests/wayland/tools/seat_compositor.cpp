@@ -18,10 +18,11 @@
 //
 //   tavelo-test-seat-compositor --seat=none|pointer|keyboard|both
 //       [--keymap=plain|no-keymap|empty|garbage|past-its-end|unmappable|shrinking] [--no-shell]
-//       [--output=WxH] [--output-version=N]
+//       [--output=WxH] [--output-version=N] [--no-xrgb]
 //
 // The first output is 640x480 unless --output says otherwise; --output-version offers the
-// outputs at that version (1: without the done event).
+// outputs at that version (1: without the done event); --no-xrgb offers shared memory of
+// ARGB8888 pixels alone, which refuses every pool.
 // Keymaps: plain is a small keymap in which KEY_A types "a"; no-keymap says the format
 // no_keymap; empty is a file of size 0; garbage is text that is no keymap; past-its-end says a
 // size beyond the file's end; unmappable is a pipe, which cannot be mapped; shrinking is a file
@@ -423,6 +424,20 @@ void bind_compositor(wl_client* client, void*, uint32_t version, uint32_t id) {
     wl_resource_set_implementation(r, &kCompositor, nullptr, nullptr);
 }
 
+// ---- shared memory without XRGB8888 ----
+
+// A wl_shm that offers ARGB8888 alone and refuses every pool: a client must not ask for one.
+void refuse_pool(wl_client*, wl_resource* shm, uint32_t, int32_t, int32_t) {
+    wl_resource_post_error(shm, WL_SHM_ERROR_INVALID_FORMAT, "this compositor takes no pools");
+}
+const struct wl_shm_interface kArgbOnlyShm = {refuse_pool};
+
+void bind_argb_only_shm(wl_client* client, void*, uint32_t version, uint32_t id) {
+    wl_resource* r = wl_resource_create(client, &wl_shm_interface, static_cast<int>(version), id);
+    wl_resource_set_implementation(r, &kArgbOnlyShm, nullptr, nullptr);
+    wl_shm_send_format(r, WL_SHM_FORMAT_ARGB8888);
+}
+
 // ---- the layer shell ----
 
 void set_size(wl_client*, wl_resource*, uint32_t, uint32_t) {}
@@ -459,11 +474,13 @@ int main(int argc, char** argv) {
     std::string seat = "both";
     bool shell = true;
     OutputSize first{kWidth, kHeight};
+    bool xrgb = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg.rfind("--seat=", 0) == 0) seat = arg.substr(7);
         else if (arg.rfind("--keymap=", 0) == 0) g.keymap = arg.substr(9);
         else if (arg == "--no-shell") shell = false;
+        else if (arg == "--no-xrgb") xrgb = false;
         else if (arg.rfind("--output-version=", 0) == 0) g.output_version = std::stoi(arg.substr(17));
         else if (std::sscanf(arg.c_str(), "--output=%dx%d", &first.width, &first.height) == 2) continue;
         else {
@@ -479,7 +496,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "seat compositor: no socket in XDG_RUNTIME_DIR\n");
         return 2;
     }
-    wl_display_init_shm(g.display);
+    if (xrgb) wl_display_init_shm(g.display);
+    else wl_global_create(g.display, &wl_shm_interface, 1, nullptr, bind_argb_only_shm);
     wl_global_create(g.display, &wl_compositor_interface, 4, nullptr, bind_compositor);
     plug(first);
     if (seat != "none") ::seat();
