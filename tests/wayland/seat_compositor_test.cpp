@@ -251,6 +251,22 @@ TEST_F(SeatCompositor, AProtocolErrorIsToldWithTheObjectItNames) {
     no_sanitizer_report();
 }
 
+// A screen that the compositor closes while its output stays is made again, and shows the
+// saver there again.
+TEST_F(WaylandOutputs, AClosedScreenIsMadeAgainWhileItsOutputStays) {
+    const std::string socket = start_compositor({"--seat=both"}, false);
+    ASSERT_FALSE(socket.empty()) << log();
+    auto saver = start_saver(socket);
+    ASSERT_TRUE(wait_for([&] { return buffers("640 480 on 0") > 0; })) << log() << saver_output();
+    command("close 0");
+    EXPECT_TRUE(wait_for([&] { return said("layer on 0") == 2 || !saver->running(); }))
+        << "no new screen on the output\n" << log() << saver_output();
+    const int seen = buffers("640 480 on 0");
+    EXPECT_TRUE(wait_for([&] { return buffers("640 480 on 0") >= seen + 2 || !saver->running(); }))
+        << "the new screen shows nothing\n" << log() << saver_output();
+    terminate(*saver);
+}
+
 // An output plugged in whose buffer no compositor could take (more than 2 GiB, or no pixels
 // at all) is refused with a message, and the saver draws on.
 struct RefusedOutput {

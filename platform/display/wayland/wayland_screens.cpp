@@ -69,10 +69,14 @@ void SaverScreens::show() {
 }
 
 void SaverScreens::add(const OutputInfo& o, bool shows_screen) {
+    if (auto s = make_screen(o, shows_screen)) screens_.push_back(std::move(s));
+}
+
+std::unique_ptr<SaverScreen> SaverScreens::make_screen(const OutputInfo& o, bool shows_screen) {
     auto owned = std::make_unique<SaverScreen>(this, g_->compositor, o.output);
     SaverScreen* s = owned.get();
     wl_surface* surface = s->paced.surface();
-    if (!surface) return;
+    if (!surface) return nullptr;
     s->shows_screen = shows_screen;
     s->width = o.width;
     s->height = o.height;
@@ -97,7 +101,7 @@ void SaverScreens::add(const OutputInfo& o, bool shows_screen) {
         xdg_toplevel_set_fullscreen(s->toplevel, o.output);
     }
     wl_surface_commit(surface);
-    screens_.push_back(std::move(owned));
+    return owned;
 }
 
 void SaverScreens::hide() {
@@ -251,8 +255,36 @@ void SaverScreens::changed(const uint32_t* pixels, int width, int height, int sh
     }
 }
 
+// How often the screens are made again after the compositor closed them, all told: a compositor
+// that closes every new one at once must not keep the saver making them.
+constexpr int kMaxRemakes = 20;
+
+// A screen that the compositor closed while its output stays is made again, as the output must
+// not be left uncovered; one whose output went goes with it (follow_outputs).
+void SaverScreens::remake_closed() {
+    bool remade = false;
+    for (auto& s : screens_) {
+        if (!s->closed) continue;
+        const auto o = std::find_if(g_->outputs.begin(), g_->outputs.end(), [&](const OutputInfo& i) {
+            return i.output == s->output && !i.gone;
+        });
+        if (o == g_->outputs.end()) continue;
+        if (remakes_ == kMaxRemakes) {
+            ++remakes_;
+            std::fputs("tavelo: the Wayland compositor keeps closing the saver's screens; an "
+                       "output stays uncovered\n", stderr);
+        }
+        if (remakes_ >= kMaxRemakes) continue;
+        ++remakes_;
+        if (auto again = make_screen(*o, s->shows_screen)) s = std::move(again);
+        remade = true;
+    }
+    if (remade) place();
+}
+
 void SaverScreens::present() {
     follow_outputs();
+    remake_closed();
     for (const auto& s : screens_) {
         if (!s->configured || !s->paced.ready() || s->closed || s->paced.unsent.empty()) continue;
         if (s->shows_screen && frame_buffer_ && frame_busy_ && frame_releases_) continue;

@@ -3,7 +3,8 @@
 // is a surface of the overlay layer above panels and bars with the keyboard exclusively ours;
 // elsewhere a full-screen window of the desktop on its output. An output that comes while the
 // saver is shown gets a black screen of its own; one that goes takes its screen with it (the
-// next one shows the module's screen if it was the first's).
+// next one shows the module's screen if it was the first's). A screen that the compositor
+// closes while its output stays is made again.
 //
 // The framebuffer goes to the compositor without a copy: GDI places it in a file of shared
 // memory (gdi::PixelSharing::File), which is one wl_shm buffer attached with the changed bands
@@ -90,6 +91,8 @@ public:
 
 private:
     void add(const OutputInfo& o, bool shows_screen);
+    std::unique_ptr<SaverScreen> make_screen(const OutputInfo& o, bool shows_screen);
+    void remake_closed();
     void follow_outputs();
     void place();
     void share_frame(int fd, size_t bytes);
@@ -100,6 +103,7 @@ private:
     Globals* g_;
     bool shown_ = false;
     std::vector<std::unique_ptr<SaverScreen>> screens_;
+    int remakes_ = 0;  // screens made again after the compositor closed them
     const uint32_t* pixels_ = nullptr;
     int fb_width_ = 0;
     int fb_height_ = 0;

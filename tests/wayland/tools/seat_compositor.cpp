@@ -8,13 +8,15 @@
 //   buffer W H on N      a commit with a wl_shm buffer of W by H pixels attached, on a layer
 //                        surface of output N (-1: none)
 //   keyboard             a client took the seat's keyboard
+//   layer on N           a client made a layer surface on output N
 //
 // and reads commands from standard input: "key" presses and releases one key (evdev KEY_A),
 // "leave" takes the keyboard away from the client, "unseat" takes the seat away and "seat"
 // offers a new one, "error" raises a protocol error on the client's surface, "move DX DY"
 // moves the pointer by (DX, DY) over the client's first surface, "plug [W H]" adds an output
-// (320x240 unless told) right of the others, and "unplug N" takes output N away (closing the
-// layer surfaces on it, as compositors do).
+// (320x240 unless told) right of the others, "unplug N" takes output N away (closing the
+// layer surfaces on it, as compositors do), and "close N" closes the layer surfaces on
+// output N while it stays.
 //
 //   tavelo-test-seat-compositor --seat=none|pointer|keyboard|both
 //       [--keymap=plain|no-keymap|empty|garbage|past-its-end|unmappable|shrinking] [--no-shell]
@@ -82,6 +84,7 @@ struct Surface {
     wl_resource* layer = nullptr;
     int output = -1;  // of the layer surface
     bool configured = false;
+    bool closed = false;  // its layer surface was closed: it shows nothing more
     wl_resource* pending = nullptr;  // the buffer attached since the last commit
     std::vector<wl_resource*> frames;
 };
@@ -219,6 +222,15 @@ void raise_error() {
     if (g.shown) wl_resource_post_error(g.shown, WL_SURFACE_ERROR_INVALID_SIZE, "told to refuse it");
 }
 
+// The layer surfaces on output N are closed while the output stays, as a compositor may do.
+void close_surfaces(size_t index) {
+    for (Surface* s : g.surfaces) {
+        if (!s->layer || s->output != static_cast<int>(index) || s->closed) continue;
+        s->closed = true;
+        zwlr_layer_surface_v1_send_closed(s->layer);
+    }
+}
+
 void send_motion(double dx, double dy) {
     g.x += dx;
     g.y += dy;
@@ -257,6 +269,7 @@ int on_command(int fd, uint32_t, void*) {
         else if (word == "error") raise_error();
         else if (word == "plug") plug(plugged_size(in));
         else if (word == "unplug" && in >> dx) unplug(static_cast<size_t>(dx));
+        else if (word == "close" && in >> dx) close_surfaces(static_cast<size_t>(dx));
         else if (word == "move" && in >> dx >> dy) send_motion(dx, dy);
     }
     return 0;
@@ -369,7 +382,7 @@ void commit(wl_client*, wl_resource* r) {
                                              static_cast<uint32_t>(size.width),
                                              static_cast<uint32_t>(size.height));
     }
-    if (s->pending) {
+    if (s->pending && !s->closed) {
         if (wl_shm_buffer* shm = wl_shm_buffer_get(s->pending)) {
             say("buffer " + std::to_string(wl_shm_buffer_get_width(shm)) + " " +
                 std::to_string(wl_shm_buffer_get_height(shm)) + " on " + std::to_string(s->output));
@@ -458,6 +471,7 @@ void get_layer_surface(wl_client* client, wl_resource* shell, uint32_t id, wl_re
     Surface* s = of(surface);
     s->layer = r;
     s->output = output ? static_cast<int>(reinterpret_cast<intptr_t>(wl_resource_get_user_data(output))) : 0;
+    say("layer on " + std::to_string(s->output));
     wl_resource_set_implementation(r, &kLayerSurface, s, layer_gone);
 }
 
