@@ -267,6 +267,17 @@ TEST_F(WaylandOutputs, AClosedScreenIsMadeAgainWhileItsOutputStays) {
     terminate(*saver);
 }
 
+// A compositor that released the first buffer and holds every later one: the saver replaces a
+// buffer held too long, and its picture goes on.
+TEST_F(WaylandOutputs, ABufferHeldTooLongIsReplaced) {
+    const std::string socket = start_compositor({"--seat=both", "--release=once"}, false);
+    ASSERT_FALSE(socket.empty()) << log();
+    auto saver = start_saver(socket);
+    EXPECT_TRUE(wait_for([&] { return buffers("640 480 on 0") >= 6 || !saver->running(); }))
+        << "the picture froze\n" << log() << saver_output();
+    terminate(*saver);
+}
+
 // An output plugged in whose buffer no compositor could take (more than 2 GiB, or no pixels
 // at all) is refused with a message, and the saver draws on.
 struct RefusedOutput {

@@ -76,6 +76,25 @@ bool size_buffer(wl_shm* shm, int width, int height, ShmBuffer* b) {
     return make_buffer(shm, width, height, b);
 }
 
+ShmBuffer* writable_buffer(wl_shm* shm, ShmBuffer (&buffers)[2], int width, int height,
+                           uint64_t now_us) {
+    for (ShmBuffer& b : buffers)
+        if (b.buffer && (b.width != width || b.height != height)) free_buffer(&b);
+    for (ShmBuffer& b : buffers) {
+        if (!b.buffer) make_buffer(shm, width, height, &b);
+        if (b.buffer && !b.busy) return &b;
+    }
+    ShmBuffer* oldest = buffers[0].busy_since_us <= buffers[1].busy_since_us ? &buffers[0] : &buffers[1];
+    if (!oldest->buffer || now_us - oldest->busy_since_us < kHeldTooLongUs) return nullptr;
+    free_buffer(oldest);
+    return make_buffer(shm, width, height, oldest) ? oldest : nullptr;
+}
+
+void hand_over(ShmBuffer* b, uint64_t now_us) {
+    b->busy = true;
+    b->busy_since_us = now_us;
+}
+
 void copy_stale(ShmBuffer* b, const uint32_t* source, int width, int height) {
     b->stale.for_each_rect([&](const Rect& r) {
         const int left = std::max(0, r.left);

@@ -195,8 +195,9 @@ void pump(int timeout_ms) {
 }
 
 void present() {
-    state().screens->present();
-    state().windows->present();
+    const uint64_t now = now_us();
+    state().screens->present(now);
+    state().windows->present(now);
 }
 
 int timeout_for(uint64_t deadline_ms) {

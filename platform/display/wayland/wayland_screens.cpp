@@ -226,6 +226,8 @@ void SaverScreens::share_frame(int fd, size_t bytes) {
     frame_buffer_ = nullptr;
     frame_busy_ = false;
     frame_pixels_ = pixels_;
+    frame_fd_ = fd;
+    frame_bytes_ = bytes;
     if (fd < 0 || bytes > kMaxBufferBytes) return;
     // Where the compositor's library has no memory for it, the copies serve instead.
     wl_shm_pool* pool = wl_shm_create_pool(g_->shm, fd, static_cast<int32_t>(bytes));
@@ -282,27 +284,33 @@ void SaverScreens::remake_closed() {
     if (remade) place();
 }
 
-void SaverScreens::present() {
+void SaverScreens::present(uint64_t now_us) {
     follow_outputs();
     remake_closed();
+    // The framebuffer's buffer, held too long by a compositor that released it before, is
+    // replaced by a new buffer of the same file.
+    const bool held = frame_buffer_ && frame_busy_ && frame_releases_;
+    if (held && now_us - frame_busy_since_us_ >= kHeldTooLongUs) share_frame(frame_fd_, frame_bytes_);
     for (const auto& s : screens_) {
         if (!s->configured || !s->paced.ready() || s->closed || s->paced.unsent.empty()) continue;
         if (s->shows_screen && frame_buffer_ && frame_busy_ && frame_releases_) continue;
-        send(*s);
+        send(*s, now_us);
     }
 }
 
-void SaverScreens::send(SaverScreen& s) {
+void SaverScreens::send(SaverScreen& s, uint64_t now_us) {
     ShmBuffer* buffers = s.paced.buffers;
     wl_buffer* buffer = nullptr;
     if (s.shows_screen && frame_buffer_) {
         buffer = frame_buffer_;
         frame_busy_ = true;
+        frame_busy_since_us_ = now_us;
     } else if (s.shows_screen) {
-        ShmBuffer* b = !buffers[0].busy ? &buffers[0] : !buffers[1].busy ? &buffers[1] : nullptr;
-        if (!b || !b->buffer || !pixels_) return;
+        if (!pixels_) return;
+        ShmBuffer* b = writable_buffer(g_->shm, s.paced.buffers, s.width, s.height, now_us);
+        if (!b) return;
         copy_stale(b, pixels_, fb_width_, fb_height_);
-        b->busy = true;
+        hand_over(b, now_us);
         buffer = b->buffer;
     } else {
         buffer = buffers[0].buffer;

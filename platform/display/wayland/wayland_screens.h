@@ -77,8 +77,9 @@ public:
     // `shared_fd` is the file that holds it from its first byte, or -1.
     void changed(const uint32_t* pixels, int width, int height, int shared_fd, const DirtyArea& dirty);
     // Follows the outputs that came and went, then sends what changed to every screen that is
-    // ready for it.
-    void present();
+    // ready for it (`now_us` on the monotonic clock). A buffer that the compositor holds too
+    // long (kHeldTooLongUs) is replaced.
+    void present(uint64_t now_us);
     // The screen of a surface that input came to, or none.
     const SaverScreen* find(wl_surface* surface) const;
 
@@ -98,7 +99,7 @@ private:
     void share_frame(int fd, size_t bytes);
     void prepare(SaverScreen& s);
     void refuse(SaverScreen& s, int width, int height);
-    void send(SaverScreen& s);
+    void send(SaverScreen& s, uint64_t now_us);
 
     Globals* g_;
     bool shown_ = false;
@@ -111,6 +112,9 @@ private:
     wl_buffer* frame_buffer_ = nullptr;
     const uint32_t* frame_pixels_ = nullptr;  // the framebuffer it was made for
     bool frame_busy_ = false;      // committed, and not released yet
+    uint64_t frame_busy_since_us_ = 0;
+    int frame_fd_ = -1;            // the framebuffer's file, and its size
+    size_t frame_bytes_ = 0;
     bool frame_releases_ = false;  // the compositor has released it once: it copies it
 };
 

@@ -258,31 +258,22 @@ void DesktopWindows::pixels_changed(uint16_t id, const DirtyArea& dirty) {
         if (b.buffer && b.width == dirty.width() && b.height == dirty.height()) b.stale.unite(dirty);
 }
 
-void DesktopWindows::present() {
+void DesktopWindows::present(uint64_t now_us) {
     for (const auto& w : windows_) {
         const bool shown = w->toplevel || w->subsurface;
-        if (shown && w->configured && w->paced.ready() && !w->paced.unsent.empty()) send(*w);
+        if (shown && w->configured && w->paced.ready() && !w->paced.unsent.empty()) send(*w, now_us);
     }
 }
 
-void DesktopWindows::send(DesktopWindow& w) {
+void DesktopWindows::send(DesktopWindow& w, uint64_t now_us) {
     const gdi::Framebuffer* own = gdi::window_pixels(w.id);
     if (!own) return;  // nothing drawn yet
     const int width = own->width();
     const int height = own->height();
-    ShmBuffer* buffers = w.paced.buffers;
-    for (int i = 0; i < 2; ++i) {
-        if (buffers[i].buffer && (buffers[i].width != width || buffers[i].height != height))
-            free_buffer(&buffers[i]);
-    }
-    ShmBuffer* b = nullptr;
-    for (int i = 0; i < 2 && !b; ++i) {
-        if (!buffers[i].buffer) make_buffer(g_->shm, width, height, &buffers[i]);
-        if (buffers[i].buffer && !buffers[i].busy) b = &buffers[i];
-    }
+    ShmBuffer* b = writable_buffer(g_->shm, w.paced.buffers, width, height, now_us);
     if (!b) return;  // both are the compositor's still: the next release sends
     copy_stale(b, own->data(), width, height);
-    b->busy = true;
+    hand_over(b, now_us);
     w.mapped = true;
     w.paced.send(b->buffer);
 }

@@ -107,8 +107,9 @@ public:
     void activate(uint16_t id);
     // The window's own pixels changed within `dirty`.
     void pixels_changed(uint16_t id, const DirtyArea& dirty);
-    // Sends what changed to every window that the compositor is ready for.
-    void present();
+    // Sends what changed to every window that the compositor is ready for (`now_us` on the
+    // monotonic clock).
+    void present(uint64_t now_us);
 
     // The module window of a surface that the pointer came to, and where the surface's top
     // left corner lies on the module's screen; false for a surface that is not one of these.
@@ -146,7 +147,7 @@ private:
     bool owns(uint16_t owner, const DesktopWindow& w);
     // Sets the parents of the windows that wait for this one to be on the desktop.
     void adopt_children(const DesktopWindow& owner);
-    void send(DesktopWindow& w);
+    void send(DesktopWindow& w, uint64_t now_us);
 
     Globals* g_;
     EventQueue* ready_;

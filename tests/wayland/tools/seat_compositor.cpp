@@ -20,11 +20,12 @@
 //
 //   tavelo-test-seat-compositor --seat=none|pointer|keyboard|both
 //       [--keymap=plain|no-keymap|empty|garbage|past-its-end|unmappable|shrinking] [--no-shell]
-//       [--output=WxH] [--output-version=N] [--no-xrgb]
+//       [--output=WxH] [--output-version=N] [--no-xrgb] [--release=once]
 //
 // The first output is 640x480 unless --output says otherwise; --output-version offers the
 // outputs at that version (1: without the done event); --no-xrgb offers shared memory of
-// ARGB8888 pixels alone, which refuses every pool.
+// ARGB8888 pixels alone, which refuses every pool; --release=once releases the first buffer
+// committed and holds every other one for ever.
 // Keymaps: plain is a small keymap in which KEY_A types "a"; no-keymap says the format
 // no_keymap; empty is a file of size 0; garbage is text that is no keymap; past-its-end says a
 // size beyond the file's end; unmappable is a pipe, which cannot be mapped; shrinking is a file
@@ -70,6 +71,8 @@ struct Server {
     std::string keymap = "plain";
     int keymap_fd = -1;  // a shrinking keymap's, sent again and again
     int keymaps_sent = 0;
+    bool release_once = false;  // releases the first buffer committed and holds the others
+    bool released = false;
     std::vector<wl_resource*> pointers;
     std::vector<wl_resource*> keyboards;
     wl_resource* shown = nullptr;  // the first surface with a buffer: where input goes
@@ -387,8 +390,10 @@ void commit(wl_client*, wl_resource* r) {
             say("buffer " + std::to_string(wl_shm_buffer_get_width(shm)) + " " +
                 std::to_string(wl_shm_buffer_get_height(shm)) + " on " + std::to_string(s->output));
         }
-        // Taken at once, as a compositor that copies the pixels takes them.
-        wl_buffer_send_release(s->pending);
+        // Taken at once, as a compositor that copies the pixels takes them; with
+        // --release=once, only the first one, and the others held for ever.
+        if (!g.release_once || !g.released) wl_buffer_send_release(s->pending);
+        g.released = true;
         s->pending = nullptr;
         if (!g.shown) {
             g.shown = r;
@@ -495,6 +500,7 @@ int main(int argc, char** argv) {
         else if (arg.rfind("--keymap=", 0) == 0) g.keymap = arg.substr(9);
         else if (arg == "--no-shell") shell = false;
         else if (arg == "--no-xrgb") xrgb = false;
+        else if (arg == "--release=once") g.release_once = true;
         else if (arg.rfind("--output-version=", 0) == 0) g.output_version = std::stoi(arg.substr(17));
         else if (std::sscanf(arg.c_str(), "--output=%dx%d", &first.width, &first.height) == 2) continue;
         else {
