@@ -97,13 +97,20 @@ protected:
         return n;
     }
 
-    std::unique_ptr<Process> start_saver(const std::string& socket) {
+    // `memory_kb` > 0 runs it under that limit of its address space (ulimit -v).
+    std::unique_ptr<Process> start_saver(const std::string& socket, int memory_kb = 0) {
         std::filesystem::create_directories(box_.windows_dir());
         std::filesystem::create_directories(box_.runtime_dir());
+        std::vector<std::string> argv = {tavelo_binary(), "--display=wayland",
+                                         "--windows-dir=" + box_.windows_dir().string(),
+                                         "--trace=" + trace_file().string(), "/s"};
+        if (memory_kb > 0) {
+            argv.insert(argv.begin(), {"/bin/sh", "-c",
+                                       "ulimit -v " + std::to_string(memory_kb) + " && exec \"$@\"",
+                                       "limited"});
+        }
         return std::make_unique<Process>(
-            std::vector<std::string>{tavelo_binary(), "--display=wayland",
-                                     "--windows-dir=" + box_.windows_dir().string(),
-                                     "--trace=" + trace_file().string(), "/s"},
+            argv,
             std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtime().string(), "WAYLAND_DISPLAY=" + socket,
                                      "TAVELO_RUNTIME_DIR=" + box_.runtime_dir().string(),
                                      "TAVELO_WINDOWS_DIR", "DISPLAY"},
@@ -308,6 +315,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusedOutput{"Huge", "30000 30000", "more than a Wayland buffer holds"},
                       RefusedOutput{"Empty", "0 0", "has no pixels"}),
     [](const ::testing::TestParamInfo<RefusedOutput>& p) { return p.param.name; });
+
+// Under a limit of memory that leaves no room for the screen's pixels, the saver says so and
+// ends with status 2 instead of aborting. (The sanitizers' shadow memory needs more address
+// space than any such limit leaves.)
+TEST_F(SeatCompositor, NoMemoryForTheScreenIsAClearError) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a limit of the address space stops the sanitizers";
+#endif
+    const std::string socket = start_compositor({"--seat=both", "--output=8192x8192"}, false);
+    ASSERT_FALSE(socket.empty()) << log();
+    auto saver = start_saver(socket, 160 * 1024);  // the screen takes 256 MiB
+    const std::optional<int> status = saver->wait(kBound);
+    if (!status) saver->kill_now();
+    EXPECT_EQ(status, 2) << saver_output();
+    EXPECT_NE(saver_output().find("not enough memory for a screen of 8192x8192 pixels"),
+              std::string::npos) << saver_output();
+}
 
 // The seat goes: its keyboard and pointer with it, which is a loss of the focus while no other
 // seat is there; a seat offered after the first one went is taken, and its key ends the saver.
