@@ -98,10 +98,12 @@ protected:
     }
 
     // `memory_kb` > 0 runs it under that limit of its address space (ulimit -v).
-    std::unique_ptr<Process> start_saver(const std::string& socket, int memory_kb = 0) {
+    // On another display than the Wayland one where `display` says so.
+    std::unique_ptr<Process> start_saver(const std::string& socket, int memory_kb = 0,
+                                         const std::string& display = "wayland") {
         std::filesystem::create_directories(box_.windows_dir());
         std::filesystem::create_directories(box_.runtime_dir());
-        std::vector<std::string> argv = {tavelo_binary(), "--display=wayland",
+        std::vector<std::string> argv = {tavelo_binary(), "--display=" + display,
                                          "--windows-dir=" + box_.windows_dir().string(),
                                          "--trace=" + trace_file().string(), "/s"};
         if (memory_kb > 0) {
@@ -331,6 +333,20 @@ TEST_F(SeatCompositor, NoMemoryForTheScreenIsAClearError) {
     EXPECT_EQ(status, 2) << saver_output();
     EXPECT_NE(saver_output().find("not enough memory for a screen of 8192x8192 pixels"),
               std::string::npos) << saver_output();
+}
+
+// SDL's Wayland video is not started on a compositor without a seat, where it would crash: the
+// SDL display says what the compositor lacks and the run ends with status 2.
+TEST_F(SeatCompositor, TheSdlDisplaySaysWhatASeatlessCompositorLacks) {
+    const std::string socket = start_compositor({"--seat=none"}, false);
+    ASSERT_FALSE(socket.empty()) << log();
+    auto saver = start_saver(socket, 0, "sdl");
+    const std::optional<int> status = saver->wait(kBound);
+    if (!status) saver->kill_now();
+    EXPECT_EQ(status, 2) << saver_output();
+    EXPECT_FALSE(saver->signaled()) << saver_output();
+    EXPECT_NE(saver_output().find("a seat (wl_seat), which the SDL display needs"), std::string::npos)
+        << saver_output();
 }
 
 // The seat goes: its keyboard and pointer with it, which is a loss of the focus while no other
