@@ -293,6 +293,7 @@ struct RefusedOutput {
     const char* name;
     const char* size;  // "W H"
     const char* says;
+    bool viewporter = false;  // the compositor offers it
 };
 
 void PrintTo(const RefusedOutput& c, std::ostream* out) { *out << c.name; }
@@ -300,7 +301,9 @@ void PrintTo(const RefusedOutput& c, std::ostream* out) { *out << c.name; }
 class WaylandRefusedOutputs : public SeatCompositor, public ::testing::WithParamInterface<RefusedOutput> {};
 
 TEST_P(WaylandRefusedOutputs, AreToldAndTheSaverDrawsOn) {
-    const std::string socket = start_compositor({"--seat=both"}, false);
+    std::vector<std::string> options = {"--seat=both"};
+    if (GetParam().viewporter) options.push_back("--viewporter");
+    const std::string socket = start_compositor(options, false);
     ASSERT_FALSE(socket.empty()) << log();
     auto saver = start_saver(socket);
     ASSERT_TRUE(wait_for([&] { return buffers("640 480 on 0") > 0; })) << log() << saver_output();
@@ -315,7 +318,8 @@ TEST_P(WaylandRefusedOutputs, AreToldAndTheSaverDrawsOn) {
 INSTANTIATE_TEST_SUITE_P(
     Sizes, WaylandRefusedOutputs,
     ::testing::Values(RefusedOutput{"Huge", "30000 30000", "more than a Wayland buffer holds"},
-                      RefusedOutput{"Empty", "0 0", "has no pixels"}),
+                      RefusedOutput{"Empty", "0 0", "has no pixels"},
+                      RefusedOutput{"EmptyWithTheViewporter", "0 0", "has no pixels", true}),
     [](const ::testing::TestParamInfo<RefusedOutput>& p) { return p.param.name; });
 
 // Under a limit of memory that leaves no room for the screen's pixels, the saver says so and
@@ -347,6 +351,24 @@ TEST_F(SeatCompositor, TheSdlDisplaySaysWhatASeatlessCompositorLacks) {
     EXPECT_FALSE(saver->signaled()) << saver_output();
     EXPECT_NE(saver_output().find("a seat (wl_seat), which the SDL display needs"), std::string::npos)
         << saver_output();
+}
+
+// Under a limit of memory, an output plugged in whose black buffer cannot be had is still
+// covered: by one black pixel that the viewporter scales to it.
+TEST_F(WaylandOutputs, OneComingUnderALimitOfMemoryIsCoveredByOnePixel) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a limit of the address space stops the sanitizers";
+#endif
+    const std::string socket = start_compositor({"--seat=both", "--viewporter"}, false);
+    ASSERT_FALSE(socket.empty()) << log();
+    // The saver takes some 35 MiB; the new output's black buffer would take 56 MiB more.
+    auto saver = start_saver(socket, 70 * 1024);
+    ASSERT_TRUE(wait_for([&] { return buffers("640 480 on 0") > 0; })) << log() << saver_output();
+    command("plug 30000 30000");
+    EXPECT_TRUE(wait_for([&] { return buffers("1 1 on 1") > 0 || !saver->running(); }))
+        << "the new output is not covered\n" << log() << saver_output();
+    EXPECT_EQ(saver_output().find("uncovered"), std::string::npos) << saver_output();
+    terminate(*saver);
 }
 
 // The seat goes: its keyboard and pointer with it, which is a loss of the focus while no other

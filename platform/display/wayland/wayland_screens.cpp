@@ -191,17 +191,28 @@ void SaverScreens::prepare(SaverScreen& s) {
         width = (s.width + k - 1) / k;
         height = (s.height + k - 1) / k;
         made = size_buffer(g_->shm, width, height, &buffers[0]);
+        // Where even that cannot be had (a huge output under a limit of memory), one black
+        // pixel that the viewporter scales still covers the output.
+        if (!made && s.viewport && s.width > 0 && s.height > 0) {
+            width = height = 1;
+            made = size_buffer(g_->shm, 1, 1, &buffers[0]);
+        }
         free_buffer(&buffers[1]);
     }
     if (!made) return refuse(s, width, height);
     if (s.viewport) {
         const bool black = !s.shows_screen;
         const bool fits = black ? false : width == s.width && height == s.height;
-        // The source in 24.8 fixed point: the output's size over the factor, exactly; all -1
-        // for the whole buffer.
+        // The source in 24.8 fixed point: the output's size over the factor, exactly (or the
+        // one pixel); all -1 for the whole buffer.
         const wl_fixed_t none = wl_fixed_from_int(-1);
-        const wl_fixed_t source_w = black ? wl_fixed_from_int(s.width) / kBlackScale : none;
-        const wl_fixed_t source_h = black ? wl_fixed_from_int(s.height) / kBlackScale : none;
+        const bool pixel = black && width == 1 && height == 1;
+        const wl_fixed_t source_w = pixel   ? wl_fixed_from_int(1)
+                                    : black ? wl_fixed_from_int(s.width) / kBlackScale
+                                            : none;
+        const wl_fixed_t source_h = pixel   ? wl_fixed_from_int(1)
+                                    : black ? wl_fixed_from_int(s.height) / kBlackScale
+                                            : none;
         const wl_fixed_t origin = black ? 0 : none;
         wp_viewport_set_source(s.viewport, origin, origin, source_w, source_h);
         wp_viewport_set_destination(s.viewport, fits ? -1 : s.width, fits ? -1 : s.height);

@@ -1,6 +1,6 @@
 // A tiny Wayland compositor for the tests of odd seats and of outputs that come and go: it
 // offers what the saver needs to show (wl_compositor, wl_shm, a 640x480 output, and the layer
-// shell unless told otherwise) and a seat made as the command line says, so that a client meets
+// shell unless told otherwise, the viewporter where told) and a seat made as the command line says, so that a client meets
 // a seat or a keymap that real compositors seldom give. It draws nothing; it writes what the
 // client does to standard output, one line each, flushed:
 //
@@ -20,12 +20,13 @@
 //
 //   tavelo-test-seat-compositor --seat=none|pointer|keyboard|both
 //       [--keymap=plain|no-keymap|empty|garbage|past-its-end|unmappable|shrinking] [--no-shell]
-//       [--output=WxH] [--output-version=N] [--no-xrgb] [--release=once]
+//       [--output=WxH] [--output-version=N] [--no-xrgb] [--release=once] [--viewporter]
 //
 // The first output is 640x480 unless --output says otherwise; --output-version offers the
 // outputs at that version (1: without the done event); --no-xrgb offers shared memory of
 // ARGB8888 pixels alone, which refuses every pool; --release=once releases the first buffer
-// committed and holds every other one for ever.
+// committed and holds every other one for ever; --viewporter offers the viewporter, which
+// checks the sizes it is given.
 // Keymaps: plain is a small keymap in which KEY_A types "a"; no-keymap says the format
 // no_keymap; empty is a file of size 0; garbage is text that is no keymap; past-its-end says a
 // size beyond the file's end; unmappable is a pipe, which cannot be mapped; shrinking is a file
@@ -46,6 +47,7 @@
 #include <thread>
 #include <vector>
 
+#include "viewporter-server-protocol.h"
 #include "wlr-layer-shell-unstable-v1-server-protocol.h"
 
 namespace {
@@ -456,6 +458,34 @@ void bind_argb_only_shm(wl_client* client, void*, uint32_t version, uint32_t id)
     wl_shm_send_format(r, WL_SHM_FORMAT_ARGB8888);
 }
 
+// ---- the viewporter ----
+
+// It checks what it is told as a compositor must (a size of nothing is an error) and does
+// nothing with it: this compositor draws nothing.
+void set_source(wl_client*, wl_resource* r, wl_fixed_t x, wl_fixed_t y, wl_fixed_t w, wl_fixed_t h) {
+    const wl_fixed_t none = wl_fixed_from_int(-1);
+    const bool unset = x == none && y == none && w == none && h == none;
+    if (!unset && (x < 0 || y < 0 || w <= 0 || h <= 0))
+        wl_resource_post_error(r, WP_VIEWPORT_ERROR_BAD_VALUE, "bad source");
+}
+void set_destination(wl_client*, wl_resource* r, int32_t w, int32_t h) {
+    if (!(w == -1 && h == -1) && (w <= 0 || h <= 0))
+        wl_resource_post_error(r, WP_VIEWPORT_ERROR_BAD_VALUE, "bad destination");
+}
+const struct wp_viewport_interface kViewport = {destroy_resource, set_source, set_destination};
+
+void get_viewport(wl_client* client, wl_resource* viewporter, uint32_t id, wl_resource*) {
+    wl_resource* r = wl_resource_create(client, &wp_viewport_interface,
+                                        wl_resource_get_version(viewporter), id);
+    wl_resource_set_implementation(r, &kViewport, nullptr, nullptr);
+}
+const struct wp_viewporter_interface kViewporter = {destroy_resource, get_viewport};
+
+void bind_viewporter(wl_client* client, void*, uint32_t version, uint32_t id) {
+    wl_resource* r = wl_resource_create(client, &wp_viewporter_interface, static_cast<int>(version), id);
+    wl_resource_set_implementation(r, &kViewporter, nullptr, nullptr);
+}
+
 // ---- the layer shell ----
 
 void set_size(wl_client*, wl_resource*, uint32_t, uint32_t) {}
@@ -494,6 +524,7 @@ int main(int argc, char** argv) {
     bool shell = true;
     OutputSize first{kWidth, kHeight};
     bool xrgb = true;
+    bool viewporter = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg.rfind("--seat=", 0) == 0) seat = arg.substr(7);
@@ -501,6 +532,7 @@ int main(int argc, char** argv) {
         else if (arg == "--no-shell") shell = false;
         else if (arg == "--no-xrgb") xrgb = false;
         else if (arg == "--release=once") g.release_once = true;
+        else if (arg == "--viewporter") viewporter = true;
         else if (arg.rfind("--output-version=", 0) == 0) g.output_version = std::stoi(arg.substr(17));
         else if (std::sscanf(arg.c_str(), "--output=%dx%d", &first.width, &first.height) == 2) continue;
         else {
@@ -522,6 +554,7 @@ int main(int argc, char** argv) {
     plug(first);
     if (seat != "none") ::seat();
     if (shell) wl_global_create(g.display, &zwlr_layer_shell_v1_interface, 1, nullptr, bind_layer_shell);
+    if (viewporter) wl_global_create(g.display, &wp_viewporter_interface, 1, nullptr, bind_viewporter);
     wl_event_loop_add_fd(wl_display_get_event_loop(g.display), STDIN_FILENO, WL_EVENT_READABLE,
                          on_command, nullptr);
     say(std::string("listening ") + socket);
