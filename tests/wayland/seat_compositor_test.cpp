@@ -131,6 +131,23 @@ protected:
         return n;
     }
 
+    // Starts the compositor with these options and the saver on it (as start_saver); none,
+    // with a failure, when the compositor did not start.
+    std::unique_ptr<Process> start_both(const std::vector<std::string>& options, int memory_kb = 0,
+                                        const std::string& display = "wayland") {
+        const std::string socket = start_compositor(options, false);
+        EXPECT_FALSE(socket.empty()) << log();
+        return socket.empty() ? nullptr : start_saver(socket, memory_kb, display);
+    }
+
+    // The saver's status once it has ended by itself; none (and the saver killed) when it
+    // did not within the bound.
+    static std::optional<int> end_of(Process& saver) {
+        const std::optional<int> status = saver.wait(kBound);
+        if (!status) saver.kill_now();
+        return status;
+    }
+
     // Ends the saver with SIGTERM: it ends as asked, not by a fault.
     void terminate(Process& saver) {
         saver.send(SIGTERM);
@@ -217,9 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
 using WaylandOutputs = SeatCompositor;
 
 TEST_F(WaylandOutputs, ANewOneIsCoveredAndTheScreenMovesWhenTheFirstGoes) {
-    const std::string socket = start_compositor({"--seat=both"}, false);
-    ASSERT_FALSE(socket.empty()) << log();
-    auto saver = start_saver(socket);
+    auto saver = start_both({"--seat=both"});
+    ASSERT_TRUE(saver);
     ASSERT_TRUE(wait_for([&] { return buffers("640 480 on 0") > 0; })) << log() << saver_output();
     command("plug");
     EXPECT_TRUE(wait_for([&] { return buffers("320 240 on 1") > 0; }))
@@ -236,9 +252,8 @@ TEST_F(WaylandOutputs, ANewOneIsCoveredAndTheScreenMovesWhenTheFirstGoes) {
 // A keymap file that shrinks and grows back while the saver reads it, sent again and again: the
 // saver copies it out of the file before it parses it, and no read of it faults.
 TEST_F(SeatCompositor, AKeymapThatShrinksWhileItIsReadDoesNoHarm) {
-    const std::string socket = start_compositor({"--seat=keyboard", "--keymap=shrinking"}, false);
-    ASSERT_FALSE(socket.empty()) << log();
-    auto saver = start_saver(socket);
+    auto saver = start_both({"--seat=keyboard", "--keymap=shrinking"});
+    ASSERT_TRUE(saver);
     EXPECT_TRUE(wait_for([&] { return said("keymap") >= 50 || !saver->running(); })) << log();
     EXPECT_FALSE(saver->signaled()) << saver_output();
     terminate(*saver);
@@ -247,13 +262,11 @@ TEST_F(SeatCompositor, AKeymapThatShrinksWhileItIsReadDoesNoHarm) {
 // A protocol error that the compositor raises is told as such, with the object that it names,
 // and ends the run with status 1; it is not mistaken for a compositor that went away.
 TEST_F(SeatCompositor, AProtocolErrorIsToldWithTheObjectItNames) {
-    const std::string socket = start_compositor({"--seat=both"}, false);
-    ASSERT_FALSE(socket.empty()) << log();
-    auto saver = start_saver(socket);
+    auto saver = start_both({"--seat=both"});
+    ASSERT_TRUE(saver);
     ASSERT_TRUE(wait_for([&] { return buffers() > 0; })) << log() << saver_output();
     command("error");
-    const std::optional<int> status = saver->wait(kBound);
-    if (!status) saver->kill_now();
+    const std::optional<int> status = end_of(*saver);
     EXPECT_EQ(status, 1) << saver_output();
     EXPECT_NE(saver_output().find("refused a request of ours (error 2 on wl_surface@"),
               std::string::npos) << saver_output();
@@ -263,9 +276,8 @@ TEST_F(SeatCompositor, AProtocolErrorIsToldWithTheObjectItNames) {
 // A screen that the compositor closes while its output stays is made again, and shows the
 // saver there again.
 TEST_F(WaylandOutputs, AClosedScreenIsMadeAgainWhileItsOutputStays) {
-    const std::string socket = start_compositor({"--seat=both"}, false);
-    ASSERT_FALSE(socket.empty()) << log();
-    auto saver = start_saver(socket);
+    auto saver = start_both({"--seat=both"});
+    ASSERT_TRUE(saver);
     ASSERT_TRUE(wait_for([&] { return buffers("640 480 on 0") > 0; })) << log() << saver_output();
     command("close 0");
     EXPECT_TRUE(wait_for([&] { return said("layer on 0") == 2 || !saver->running(); }))
@@ -279,9 +291,8 @@ TEST_F(WaylandOutputs, AClosedScreenIsMadeAgainWhileItsOutputStays) {
 // A compositor that released the first buffer and holds every later one: the saver replaces a
 // buffer held too long, and its picture goes on.
 TEST_F(WaylandOutputs, ABufferHeldTooLongIsReplaced) {
-    const std::string socket = start_compositor({"--seat=both", "--release=once"}, false);
-    ASSERT_FALSE(socket.empty()) << log();
-    auto saver = start_saver(socket);
+    auto saver = start_both({"--seat=both", "--release=once"});
+    ASSERT_TRUE(saver);
     EXPECT_TRUE(wait_for([&] { return buffers("640 480 on 0") >= 6 || !saver->running(); }))
         << "the picture froze\n" << log() << saver_output();
     terminate(*saver);
@@ -303,9 +314,8 @@ class WaylandRefusedOutputs : public SeatCompositor, public ::testing::WithParam
 TEST_P(WaylandRefusedOutputs, AreToldAndTheSaverDrawsOn) {
     std::vector<std::string> options = {"--seat=both"};
     if (GetParam().viewporter) options.push_back("--viewporter");
-    const std::string socket = start_compositor(options, false);
-    ASSERT_FALSE(socket.empty()) << log();
-    auto saver = start_saver(socket);
+    auto saver = start_both(options);
+    ASSERT_TRUE(saver);
     ASSERT_TRUE(wait_for([&] { return buffers("640 480 on 0") > 0; })) << log() << saver_output();
     command(std::string("plug ") + GetParam().size);
     EXPECT_TRUE(wait_for([&] { return saver_output().find(GetParam().says) != std::string::npos; }))
@@ -329,11 +339,9 @@ TEST_F(SeatCompositor, NoMemoryForTheScreenIsAClearError) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "a limit of the address space stops the sanitizers";
 #endif
-    const std::string socket = start_compositor({"--seat=both", "--output=8192x8192"}, false);
-    ASSERT_FALSE(socket.empty()) << log();
-    auto saver = start_saver(socket, 160 * 1024);  // the screen takes 256 MiB
-    const std::optional<int> status = saver->wait(kBound);
-    if (!status) saver->kill_now();
+    auto saver = start_both({"--seat=both", "--output=8192x8192"}, 160 * 1024);  // the screen takes 256 MiB
+    ASSERT_TRUE(saver);
+    const std::optional<int> status = end_of(*saver);
     EXPECT_EQ(status, 2) << saver_output();
     EXPECT_NE(saver_output().find("not enough memory for a screen of 8192x8192 pixels"),
               std::string::npos) << saver_output();
@@ -342,11 +350,9 @@ TEST_F(SeatCompositor, NoMemoryForTheScreenIsAClearError) {
 // SDL's Wayland video is not started on a compositor without a seat, where it would crash: the
 // SDL display says what the compositor lacks and the run ends with status 2.
 TEST_F(SeatCompositor, TheSdlDisplaySaysWhatASeatlessCompositorLacks) {
-    const std::string socket = start_compositor({"--seat=none"}, false);
-    ASSERT_FALSE(socket.empty()) << log();
-    auto saver = start_saver(socket, 0, "sdl");
-    const std::optional<int> status = saver->wait(kBound);
-    if (!status) saver->kill_now();
+    auto saver = start_both({"--seat=none"}, 0, "sdl");
+    ASSERT_TRUE(saver);
+    const std::optional<int> status = end_of(*saver);
     EXPECT_EQ(status, 2) << saver_output();
     EXPECT_FALSE(saver->signaled()) << saver_output();
     EXPECT_NE(saver_output().find("a seat (wl_seat), which the SDL display needs"), std::string::npos)
@@ -359,10 +365,9 @@ TEST_F(WaylandOutputs, OneComingUnderALimitOfMemoryIsCoveredByOnePixel) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "a limit of the address space stops the sanitizers";
 #endif
-    const std::string socket = start_compositor({"--seat=both", "--viewporter"}, false);
-    ASSERT_FALSE(socket.empty()) << log();
     // The saver takes some 35 MiB; the new output's black buffer would take 56 MiB more.
-    auto saver = start_saver(socket, 70 * 1024);
+    auto saver = start_both({"--seat=both", "--viewporter"}, 70 * 1024);
+    ASSERT_TRUE(saver);
     ASSERT_TRUE(wait_for([&] { return buffers("640 480 on 0") > 0; })) << log() << saver_output();
     command("plug 30000 30000");
     EXPECT_TRUE(wait_for([&] { return buffers("1 1 on 1") > 0 || !saver->running(); }))
@@ -376,21 +381,18 @@ TEST_F(WaylandOutputs, OneComingUnderALimitOfMemoryIsCoveredByOnePixel) {
 using WaylandSeatChanges = SeatCompositor;
 
 TEST_F(WaylandSeatChanges, ASeatThatGoesIsALossOfTheFocus) {
-    const std::string socket = start_compositor({"--seat=both"}, false);
-    ASSERT_FALSE(socket.empty()) << log();
-    auto saver = start_saver(socket);
+    auto saver = start_both({"--seat=both"});
+    ASSERT_TRUE(saver);
     ASSERT_TRUE(wait_for([&] { return buffers() > 0; })) << log() << saver_output();
     command("unseat");
-    const std::optional<int> status = saver->wait(kBound);
-    if (!status) saver->kill_now();
+    const std::optional<int> status = end_of(*saver);
     EXPECT_EQ(status, 0) << saver_output();
     no_sanitizer_report();
 }
 
 TEST_F(WaylandSeatChanges, ASeatThatComesAfterTheFirstWentIsTaken) {
-    const std::string socket = start_compositor({"--seat=keyboard"}, false);
-    ASSERT_FALSE(socket.empty()) << log();
-    auto saver = start_saver(socket);
+    auto saver = start_both({"--seat=keyboard"});
+    ASSERT_TRUE(saver);
     ASSERT_TRUE(wait_for([&] { return buffers() > 0 && said("keyboard") == 1; }))
         << log() << saver_output();
     command("unseat");
@@ -398,8 +400,7 @@ TEST_F(WaylandSeatChanges, ASeatThatComesAfterTheFirstWentIsTaken) {
     EXPECT_TRUE(wait_for([&] { return said("keyboard") == 2 || !saver->running(); }))
         << "the new seat's keyboard is not taken\n" << log() << saver_output();
     command("key");
-    const std::optional<int> status = saver->wait(kBound);
-    if (!status) saver->kill_now();
+    const std::optional<int> status = end_of(*saver);
     EXPECT_EQ(status, 0) << saver_output();
     EXPECT_TRUE(saw_a_key()) << "the saver did not end on the key";
     no_sanitizer_report();
