@@ -120,6 +120,7 @@ const wl_callback_listener kSync = {.done = sync_done};
 bool roundtrip_within(wl_display* d, int timeout_ms) {
     bool answered = false;
     wl_callback* sync = wl_display_sync(d);
+    if (!sync) return false;
     wl_callback_add_listener(sync, &kSync, &answered);
     const uint64_t deadline = now_us() + static_cast<uint64_t>(timeout_ms) * 1000u;
     while (!answered) {

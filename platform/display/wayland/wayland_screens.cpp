@@ -70,11 +70,13 @@ void SaverScreens::show() {
 
 void SaverScreens::add(const OutputInfo& o, bool shows_screen) {
     if (auto s = make_screen(o, shows_screen)) screens_.push_back(std::move(s));
+    else std::fputs("tavelo: no memory for the saver's screen on an output; it stays uncovered\n", stderr);
 }
 
 std::unique_ptr<SaverScreen> SaverScreens::make_screen(const OutputInfo& o, bool shows_screen) {
     auto owned = std::make_unique<SaverScreen>(this, g_->compositor, o.output);
     SaverScreen* s = owned.get();
+    // A screen whose objects cannot be had (no memory) is not made.
     wl_surface* surface = s->paced.surface();
     if (!surface) return nullptr;
     s->shows_screen = shows_screen;
@@ -84,6 +86,7 @@ std::unique_ptr<SaverScreen> SaverScreens::make_screen(const OutputInfo& o, bool
     if (g_->layer_shell) {
         s->layer = zwlr_layer_shell_v1_get_layer_surface(g_->layer_shell, surface, o.output,
                                                          ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "tavelo");
+        if (!s->layer) return nullptr;
         zwlr_layer_surface_v1_set_anchor(s->layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP |
                                                        ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
                                                        ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT |
@@ -93,8 +96,10 @@ std::unique_ptr<SaverScreen> SaverScreens::make_screen(const OutputInfo& o, bool
         zwlr_layer_surface_v1_add_listener(s->layer, &kLayer, s);
     } else {
         s->xdg = xdg_wm_base_get_xdg_surface(g_->wm_base, surface);
+        if (!s->xdg) return nullptr;
         xdg_surface_add_listener(s->xdg, &kXdgSurface, s);
         s->toplevel = xdg_surface_get_toplevel(s->xdg);
+        if (!s->toplevel) return nullptr;
         xdg_toplevel_add_listener(s->toplevel, &kToplevel, s);
         xdg_toplevel_set_title(s->toplevel, "Screen Saver.Tavelo");
         xdg_toplevel_set_app_id(s->toplevel, "tavelo");

@@ -80,15 +80,18 @@ void DesktopWindows::show(const WindowInfo& info) {
 }
 
 void DesktopWindows::make_toplevel(DesktopWindow& w, const WindowInfo& info) {
+    // A window whose objects cannot be had (no memory) is not shown on the desktop.
     w.xdg = xdg_wm_base_get_xdg_surface(g_->wm_base, w.paced.surface());
+    if (!w.xdg) return;
     xdg_surface_add_listener(w.xdg, &kXdgSurface, &w);
     w.toplevel = xdg_surface_get_toplevel(w.xdg);
+    if (!w.toplevel) return;
     xdg_toplevel_add_listener(w.toplevel, &kToplevel, &w);
     w.title = kernel::utf8_from_ansi(info.caption);
     if (const DesktopWindow* owner = find(w.owner); owner && owner->toplevel) w.parent = owner->id;
     if (g_->decorations) {
         w.decoration = zxdg_decoration_manager_v1_get_toplevel_decoration(g_->decorations, w.toplevel);
-        zxdg_toplevel_decoration_v1_add_listener(w.decoration, &kDecoration, nullptr);
+        if (w.decoration) zxdg_toplevel_decoration_v1_add_listener(w.decoration, &kDecoration, nullptr);
     }
     describe(w);
     // The first commit has no buffer: the compositor answers with the configure after which
