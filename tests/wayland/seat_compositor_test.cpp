@@ -3,9 +3,11 @@
 // keymaps that are missing, empty, no keymap, larger than their file, or not to be mapped.
 // Each gives a saver that shows (the compositor sees buffers committed) and either ends on the
 // input that the seat can give (a key, a move, the keyboard taken away) or types nothing and
-// ends on SIGTERM; never a crash. A
-// compositor without a shell is a clear error. And outputs that the same compositor adds and
-// takes away while the saver runs.
+// ends on SIGTERM; never a crash. A compositor without a shell or without XRGB8888 is a clear
+// error. And outputs that the same compositor adds and takes away while the saver runs, and a
+// compositor that misbehaves: a keymap that shrinks while it is read, seats that go and come,
+// a protocol error, outputs of version 1, of no pixels or too large for a buffer, screens
+// closed while their output stays, buffers held for ever, and too little memory.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -121,13 +123,17 @@ protected:
 
     std::filesystem::path trace_file() const { return box_.runtime_dir() / "trace.txt"; }
     // A key reached the saver as a key (not only its end, which a lost focus gives too).
-    bool saw_a_key() const { return read_file(trace_file()).find("WM_KEYDOWN") != std::string::npos; }
+    bool saw_a_key() const {
+        return read_file(trace_file()).find("WM_KEYDOWN") != std::string::npos;
+    }
 
     // How many lines of the compositor's log begin with `word`.
     int said(const std::string& word) const {
         const std::string text = "\n" + log();
         int n = 0;
-        for (size_t at = text.find("\n" + word); at != std::string::npos; at = text.find("\n" + word, at + 1)) ++n;
+        for (size_t at = text.find("\n" + word); at != std::string::npos;
+             at = text.find("\n" + word, at + 1))
+            ++n;
         return n;
     }
 
@@ -309,7 +315,8 @@ struct RefusedOutput {
 
 void PrintTo(const RefusedOutput& c, std::ostream* out) { *out << c.name; }
 
-class WaylandRefusedOutputs : public SeatCompositor, public ::testing::WithParamInterface<RefusedOutput> {};
+class WaylandRefusedOutputs : public SeatCompositor,
+                              public ::testing::WithParamInterface<RefusedOutput> {};
 
 TEST_P(WaylandRefusedOutputs, AreToldAndTheSaverDrawsOn) {
     std::vector<std::string> options = {"--seat=both"};
@@ -339,7 +346,8 @@ TEST_F(SeatCompositor, NoMemoryForTheScreenIsAClearError) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "a limit of the address space stops the sanitizers";
 #endif
-    auto saver = start_both({"--seat=both", "--output=8192x8192"}, 160 * 1024);  // the screen takes 256 MiB
+    // The screen takes 256 MiB.
+    auto saver = start_both({"--seat=both", "--output=8192x8192"}, 160 * 1024);
     ASSERT_TRUE(saver);
     const std::optional<int> status = end_of(*saver);
     EXPECT_EQ(status, 2) << saver_output();
@@ -355,8 +363,8 @@ TEST_F(SeatCompositor, TheSdlDisplaySaysWhatASeatlessCompositorLacks) {
     const std::optional<int> status = end_of(*saver);
     EXPECT_EQ(status, 2) << saver_output();
     EXPECT_FALSE(saver->signaled()) << saver_output();
-    EXPECT_NE(saver_output().find("a seat (wl_seat), which the SDL display needs"), std::string::npos)
-        << saver_output();
+    EXPECT_NE(saver_output().find("a seat (wl_seat), which the SDL display needs"),
+              std::string::npos) << saver_output();
 }
 
 // Under a limit of memory, an output plugged in whose black buffer cannot be had is still

@@ -84,7 +84,8 @@ ShmBuffer* writable_buffer(wl_shm* shm, ShmBuffer (&buffers)[2], int width, int 
         if (!b.buffer) make_buffer(shm, width, height, &b);
         if (b.buffer && !b.busy) return &b;
     }
-    ShmBuffer* oldest = buffers[0].busy_since_us <= buffers[1].busy_since_us ? &buffers[0] : &buffers[1];
+    ShmBuffer* oldest =
+        buffers[0].busy_since_us <= buffers[1].busy_since_us ? &buffers[0] : &buffers[1];
     if (!oldest->buffer || now_us - oldest->busy_since_us < kHeldTooLongUs) return nullptr;
     free_buffer(oldest);
     return make_buffer(shm, width, height, oldest) ? oldest : nullptr;

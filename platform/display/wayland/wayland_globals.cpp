@@ -175,9 +175,9 @@ std::string connection_error(wl_display* display) {
         const wl_interface* interface = nullptr;
         uint32_t id = 0;
         const uint32_t error = wl_display_get_protocol_error(display, &interface, &id);
-        return std::string("the Wayland compositor refused a request of ours (error ") +
-               std::to_string(error) + " on " + (interface ? interface->name : "an unknown object") +
-               "@" + std::to_string(id) + ")";
+        const std::string object = interface ? interface->name : "an unknown object";
+        return "the Wayland compositor refused a request of ours (error " +
+               std::to_string(error) + " on " + object + "@" + std::to_string(id) + ")";
     }
     if (code == 0) return "the Wayland compositor went away";
     return std::string("the Wayland compositor went away (") + std::strerror(code) + ")";

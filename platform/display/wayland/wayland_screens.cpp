@@ -70,7 +70,9 @@ void SaverScreens::show() {
 
 void SaverScreens::add(const OutputInfo& o, bool shows_screen) {
     if (auto s = make_screen(o, shows_screen)) screens_.push_back(std::move(s));
-    else std::fputs("tavelo: no memory for the saver's screen on an output; it stays uncovered\n", stderr);
+    else
+        std::fputs("tavelo: no memory for the saver's screen on an output; it stays uncovered\n",
+                   stderr);
 }
 
 std::unique_ptr<SaverScreen> SaverScreens::make_screen(const OutputInfo& o, bool shows_screen) {
@@ -283,9 +285,8 @@ void SaverScreens::remake_closed() {
     bool remade = false;
     for (auto& s : screens_) {
         if (!s->closed) continue;
-        const auto o = std::find_if(g_->outputs.begin(), g_->outputs.end(), [&](const OutputInfo& i) {
-            return i.output == s->output && !i.gone;
-        });
+        const auto stays = [&](const OutputInfo& i) { return i.output == s->output && !i.gone; };
+        const auto o = std::find_if(g_->outputs.begin(), g_->outputs.end(), stays);
         if (o == g_->outputs.end()) continue;
         if (remakes_ == kMaxRemakes) {
             ++remakes_;
@@ -306,7 +307,8 @@ void SaverScreens::present(uint64_t now_us) {
     // The framebuffer's buffer, held too long by a compositor that released it before, is
     // replaced by a new buffer of the same file.
     const bool held = frame_buffer_ && frame_busy_ && frame_releases_;
-    if (held && now_us - frame_busy_since_us_ >= kHeldTooLongUs) share_frame(frame_fd_, frame_bytes_);
+    if (held && now_us - frame_busy_since_us_ >= kHeldTooLongUs)
+        share_frame(frame_fd_, frame_bytes_);
     for (const auto& s : screens_) {
         if (!s->configured || !s->paced.ready() || s->closed || s->paced.unsent.empty()) continue;
         if (s->shows_screen && frame_buffer_ && frame_busy_ && frame_releases_) continue;

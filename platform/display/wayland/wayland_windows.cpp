@@ -91,7 +91,8 @@ void DesktopWindows::make_toplevel(DesktopWindow& w, const WindowInfo& info) {
     if (const DesktopWindow* owner = find(w.owner); owner && owner->toplevel) w.parent = owner->id;
     if (g_->decorations) {
         w.decoration = zxdg_decoration_manager_v1_get_toplevel_decoration(g_->decorations, w.toplevel);
-        if (w.decoration) zxdg_toplevel_decoration_v1_add_listener(w.decoration, &kDecoration, nullptr);
+        if (w.decoration)
+            zxdg_toplevel_decoration_v1_add_listener(w.decoration, &kDecoration, nullptr);
     }
     describe(w);
     // The first commit has no buffer: the compositor answers with the configure after which
@@ -264,7 +265,8 @@ void DesktopWindows::pixels_changed(uint16_t id, const DirtyArea& dirty) {
 void DesktopWindows::present(uint64_t now_us) {
     for (const auto& w : windows_) {
         const bool shown = w->toplevel || w->subsurface;
-        if (shown && w->configured && w->paced.ready() && !w->paced.unsent.empty()) send(*w, now_us);
+        const bool due = w->configured && w->paced.ready() && !w->paced.unsent.empty();
+        if (shown && due) send(*w, now_us);
     }
 }
 

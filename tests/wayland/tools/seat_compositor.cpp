@@ -1,8 +1,9 @@
-// A tiny Wayland compositor for the tests of odd seats and of outputs that come and go: it
-// offers what the saver needs to show (wl_compositor, wl_shm, a 640x480 output, and the layer
-// shell unless told otherwise, the viewporter where told) and a seat made as the command line says, so that a client meets
-// a seat or a keymap that real compositors seldom give. It draws nothing; it writes what the
-// client does to standard output, one line each, flushed:
+// A tiny Wayland compositor for the tests of odd seats, of outputs that come and go, and of a
+// compositor that misbehaves: it offers what the saver needs to show (wl_compositor, wl_shm, a
+// 640x480 output, and the layer shell unless told otherwise, the viewporter where told) and a
+// seat made as the command line says, so that a client meets a seat, a keymap or a refusal
+// that real compositors seldom give. It draws nothing; it writes what the client does to
+// standard output, one line each, flushed:
 //
 //   listening NAME       its socket, in XDG_RUNTIME_DIR
 //   buffer W H on N      a commit with a wl_shm buffer of W by H pixels attached, on a layer
@@ -129,7 +130,8 @@ int shrinking_keymap(uint32_t* size) {
     if (fd < 0) return -1;
     *size = 1 << 20;  // pages that vanish under a mapping of them, while they are read
     std::thread([fd, bytes = *size] {
-        const std::string text = std::string(kPlainKeymap) + std::string(bytes - sizeof kPlainKeymap + 1, ' ');
+        const std::string text =
+            std::string(kPlainKeymap) + std::string(bytes - sizeof kPlainKeymap + 1, ' ');
         for (;;) {
             if (ftruncate(fd, 0) != 0) return;
             usleep(2000);
@@ -224,7 +226,8 @@ void seat() {
 
 // A protocol error on the client's shown surface, as a compositor raises for a bad request.
 void raise_error() {
-    if (g.shown) wl_resource_post_error(g.shown, WL_SURFACE_ERROR_INVALID_SIZE, "told to refuse it");
+    if (g.shown)
+        wl_resource_post_error(g.shown, WL_SURFACE_ERROR_INVALID_SIZE, "told to refuse it");
 }
 
 // The layer surfaces on output N are closed while the output stays, as a compositor may do.
@@ -462,7 +465,8 @@ void bind_argb_only_shm(wl_client* client, void*, uint32_t version, uint32_t id)
 
 // It checks what it is told as a compositor must (a size of nothing is an error) and does
 // nothing with it: this compositor draws nothing.
-void set_source(wl_client*, wl_resource* r, wl_fixed_t x, wl_fixed_t y, wl_fixed_t w, wl_fixed_t h) {
+void set_source(wl_client*, wl_resource* r, wl_fixed_t x, wl_fixed_t y, wl_fixed_t w,
+                wl_fixed_t h) {
     const wl_fixed_t none = wl_fixed_from_int(-1);
     const bool unset = x == none && y == none && w == none && h == none;
     if (!unset && (x < 0 || y < 0 || w <= 0 || h <= 0))
@@ -482,7 +486,8 @@ void get_viewport(wl_client* client, wl_resource* viewporter, uint32_t id, wl_re
 const struct wp_viewporter_interface kViewporter = {destroy_resource, get_viewport};
 
 void bind_viewporter(wl_client* client, void*, uint32_t version, uint32_t id) {
-    wl_resource* r = wl_resource_create(client, &wp_viewporter_interface, static_cast<int>(version), id);
+    wl_resource* r =
+        wl_resource_create(client, &wp_viewporter_interface, static_cast<int>(version), id);
     wl_resource_set_implementation(r, &kViewporter, nullptr, nullptr);
 }
 
@@ -533,8 +538,10 @@ int main(int argc, char** argv) {
         else if (arg == "--no-xrgb") xrgb = false;
         else if (arg == "--release=once") g.release_once = true;
         else if (arg == "--viewporter") viewporter = true;
-        else if (arg.rfind("--output-version=", 0) == 0) g.output_version = std::stoi(arg.substr(17));
-        else if (std::sscanf(arg.c_str(), "--output=%dx%d", &first.width, &first.height) == 2) continue;
+        else if (arg.rfind("--output-version=", 0) == 0)
+            g.output_version = std::stoi(arg.substr(17));
+        else if (std::sscanf(arg.c_str(), "--output=%dx%d", &first.width, &first.height) == 2)
+            continue;
         else {
             std::fprintf(stderr, "seat compositor: unknown option %s\n", arg.c_str());
             return 2;
@@ -554,7 +561,8 @@ int main(int argc, char** argv) {
     plug(first);
     if (seat != "none") ::seat();
     if (shell) wl_global_create(g.display, &zwlr_layer_shell_v1_interface, 1, nullptr, bind_layer_shell);
-    if (viewporter) wl_global_create(g.display, &wp_viewporter_interface, 1, nullptr, bind_viewporter);
+    if (viewporter)
+        wl_global_create(g.display, &wp_viewporter_interface, 1, nullptr, bind_viewporter);
     wl_event_loop_add_fd(wl_display_get_event_loop(g.display), STDIN_FILENO, WL_EVENT_READABLE,
                          on_command, nullptr);
     say(std::string("listening ") + socket);
