@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
+#include <string>
 
 #include "base/diagnostics.h"
 #include "base/runtime.h"
@@ -79,8 +81,17 @@ bool start(const StartOptions& options, std::string* error) {
     if (!driver->open(options.display_options, &width, &height, error)) return false;
     bound_screen(&width, &height);
     display::use(driver);
-    gdi::screen().resize(width, height);
-    user::start(width, height, end_of_run);
+    // Under a limit of memory (ulimit -v) the screen's pixels may not be had: a clear error,
+    // not an abort.
+    try {
+        gdi::screen().resize(width, height);
+        user::start(width, height, end_of_run);
+    } catch (const std::bad_alloc&) {
+        *error = "not enough memory for a screen of " + std::to_string(width) + "x" +
+                 std::to_string(height) + " pixels";
+        close_display();
+        return false;
+    }
 
     runtime::set_windows_dir(options.windows_dir);
     runtime::set_start_time(options.start_time.value_or(wall_clock_seconds()));

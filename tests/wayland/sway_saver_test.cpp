@@ -245,6 +245,18 @@ INSTANTIATE_TEST_SUITE_P(Paths, SaverOnTwoOutputs,
 
 // A seat with no pointer, and a keyboard that another program keeps while it waits to type
 // (wtype's, which had an empty keymap at first): the saver runs, and that keyboard's key ends it.
+// SIGTERM ends the saver within a second though the compositor is stopped (a desktop that
+// hangs), on either path, and the saver does not wait for it to go on.
+TEST_P(SwaySaver, SigtermEndsItWhileTheCompositorIsStopped) {
+    auto saver = start_saver(900, 700);
+    wl().stop();
+    saver->send(SIGTERM);
+    const std::optional<int> status = saver->wait(milliseconds(3000));
+    wl().resume();
+    EXPECT_EQ(status, 128 + SIGTERM) << "the saver waits for the stopped compositor\n" << output();
+    if (!status) finish(*saver);
+}
+
 TEST_P(SwaySaver, RunsOnASeatWithoutAPointerAndAWaitingKeyboardEndsIt) {
     auto typist = wl().start({"wtype", "-s", "3000", "-k", "a"}, {}, box_.dir().file("wtype.log"));
     auto saver = start_saver(-1, -1);

@@ -112,11 +112,20 @@ Compositor::Compositor(const std::filesystem::path& dir, const std::vector<Outpu
     ipc_socket_ = sockets[2];
 }
 
+void Compositor::stop() {
+    if (sway_) sway_->send(SIGSTOP);
+}
+
+void Compositor::resume() {
+    if (sway_) sway_->send(SIGCONT);
+}
+
 Compositor::~Compositor() {
     if (pointer_input_ >= 0) close(pointer_input_);
     if (pointer_ && !pointer_->wait(milliseconds(2000))) pointer_->kill_now();
     pointer_.reset();
     if (!sway_) return;
+    sway_->send(SIGCONT);
     sway_->send(SIGTERM);
     if (!sway_->wait(milliseconds(5000))) sway_->kill_now();
 }

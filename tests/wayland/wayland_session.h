@@ -65,6 +65,11 @@ public:
 
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
+    // Stops the compositor (SIGSTOP), as a desktop that hangs; resume() lets it go on. The
+    // destructor lets a stopped compositor go on first, so that it can end.
+    void stop();
+    void resume();
+
     // The user that the compositor and its clients run as.
     uid_t uid() const { return uid_; }
     // Makes a file or folder of the test (and all below it) the compositor user's own.

@@ -127,6 +127,19 @@ TEST_F(SdlSaver, SigtermGivesTheScreenAndPointerBackAndEndsWith143) {
     EXPECT_TRUE(x().pointer_visible());
 }
 
+// SIGTERM ends the saver within a second though the X server is stopped (hung), and the saver
+// does not wait for it to go on.
+TEST_F(SdlSaver, SigtermEndsItWhileTheServerIsStopped) {
+    auto saver = start_saver();
+    ASSERT_NE(saver_window_, 0u);
+    x().stop();
+    saver->send(SIGTERM);
+    const std::optional<int> status = saver->wait(milliseconds(3000));
+    x().resume();
+    EXPECT_EQ(status, 128 + SIGTERM) << "the saver waits for the stopped server\n" << output();
+    if (!status) finish(*saver);
+}
+
 // The display goes away, and the run ends through its own exit with no signal. A write to the
 // connection after the server has gone raises SIGPIPE; a read usually sees the end first, but
 // under load the write may come first, so the second case sends that signal itself, as the

@@ -119,7 +119,16 @@ void XServer::start(const std::string& program, const std::vector<std::string>& 
 
 XServer::~XServer() { kill(); }
 
+void XServer::stop() {
+    if (server_) server_->send(SIGSTOP);
+}
+
+void XServer::resume() {
+    if (server_) server_->send(SIGCONT);
+}
+
 void XServer::kill() {
+    resume();  // a stopped server would hold the test's own connection's close
     if (connection_) XCloseDisplay(as_display(connection_));
     connection_ = nullptr;
     if (!server_) return;

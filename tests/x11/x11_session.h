@@ -45,6 +45,10 @@ public:
     const std::string& display() const { return display_; }  // ":N"
     // Ends the server, as when a display goes away under a program.
     void kill();
+    // Stops the server (SIGSTOP), as a server that hangs; resume() lets it go on. The
+    // destructor lets a stopped server go on first, so that it can end.
+    void stop();
+    void resume();
 
     // Runs a client (xdotool, xwd) on this display, at most 10 s; its standard output.
     std::string run(const std::vector<std::string>& argv, int* status = nullptr) const;

@@ -13,6 +13,7 @@
 #include "display/sdl/sdl_schedule.h"
 #include "display/sdl/sdl_server_watch.h"
 #include "display/sdl/sdl_signals.h"
+#include "display/sdl/sdl_wayland_check.h"
 #include "display/sdl/sdl_wait.h"
 #include "display/sdl/sdl_window_manager.h"
 #include "display/sdl/sdl_windows.h"
@@ -85,8 +86,22 @@ bool reached_a_desktop(std::string* error) {
     return false;
 }
 
+// SDL on a Wayland compositor that lacks what it needs would crash in its start: such a
+// compositor is refused before SDL is started.
+bool wayland_fit_for_sdl(std::string* error) {
+    if (!sdl_would_take_wayland()) return true;
+    const std::string lacks = wayland_lacks_for_sdl();
+    if (lacks.empty()) return true;
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    *error = "the Wayland compositor at WAYLAND_DISPLAY=" + std::string(name ? name : "(unset)") +
+             " lacks " + lacks + ", which the SDL display needs there";
+    return false;
+}
+
 bool available() {
     if (!has_display_variable()) return false;
+    std::string unfit;
+    if (!wayland_fit_for_sdl(&unfit)) return false;
     set_hints();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -103,6 +118,7 @@ bool open(const Options& options, int* width, int* height, std::string* error) {
         // it into a quit event.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     }
+    if (!options.given_window && !wayland_fit_for_sdl(error)) return false;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         *error = std::string("cannot open the screen: ") + SDL_GetError();
         return false;

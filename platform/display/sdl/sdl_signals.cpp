@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "display/quit_signals.h"
+#include "display/quit_watchdog.h"
 
 namespace tav::display::sdl {
 namespace {
@@ -18,6 +19,7 @@ volatile sig_atomic_t g_signal = 0;
 
 void note_signal(int signal_number) {
     g_signal = signal_number;
+    quit_signal_came(signal_number);
     // SDL's own handler queues the quit event.
     for (size_t i = 0; i < 2; ++i) {
         if (kQuitSignals[i] != signal_number) continue;
@@ -31,6 +33,7 @@ void note_signal(int signal_number) {
 
 void watch_signals() {
     g_signal = 0;
+    start_quit_watchdog();
     for (size_t i = 0; i < 2; ++i) {
         struct sigaction current {};
         sigaction(kQuitSignals[i], nullptr, &current);

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "base/dirty_area.h"
 
@@ -20,14 +21,36 @@ struct ShmBuffer {
     int width = 0;
     int height = 0;
     bool busy = false;    // held by the compositor until it releases it
+    uint64_t busy_since_us = 0;  // when it was handed to the compositor
     DirtyArea stale;      // what changed in its source since this buffer was last written
 };
 
-// A buffer of this size, black at first; false (and `out` empty) when the memory cannot be had.
+// The most bytes that one buffer may have: wl_shm takes a pool's size as a signed 32-bit number.
+constexpr uint64_t kMaxBufferBytes = INT32_MAX;
+// The bytes of a buffer of this size, counted in 64 bits.
+uint64_t buffer_bytes(int width, int height);
+// Why a buffer of this size cannot be made at all, in words for the user ("" when it can):
+// no pixels, or more than kMaxBufferBytes.
+std::string buffer_size_refused(int width, int height);
+
+// A buffer of this size, black at first; false (and `out` empty) when its size is refused or
+// the memory cannot be had.
 bool make_buffer(wl_shm* shm, int width, int height, ShmBuffer* out);
 void free_buffer(ShmBuffer* b);
-// A buffer of this size, made anew when it has another.
-void size_buffer(wl_shm* shm, int width, int height, ShmBuffer* b);
+// A buffer of this size, made anew when it has another; false (and `b` empty) as make_buffer.
+bool size_buffer(wl_shm* shm, int width, int height, ShmBuffer* b);
+// A buffer that the compositor has held this long is taken as lost to it: one that stops
+// releasing buffers must not freeze the picture.
+constexpr uint64_t kHeldTooLongUs = 500000;
+
+// Of two buffers of this size, the one to write now: one that the compositor does not hold
+// (made where missing), else one that it has held too long, made anew; nullptr when both are
+// held, neither for too long, or none can be made.
+ShmBuffer* writable_buffer(wl_shm* shm, ShmBuffer (&buffers)[2], int width, int height,
+                           uint64_t now_us);
+// The buffer is handed to the compositor at `now_us`.
+void hand_over(ShmBuffer* b, uint64_t now_us);
+
 // Brings the buffer up to date with its source (`width` pixels a row, `height` rows): the
 // bands that changed since it was last written.
 void copy_stale(ShmBuffer* b, const uint32_t* source, int width, int height);

@@ -15,6 +15,7 @@
 
 #include "display/event_queue.h"
 #include "display/quit_signals.h"
+#include "display/quit_watchdog.h"
 #include "display/wayland/wayland_globals.h"
 #include "display/wayland/wayland_input.h"
 #include "display/wayland/wayland_screens.h"
@@ -48,6 +49,7 @@ bool g_taken[2] = {false, false};
 void on_signal(int number) {
     const unsigned char byte = static_cast<unsigned char>(number);
     const int saved = errno;
+    quit_signal_came(number);
     if (write(g_signal_pipe[1], &byte, 1) < 0) {
     }
     errno = saved;
@@ -55,6 +57,7 @@ void on_signal(int number) {
 
 void watch_signals() {
     if (pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    start_quit_watchdog();
     for (int i = 0; i < 2; ++i)
         g_taken[i] = take_quit_signal(kQuitSignals[i], on_signal, &g_previous[i]);
 }
@@ -98,7 +101,6 @@ bool open(const Options& options, int* width, int* height, std::string* error) {
     s.screens = std::make_unique<SaverScreens>(&s.g);
     s.input = std::make_unique<SeatInput>(&s.g, s.screens.get(), &s.ready);
     s.windows = std::make_unique<DesktopWindows>(&s.g, &s.ready);
-    s.windows->set_seat(s.input->seat());
     s.input->set_windows(s.windows.get());
     wl_display_roundtrip(s.g.display);  // the seat's capabilities and keymap
     watch_signals();
@@ -110,6 +112,39 @@ bool open(const Options& options, int* width, int* height, std::string* error) {
     return true;
 }
 
+void sync_done(void* data, wl_callback*, uint32_t) { *static_cast<bool*>(data) = true; }
+const wl_callback_listener kSync = {.done = sync_done};
+
+// A round trip that gives up after `timeout_ms`: the compositor may be stopped or stuck, and
+// the end must not wait for it. True when it answered in time.
+bool roundtrip_within(wl_display* d, int timeout_ms) {
+    bool answered = false;
+    wl_callback* sync = wl_display_sync(d);
+    if (!sync) return false;
+    wl_callback_add_listener(sync, &kSync, &answered);
+    const uint64_t deadline = now_us() + static_cast<uint64_t>(timeout_ms) * 1000u;
+    while (!answered) {
+        const uint64_t now = now_us();
+        if (now >= deadline || wl_display_dispatch_pending(d) < 0) break;
+        if (answered) break;
+        const bool unsent = wl_display_flush(d) < 0;
+        if (unsent && errno != EAGAIN) break;
+        if (wl_display_prepare_read(d) != 0) continue;
+        pollfd fd = {wl_display_get_fd(d), static_cast<short>(POLLIN | (unsent ? POLLOUT : 0)), 0};
+        const int wait_ms = static_cast<int>((deadline - now + 999u) / 1000u);
+        if (poll(&fd, 1, wait_ms) > 0 && (fd.revents & POLLIN)) {
+            if (wl_display_read_events(d) < 0) break;
+        } else {
+            wl_display_cancel_read(d);
+        }
+    }
+    wl_callback_destroy(sync);
+    return answered;
+}
+
+// How long the end waits for the compositor to take the last requests (the surfaces gone).
+constexpr int kCloseWaitMs = 300;
+
 void close() {
     State& s = state();
     if (!s.open) return;
@@ -118,7 +153,7 @@ void close() {
     s.windows.reset();
     s.input.reset();
     s.screens.reset();
-    wl_display_roundtrip(s.g.display);
+    roundtrip_within(s.g.display, kCloseWaitMs);
     disconnect(&s.g);
     unwatch_signals();
     gdi::share_pixel_memory(gdi::PixelSharing::None);
@@ -126,6 +161,11 @@ void close() {
 }
 
 uint64_t now_ms() { return now_us() / 1000u; }
+
+void connection_broke(wl_display* d) {
+    std::fprintf(stderr, "tavelo: %s\n", connection_error(d).c_str());
+    quit(1);
+}
 
 // Reads what the compositor sent and the quit signals, waiting at most `timeout_ms` (-1: for
 // ever) for either.
@@ -135,8 +175,7 @@ void pump(int timeout_ms) {
     while (wl_display_prepare_read(d) != 0) wl_display_dispatch_pending(d);
     if (wl_display_flush(d) < 0 && errno != EAGAIN) {
         wl_display_cancel_read(d);
-        std::fputs("tavelo: the Wayland compositor went away\n", stderr);
-        quit(1);
+        connection_broke(d);
         return;
     }
     pollfd fds[2] = {{wl_display_get_fd(d), POLLIN, 0}, {g_signal_pipe[0], POLLIN, 0}};
@@ -150,17 +189,17 @@ void pump(int timeout_ms) {
         unsigned char number = 0;
         if (read(g_signal_pipe[0], &number, 1) == 1) quit(128 + number);
     }
-    if (wl_display_dispatch_pending(d) < 0 || (fds[0].revents & (POLLHUP | POLLERR))) {
-        std::fputs("tavelo: the Wayland compositor went away\n", stderr);
-        quit(1);
-    }
+    if (wl_display_dispatch_pending(d) < 0 || (fds[0].revents & (POLLHUP | POLLERR)))
+        connection_broke(d);
+    s.input->follow_seats();
     s.input->settle_focus(now_us());
     s.input->repeat_keys(now_ms());
 }
 
 void present() {
-    state().screens->present();
-    state().windows->present();
+    const uint64_t now = now_us();
+    state().screens->present(now);
+    state().windows->present(now);
 }
 
 int timeout_for(uint64_t deadline_ms) {

@@ -2,7 +2,8 @@
 // screen is the first output; the saver covers every output (wayland_screens.h), taking the
 // seat's pointer and keys (wayland_input.h). Time is the system's monotonic clock; frames go
 // as the compositor's frame callbacks allow. SIGINT and SIGTERM end the run through the
-// platform's orderly end with 128 + the signal as the status.
+// platform's orderly end with 128 + the signal as the status, bounded in time
+// (display/quit_watchdog.h): its last round trip gives up on a compositor that does not answer.
 //
 // It shows the saver and what the module draws over it (the password prompt lies in the
 // module's screen); a run that shows another window first (the setup dialog) ends with status 2

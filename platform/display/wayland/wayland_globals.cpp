@@ -1,10 +1,12 @@
 #include "display/wayland/wayland_globals.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include <algorithm>
 
+#include "display/wayland/wayland_listeners.h"
 #include "viewporter-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-activation-v1-client-protocol.h"
@@ -23,13 +25,20 @@ void output_geometry(void* data, wl_output* output, int32_t x, int32_t y, int32_
     }
 }
 
+// An output of version 1 sends no done event: what it tells as it is bound (its place, then
+// its modes) is all of it, complete with its current mode.
 void output_mode(void* data, wl_output* output, uint32_t flags, int32_t width, int32_t height,
                  int32_t) {
     if (!(flags & WL_OUTPUT_MODE_CURRENT)) return;
-    for (OutputInfo& o : static_cast<Globals*>(data)->outputs) {
+    auto* g = static_cast<Globals*>(data);
+    for (OutputInfo& o : g->outputs) {
         if (o.output != output) continue;
         o.width = width;
         o.height = height;
+        if (wl_output_get_version(output) < WL_OUTPUT_DONE_SINCE_VERSION) {
+            o.done = true;
+            g->outputs_changed = true;
+        }
     }
 }
 
@@ -39,15 +48,20 @@ void output_done(void* data, wl_output* output) {
         if (o.output == output) o.done = true;
     g->outputs_changed = true;
 }
-void output_scale(void*, wl_output*, int32_t) {}
-void output_name(void*, wl_output*, const char*) {}
-void output_description(void*, wl_output*, const char*) {}
+const wl_output_listener kOutput = {.geometry = output_geometry,
+                                    .mode = output_mode,
+                                    .done = output_done,
+                                    .scale = ignore,
+                                    .name = ignore,
+                                    .description = ignore};
 
-const wl_output_listener kOutput = {output_geometry, output_mode, output_done, output_scale,
-                                    output_name, output_description};
+void shm_format(void* data, wl_shm*, uint32_t format) {
+    if (format == WL_SHM_FORMAT_XRGB8888) static_cast<Globals*>(data)->xrgb8888 = true;
+}
+const wl_shm_listener kShm = {.format = shm_format};
 
 void ping(void*, xdg_wm_base* base, uint32_t serial) { xdg_wm_base_pong(base, serial); }
-const xdg_wm_base_listener kWmBase = {ping};
+const xdg_wm_base_listener kWmBase = {.ping = ping};
 
 template <typename T>
 T* bind(wl_registry* registry, uint32_t name, const wl_interface* interface, uint32_t offered,
@@ -62,9 +76,10 @@ void global(void* data, wl_registry* registry, uint32_t name, const char* interf
         g->compositor = bind<wl_compositor>(registry, name, &wl_compositor_interface, version, 4);
     } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
         g->shm = bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
-    } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !g->seat_name) {
-        g->seat_name = name;
-        g->seat_version = version < 5 ? version : 5;
+        wl_shm_add_listener(g->shm, &kShm, g);
+    } else if (std::strcmp(interface, wl_seat_interface.name) == 0) {
+        g->seats.push_back({name, version < 5 ? version : 5});
+        g->seats_changed = true;
     } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
         OutputInfo o;
         o.output = bind<wl_output>(registry, name, &wl_output_interface, version, 2);
@@ -91,6 +106,8 @@ void global(void* data, wl_registry* registry, uint32_t name, const char* interf
 
 void global_remove(void* data, wl_registry*, uint32_t name) {
     auto* g = static_cast<Globals*>(data);
+    if (std::erase_if(g->seats, [&](const SeatGlobal& s) { return s.name == name; }) > 0)
+        g->seats_changed = true;
     for (OutputInfo& o : g->outputs) {
         if (o.name != name) continue;
         o.gone = true;
@@ -98,7 +115,7 @@ void global_remove(void* data, wl_registry*, uint32_t name) {
     }
 }
 
-const wl_registry_listener kRegistry = {global, global_remove};
+const wl_registry_listener kRegistry = {.global = global, .global_remove = global_remove};
 
 }  // namespace
 
@@ -115,7 +132,7 @@ bool connect(Globals* g, std::string* error) {
     wl_registry_add_listener(g->registry, &kRegistry, g);
     // The globals, then the outputs' places and modes.
     if (wl_display_roundtrip(g->display) < 0 || wl_display_roundtrip(g->display) < 0) {
-        *error = "the Wayland compositor broke the connection at start";
+        *error = connection_error(g->display) + ", at start";
         disconnect(g);
         return false;
     }
@@ -123,6 +140,13 @@ bool connect(Globals* g, std::string* error) {
     if (!g->compositor || !g->shm || !sized || (!g->layer_shell && !g->wm_base)) {
         *error = "the Wayland compositor offers no screen for the saver (it needs wl_compositor, "
                  "wl_shm, an output and a shell)";
+        disconnect(g);
+        return false;
+    }
+    // Every buffer of ours is 0x00RRGGBB; a compositor must offer it, but not every one does.
+    if (!g->xrgb8888) {
+        *error = "the Wayland compositor's shared memory takes no XRGB8888 pixels, the only "
+                 "kind that the saver draws";
         disconnect(g);
         return false;
     }
@@ -145,6 +169,20 @@ void disconnect(Globals* g) {
     *g = Globals{};
 }
 
+std::string connection_error(wl_display* display) {
+    const int code = wl_display_get_error(display);
+    if (code == EPROTO) {
+        const wl_interface* interface = nullptr;
+        uint32_t id = 0;
+        const uint32_t error = wl_display_get_protocol_error(display, &interface, &id);
+        const std::string object = interface ? interface->name : "an unknown object";
+        return "the Wayland compositor refused a request of ours (error " +
+               std::to_string(error) + " on " + object + "@" + std::to_string(id) + ")";
+    }
+    if (code == 0) return "the Wayland compositor went away";
+    return std::string("the Wayland compositor went away (") + std::strerror(code) + ")";
+}
+
 void forget_gone_outputs(Globals* g) {
     for (const OutputInfo& o : g->outputs)
         if (o.gone) wl_output_destroy(o.output);
@@ -157,7 +195,7 @@ bool offers_everything() {
     Globals g;
     std::string error;
     if (!connect(&g, &error)) return false;
-    const bool everything = g.wm_base && g.seat_name;
+    const bool everything = g.wm_base && !g.seats.empty();
     disconnect(&g);
     return everything;
 }

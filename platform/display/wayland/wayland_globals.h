@@ -30,15 +30,22 @@ struct OutputInfo {
     int height = 0;
 };
 
+// A seat that the compositor offers, by its global's name.
+struct SeatGlobal {
+    uint32_t name = 0;
+    uint32_t version = 0;
+};
+
 struct Globals {
     wl_display* display = nullptr;
     wl_registry* registry = nullptr;
     wl_compositor* compositor = nullptr;
     wl_shm* shm = nullptr;
-    // The seat is bound (and destroyed) by its user (wayland_input.h), whose listener must
-    // hear its first events: only its name is kept here.
-    uint32_t seat_name = 0;
-    uint32_t seat_version = 0;
+    bool xrgb8888 = false;  // its buffers may be of XRGB8888, as ours are
+    // The seats are bound (and destroyed) by their user (wayland_input.h), whose listener must
+    // hear their first events: only their names are kept here, in the order they came.
+    std::vector<SeatGlobal> seats;
+    bool seats_changed = false;  // one came or went since the input looked
     xdg_wm_base* wm_base = nullptr;
     zwlr_layer_shell_v1* layer_shell = nullptr;
     wp_viewporter* viewporter = nullptr;
@@ -56,6 +63,9 @@ struct Globals {
 // output with a size, and one of the two shells).
 bool connect(Globals* g, std::string* error);
 void disconnect(Globals* g);
+// What broke the connection, in words for the user: the protocol error that the compositor
+// raised, with the interface and the object that it named, or the system's error.
+std::string connection_error(wl_display* display);
 // Lets go of the outputs that the compositor took away.
 void forget_gone_outputs(Globals* g);
 

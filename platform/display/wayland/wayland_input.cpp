@@ -1,14 +1,17 @@
 #include "display/wayland/wayland_input.h"
 
 #include <linux/input-event-codes.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <new>
+#include <string>
 #include <xkbcommon/xkbcommon.h>
 
 #include "display/display_keys.h"
+#include "display/wayland/wayland_listeners.h"
 #include "display/wayland/wayland_keys.h"
 #include "display/wayland/wayland_windows.h"
 
@@ -18,8 +21,7 @@ namespace {
 SeatInput* of(void* data) { return static_cast<SeatInput*>(data); }
 
 void seat_capabilities(void* data, wl_seat*, uint32_t caps) { of(data)->capabilities(caps); }
-void seat_name(void*, wl_seat*, const char*) {}
-const wl_seat_listener kSeat = {seat_capabilities, seat_name};
+const wl_seat_listener kSeat = {.capabilities = seat_capabilities, .name = ignore};
 
 void pointer_enter(void* data, wl_pointer*, uint32_t serial, wl_surface* surface, wl_fixed_t x,
                    wl_fixed_t y) {
@@ -33,16 +35,16 @@ void pointer_button(void* data, wl_pointer*, uint32_t serial, uint32_t, uint32_t
                     uint32_t state) {
     of(data)->button(button, state == WL_POINTER_BUTTON_STATE_PRESSED, serial);
 }
-void pointer_axis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {}
-void pointer_frame(void*, wl_pointer*) {}
-void pointer_axis_source(void*, wl_pointer*, uint32_t) {}
-void pointer_axis_stop(void*, wl_pointer*, uint32_t, uint32_t) {}
-void pointer_axis_discrete(void*, wl_pointer*, uint32_t, int32_t) {}
-void pointer_axis_value120(void*, wl_pointer*, uint32_t, int32_t) {}
-const wl_pointer_listener kPointer = {pointer_enter, pointer_leave, pointer_motion,
-                                      pointer_button, pointer_axis, pointer_frame,
-                                      pointer_axis_source, pointer_axis_stop,
-                                      pointer_axis_discrete, pointer_axis_value120};
+const wl_pointer_listener kPointer = {.enter = pointer_enter,
+                                      .leave = pointer_leave,
+                                      .motion = pointer_motion,
+                                      .button = pointer_button,
+                                      .axis = ignore,
+                                      .frame = ignore,
+                                      .axis_source = ignore,
+                                      .axis_stop = ignore,
+                                      .axis_discrete = ignore,
+                                      .axis_value120 = ignore};
 
 void keyboard_keymap(void* data, wl_keyboard*, uint32_t format, int fd, uint32_t size) {
     of(data)->keymap(format, fd, size);
@@ -61,8 +63,12 @@ void keyboard_modifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed, 
 void keyboard_repeat(void* data, wl_keyboard*, int32_t rate, int32_t delay) {
     of(data)->repeat_info(rate, delay);
 }
-const wl_keyboard_listener kKeyboard = {keyboard_keymap, keyboard_enter, keyboard_leave,
-                                        keyboard_key, keyboard_modifiers, keyboard_repeat};
+const wl_keyboard_listener kKeyboard = {.keymap = keyboard_keymap,
+                                        .enter = keyboard_enter,
+                                        .leave = keyboard_leave,
+                                        .key = keyboard_key,
+                                        .modifiers = keyboard_modifiers,
+                                        .repeat_info = keyboard_repeat};
 
 Event make(EventKind kind) {
     Event e;
@@ -73,24 +79,58 @@ Event make(EventKind kind) {
 }  // namespace
 
 SeatInput::SeatInput(Globals* g, const SaverScreens* screens, EventQueue* ready)
-    : screens_(screens), ready_(ready) {
+    : g_(g), screens_(screens), ready_(ready) {
     xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    if (!g->seat_name) return;
-    seat_ = static_cast<wl_seat*>(
-        wl_registry_bind(g->registry, g->seat_name, &wl_seat_interface, g->seat_version));
-    wl_seat_add_listener(seat_, &kSeat, this);
-    // A seat older than repeat_info leaves the rate to the client: the usual desktop default.
-    if (g->seat_version < WL_KEYBOARD_REPEAT_INFO_SINCE_VERSION) repeat_.set_rate(25, 600);
+    g_->seats_changed = false;
+    if (!g_->seats.empty()) bind_seat(g_->seats[0]);
 }
 
 SeatInput::~SeatInput() {
+    drop_seat();
+    if (state_) xkb_state_unref(state_);
+    if (keymap_) xkb_keymap_unref(keymap_);
+    if (xkb_) xkb_context_unref(xkb_);
+}
+
+void SeatInput::bind_seat(const SeatGlobal& seat) {
+    seat_ = static_cast<wl_seat*>(
+        wl_registry_bind(g_->registry, seat.name, &wl_seat_interface, seat.version));
+    if (!seat_) return;
+    seat_name_ = seat.name;
+    wl_seat_add_listener(seat_, &kSeat, this);
+    // A seat older than repeat_info leaves the rate to the client: the usual desktop default.
+    if (seat.version < WL_KEYBOARD_REPEAT_INFO_SINCE_VERSION) repeat_.set_rate(25, 600);
+}
+
+void SeatInput::drop_seat() {
+    repeat_.stop();
     if (pointer_) wl_pointer_destroy(pointer_);
     if (keyboard_) wl_keyboard_destroy(keyboard_);
     // No event of the seat may reach this object once it is gone.
     if (seat_) wl_seat_destroy(seat_);
-    if (state_) xkb_state_unref(state_);
-    if (keymap_) xkb_keymap_unref(keymap_);
-    if (xkb_) xkb_context_unref(xkb_);
+    pointer_ = nullptr;
+    keyboard_ = nullptr;
+    seat_ = nullptr;
+    seat_name_ = 0;
+}
+
+void SeatInput::set_windows(DesktopWindows* windows) {
+    windows_ = windows;
+    if (windows_) windows_->set_seat(seat_);
+}
+
+void SeatInput::follow_seats() {
+    if (!g_->seats_changed) return;
+    g_->seats_changed = false;
+    const bool ours_left = std::none_of(g_->seats.begin(), g_->seats.end(),
+                                        [&](const SeatGlobal& s) { return s.name == seat_name_; });
+    if (seat_ && ours_left) {
+        drop_seat();
+        keyboard_left();
+        pointer_left();
+    }
+    if (!seat_ && !g_->seats.empty()) bind_seat(g_->seats[0]);
+    if (windows_) windows_->set_seat(seat_);
 }
 
 void SeatInput::capabilities(uint32_t caps) {
@@ -164,24 +204,48 @@ void SeatInput::button(uint32_t code, bool pressed, uint32_t serial) {
     ready_->push(e);
 }
 
+namespace {
+
+// The largest keymap taken: a real one is some tens of kilobytes; a size beyond this is a
+// compositor's mistake, not a keymap.
+constexpr uint32_t kMaxKeymapBytes = 4u << 20;
+
+// The keymap's text, copied out of its file into memory of our own: the file is the
+// compositor's, and one that shrinks while it is read must not fault in our parse, as a
+// mapping of it would. Empty when it cannot be read whole.
+std::string read_keymap(int fd, uint32_t size) {
+    if (size == 0 || size > kMaxKeymapBytes) return {};
+    std::string text;
+    try {
+        text.resize(size);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = pread(fd, text.data() + got, size - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return {};  // an error, or the file is shorter than the compositor said
+        got += static_cast<size_t>(n);
+    }
+    text.resize(strnlen(text.data(), text.size()));  // the text ends at its terminating zero
+    return text;
+}
+
+}  // namespace
+
 void SeatInput::keymap(uint32_t format, int fd, uint32_t size) {
     if (state_) xkb_state_unref(state_);
     if (keymap_) xkb_keymap_unref(keymap_);
     state_ = nullptr;
     keymap_ = nullptr;
     repeat_.stop();
-    // A size beyond the file's end would fault on reading the mapping past it.
-    struct stat file {};
-    const bool whole = fstat(fd, &file) == 0 && file.st_size >= static_cast<off_t>(size);
-    if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 0 && whole && xkb_) {
-        void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-        if (text != MAP_FAILED) {
-            keymap_ = xkb_keymap_new_from_buffer(xkb_, static_cast<const char*>(text),
-                                                 strnlen(static_cast<const char*>(text), size),
+    if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && xkb_) {
+        const std::string text = read_keymap(fd, size);
+        if (!text.empty())
+            keymap_ = xkb_keymap_new_from_buffer(xkb_, text.data(), text.size(),
                                                  XKB_KEYMAP_FORMAT_TEXT_V1,
                                                  XKB_KEYMAP_COMPILE_NO_FLAGS);
-            munmap(text, size);
-        }
     }
     close(fd);
     // A keymap that cannot be read (an empty one, one that says more than its file holds, one

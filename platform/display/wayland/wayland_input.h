@@ -34,15 +34,19 @@ class DesktopWindows;
 
 class SeatInput {
 public:
-    // Binds the compositor's seat (none: no input at all) and listens to it.
+    // Binds the compositor's first seat (none: no input at all) and listens to it.
     SeatInput(Globals* g, const SaverScreens* screens, EventQueue* ready);
     ~SeatInput();
     SeatInput(const SeatInput&) = delete;
     SeatInput& operator=(const SeatInput&) = delete;
 
-    // The module's other windows, whose surfaces take the pointer too.
-    void set_windows(DesktopWindows* windows) { windows_ = windows; }
+    // The module's other windows, whose surfaces take the pointer too, and the seat's user.
+    void set_windows(DesktopWindows* windows);
     wl_seat* seat() const { return seat_; }
+    // Follows the seats that came and went: when ours goes, its keyboard leaves (a loss of
+    // the focus unless another seat's keyboard comes to us soon), and the next seat offered,
+    // now or later, is taken in its place.
+    void follow_seats();
 
     // Shows or hides the pointer over our surfaces.
     void show_pointer(bool visible);
@@ -72,8 +76,12 @@ public:
 private:
     uint8_t modifier_bits() const;
     uint32_t base_keysym(uint32_t keycode) const;
+    void bind_seat(const SeatGlobal& seat);
+    void drop_seat();
 
+    Globals* g_;
     wl_seat* seat_ = nullptr;
+    uint32_t seat_name_ = 0;  // its global's
     const SaverScreens* screens_;
     EventQueue* ready_;
     wl_pointer* pointer_ = nullptr;

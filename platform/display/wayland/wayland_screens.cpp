@@ -1,7 +1,10 @@
 #include "display/wayland/wayland_screens.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
+#include "display/wayland/wayland_listeners.h"
 #include "viewporter-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -9,58 +12,53 @@
 namespace tav::display::wayland {
 namespace {
 
-struct Binding {
-    SaverScreens* screens;
-    SaverScreen* screen;
-};
+SaverScreen* of(void* data) { return static_cast<SaverScreen*>(data); }
 
 void layer_configure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t width,
                      uint32_t height) {
-    auto* b = static_cast<Binding*>(data);
     zwlr_layer_surface_v1_ack_configure(layer, serial);
-    b->screens->configured(b->screen, width, height);
+    of(data)->owner->configured(of(data), width, height);
 }
 
 // The compositor closes a layer surface when its output goes; the screen goes with the output.
-void layer_closed(void* data, zwlr_layer_surface_v1*) { static_cast<Binding*>(data)->screen->closed = true; }
+void layer_closed(void* data, zwlr_layer_surface_v1*) { of(data)->closed = true; }
 
-const zwlr_layer_surface_v1_listener kLayer = {layer_configure, layer_closed};
+const zwlr_layer_surface_v1_listener kLayer = {.configure = layer_configure,
+                                               .closed = layer_closed};
 
 void xdg_configure(void* data, xdg_surface* surface, uint32_t serial) {
-    auto* b = static_cast<Binding*>(data);
     xdg_surface_ack_configure(surface, serial);
-    b->screens->configured(b->screen, 0, 0);
+    of(data)->owner->configured(of(data), 0, 0);
 }
 
-const xdg_surface_listener kXdgSurface = {xdg_configure};
+const xdg_surface_listener kXdgSurface = {.configure = xdg_configure};
 
 void toplevel_configure(void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array*) {
-    auto* s = static_cast<Binding*>(data)->screen;
     if (width > 0 && height > 0) {
-        s->width = width;
-        s->height = height;
+        of(data)->width = width;
+        of(data)->height = height;
     }
 }
 
-void toplevel_close(void*, xdg_toplevel*) {}
-void toplevel_bounds(void*, xdg_toplevel*, int32_t, int32_t) {}
-void toplevel_capabilities(void*, xdg_toplevel*, wl_array*) {}
+const xdg_toplevel_listener kToplevel = {.configure = toplevel_configure,
+                                         .close = ignore,
+                                         .configure_bounds = ignore,
+                                         .wm_capabilities = ignore};
 
-const xdg_toplevel_listener kToplevel = {toplevel_configure, toplevel_close, toplevel_bounds,
-                                         toplevel_capabilities};
-
-void frame_buffer_release(void* data, wl_buffer*) { static_cast<SaverScreens*>(data)->frame_released(); }
-const wl_buffer_listener kFrameBuffer = {frame_buffer_release};
-
-void frame_done(void* data, wl_callback* callback, uint32_t) {
-    auto* s = static_cast<SaverScreen*>(data);
-    s->waiting_for_frame = false;
-    s->frame = nullptr;
-    wl_callback_destroy(callback);
+void frame_buffer_release(void* data, wl_buffer*) {
+    static_cast<SaverScreens*>(data)->frame_released();
 }
-const wl_callback_listener kFrame = {frame_done};
+const wl_buffer_listener kFrameBuffer = {.release = frame_buffer_release};
 
 }  // namespace
+
+SaverScreen::~SaverScreen() {
+    // The objects that give the surface its role go before it (PacedSurface's destructor).
+    if (viewport) wp_viewport_destroy(viewport);
+    if (layer) zwlr_layer_surface_v1_destroy(layer);
+    if (toplevel) xdg_toplevel_destroy(toplevel);
+    if (xdg) xdg_surface_destroy(xdg);
+}
 
 void SaverScreens::show() {
     if (shown_) return;
@@ -71,53 +69,49 @@ void SaverScreens::show() {
 }
 
 void SaverScreens::add(const OutputInfo& o, bool shows_screen) {
-    auto* s = new SaverScreen;
-    s->output = o.output;
+    if (auto s = make_screen(o, shows_screen)) screens_.push_back(std::move(s));
+    else
+        std::fputs("tavelo: no memory for the saver's screen on an output; it stays uncovered\n",
+                   stderr);
+}
+
+std::unique_ptr<SaverScreen> SaverScreens::make_screen(const OutputInfo& o, bool shows_screen) {
+    auto owned = std::make_unique<SaverScreen>(this, g_->compositor, o.output);
+    SaverScreen* s = owned.get();
+    // A screen whose objects cannot be had (no memory) is not made.
+    wl_surface* surface = s->paced.surface();
+    if (!surface) return nullptr;
     s->shows_screen = shows_screen;
     s->width = o.width;
     s->height = o.height;
-    s->surface = wl_compositor_create_surface(g_->compositor);
-    auto* binding = new Binding{this, s};
-    wl_surface_set_user_data(s->surface, binding);
-    if (g_->viewporter) s->viewport = wp_viewporter_get_viewport(g_->viewporter, s->surface);
+    if (g_->viewporter) s->viewport = wp_viewporter_get_viewport(g_->viewporter, surface);
     if (g_->layer_shell) {
-        s->layer = zwlr_layer_shell_v1_get_layer_surface(g_->layer_shell, s->surface, o.output,
+        s->layer = zwlr_layer_shell_v1_get_layer_surface(g_->layer_shell, surface, o.output,
                                                          ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "tavelo");
+        if (!s->layer) return nullptr;
         zwlr_layer_surface_v1_set_anchor(s->layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP |
                                                        ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
                                                        ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT |
                                                        ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
         zwlr_layer_surface_v1_set_exclusive_zone(s->layer, -1);
         zwlr_layer_surface_v1_set_keyboard_interactivity(s->layer, 1);
-        zwlr_layer_surface_v1_add_listener(s->layer, &kLayer, binding);
+        zwlr_layer_surface_v1_add_listener(s->layer, &kLayer, s);
     } else {
-        s->xdg = xdg_wm_base_get_xdg_surface(g_->wm_base, s->surface);
-        xdg_surface_add_listener(s->xdg, &kXdgSurface, binding);
+        s->xdg = xdg_wm_base_get_xdg_surface(g_->wm_base, surface);
+        if (!s->xdg) return nullptr;
+        xdg_surface_add_listener(s->xdg, &kXdgSurface, s);
         s->toplevel = xdg_surface_get_toplevel(s->xdg);
-        xdg_toplevel_add_listener(s->toplevel, &kToplevel, binding);
+        if (!s->toplevel) return nullptr;
+        xdg_toplevel_add_listener(s->toplevel, &kToplevel, s);
         xdg_toplevel_set_title(s->toplevel, "Screen Saver.Tavelo");
         xdg_toplevel_set_app_id(s->toplevel, "tavelo");
         xdg_toplevel_set_fullscreen(s->toplevel, o.output);
     }
-    wl_surface_commit(s->surface);
-    screens_.push_back(s);
-}
-
-void SaverScreens::remove(SaverScreen* s) {
-    // Nothing of it may hear from the compositor once it is gone.
-    if (s->frame) wl_callback_destroy(s->frame);
-    for (ShmBuffer& b : s->buffers) free_buffer(&b);
-    if (s->viewport) wp_viewport_destroy(s->viewport);
-    if (s->layer) zwlr_layer_surface_v1_destroy(s->layer);
-    if (s->toplevel) xdg_toplevel_destroy(s->toplevel);
-    if (s->xdg) xdg_surface_destroy(s->xdg);
-    delete static_cast<Binding*>(wl_surface_get_user_data(s->surface));
-    wl_surface_destroy(s->surface);
-    delete s;
+    wl_surface_commit(surface);
+    return owned;
 }
 
 void SaverScreens::hide() {
-    for (SaverScreen* s : screens_) remove(s);
     screens_.clear();
     if (frame_buffer_) wl_buffer_destroy(frame_buffer_);
     frame_buffer_ = nullptr;
@@ -129,16 +123,16 @@ void SaverScreens::hide() {
 
 // Each screen's place on the module's screen: its output's, from the output that shows it.
 void SaverScreens::place() {
-    const auto info = [&](const SaverScreen* s) {
+    const auto info = [&](const SaverScreen& s) {
         return std::find_if(g_->outputs.begin(), g_->outputs.end(),
-                            [&](const OutputInfo& o) { return o.output == s->output; });
+                            [&](const OutputInfo& o) { return o.output == s.output; });
     };
     const auto first = std::find_if(screens_.begin(), screens_.end(),
-                                    [](const SaverScreen* s) { return s->shows_screen; });
+                                    [](const auto& s) { return s->shows_screen; });
     if (first == screens_.end()) return;
-    const auto primary = info(*first);
-    for (SaverScreen* s : screens_) {
-        const auto o = info(s);
+    const auto primary = info(**first);
+    for (const auto& s : screens_) {
+        const auto o = info(*s);
         if (o != g_->outputs.end() && primary != g_->outputs.end())
             s->origin = {o->x - primary->x, o->y - primary->y};
     }
@@ -150,21 +144,19 @@ void SaverScreens::follow_outputs() {
     if (!g_->outputs_changed) return;
     g_->outputs_changed = false;
     if (!shown_) return forget_gone_outputs(g_);
-    std::erase_if(screens_, [&](SaverScreen* s) {
-        const bool gone = std::any_of(g_->outputs.begin(), g_->outputs.end(), [&](const OutputInfo& o) {
+    std::erase_if(screens_, [&](const auto& s) {
+        return std::any_of(g_->outputs.begin(), g_->outputs.end(), [&](const OutputInfo& o) {
             return o.output == s->output && o.gone;
         });
-        if (gone) remove(s);
-        return gone;
     });
     forget_gone_outputs(g_);
     for (const OutputInfo& o : g_->outputs) {
         const bool covered = std::any_of(screens_.begin(), screens_.end(),
-                                         [&](const SaverScreen* s) { return s->output == o.output; });
+                                         [&](const auto& s) { return s->output == o.output; });
         if (o.done && !covered) add(o, false);
     }
     const bool showing = std::any_of(screens_.begin(), screens_.end(),
-                                     [](const SaverScreen* s) { return s->shows_screen; });
+                                     [](const auto& s) { return s->shows_screen; });
     if (!showing && !screens_.empty()) {
         screens_[0]->shows_screen = true;
         if (screens_[0]->configured) prepare(*screens_[0]);
@@ -191,34 +183,59 @@ constexpr int kBlackScale = 8;
 // it is shared, else copies of it; black for the others. The viewporter fits each to the size
 // that the compositor configured.
 void SaverScreens::prepare(SaverScreen& s) {
+    ShmBuffer* buffers = s.paced.buffers;
     int width = s.width;
     int height = s.height;
+    bool made = true;
     if (s.shows_screen && frame_buffer_) {
-        for (ShmBuffer& b : s.buffers) free_buffer(&b);
+        for (int i = 0; i < 2; ++i) free_buffer(&buffers[i]);
         width = fb_width_;
         height = fb_height_;
     } else if (s.shows_screen) {
-        for (ShmBuffer& b : s.buffers) size_buffer(g_->shm, width, height, &b);
+        for (int i = 0; i < 2; ++i) made = size_buffer(g_->shm, width, height, &buffers[i]) && made;
     } else {
         const int k = s.viewport ? kBlackScale : 1;
         width = (s.width + k - 1) / k;
         height = (s.height + k - 1) / k;
-        size_buffer(g_->shm, width, height, &s.buffers[0]);
-        free_buffer(&s.buffers[1]);
+        made = size_buffer(g_->shm, width, height, &buffers[0]);
+        // Where even that cannot be had (a huge output under a limit of memory), one black
+        // pixel that the viewporter scales still covers the output.
+        if (!made && s.viewport && s.width > 0 && s.height > 0) {
+            width = height = 1;
+            made = size_buffer(g_->shm, 1, 1, &buffers[0]);
+        }
+        free_buffer(&buffers[1]);
     }
+    if (!made) return refuse(s, width, height);
     if (s.viewport) {
         const bool black = !s.shows_screen;
         const bool fits = black ? false : width == s.width && height == s.height;
-        // The source in 24.8 fixed point: the output's size over the factor, exactly; all -1
-        // for the whole buffer.
+        // The source in 24.8 fixed point: the output's size over the factor, exactly (or the
+        // one pixel); all -1 for the whole buffer.
         const wl_fixed_t none = wl_fixed_from_int(-1);
-        const wl_fixed_t source_w = black ? wl_fixed_from_int(s.width) / kBlackScale : none;
-        const wl_fixed_t source_h = black ? wl_fixed_from_int(s.height) / kBlackScale : none;
+        const bool pixel = black && width == 1 && height == 1;
+        const wl_fixed_t source_w = pixel   ? wl_fixed_from_int(1)
+                                    : black ? wl_fixed_from_int(s.width) / kBlackScale
+                                            : none;
+        const wl_fixed_t source_h = pixel   ? wl_fixed_from_int(1)
+                                    : black ? wl_fixed_from_int(s.height) / kBlackScale
+                                            : none;
         const wl_fixed_t origin = black ? 0 : none;
         wp_viewport_set_source(s.viewport, origin, origin, source_w, source_h);
         wp_viewport_set_destination(s.viewport, fits ? -1 : s.width, fits ? -1 : s.height);
     }
-    s.unsent.resize(width, height);  // all of it is to be sent
+    s.paced.unsent.resize(width, height);  // all of it is to be sent
+}
+
+// A screen whose buffer cannot be had is left without one, and the output uncovered; the user
+// is told why, once for each screen.
+void SaverScreens::refuse(SaverScreen& s, int width, int height) {
+    s.paced.unsent.clear();
+    if (s.refused) return;
+    s.refused = true;
+    const std::string why = buffer_size_refused(width, height);
+    std::fprintf(stderr, "tavelo: an output of %dx%d pixels stays uncovered: %s\n", s.width,
+                 s.height, why.empty() ? "there is no memory for its buffer" : why.c_str());
 }
 
 // The framebuffer's own file as one buffer (the compositor maps the file; nothing is copied).
@@ -227,12 +244,16 @@ void SaverScreens::share_frame(int fd, size_t bytes) {
     frame_buffer_ = nullptr;
     frame_busy_ = false;
     frame_pixels_ = pixels_;
-    if (fd < 0 || bytes > INT32_MAX) return;
+    frame_fd_ = fd;
+    frame_bytes_ = bytes;
+    if (fd < 0 || bytes > kMaxBufferBytes) return;
+    // Where the compositor's library has no memory for it, the copies serve instead.
     wl_shm_pool* pool = wl_shm_create_pool(g_->shm, fd, static_cast<int32_t>(bytes));
+    if (!pool) return;
     frame_buffer_ = wl_shm_pool_create_buffer(pool, 0, fb_width_, fb_height_, fb_width_ * 4,
                                               WL_SHM_FORMAT_XRGB8888);
     wl_shm_pool_destroy(pool);
-    wl_buffer_add_listener(frame_buffer_, &kFrameBuffer, this);
+    if (frame_buffer_) wl_buffer_add_listener(frame_buffer_, &kFrameBuffer, this);
 }
 
 void SaverScreens::changed(const uint32_t* pixels, int width, int height, int shared_fd,
@@ -243,55 +264,81 @@ void SaverScreens::changed(const uint32_t* pixels, int width, int height, int sh
     fb_height_ = height;
     if (new_frame && shown_) {
         share_frame(shared_fd, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-        for (SaverScreen* s : screens_)
+        for (const auto& s : screens_)
             if (s->shows_screen && s->configured) prepare(*s);
     }
-    for (SaverScreen* s : screens_) {
+    for (const auto& s : screens_) {
         if (!s->shows_screen || !s->configured) continue;
-        s->unsent.unite(dirty);
-        for (ShmBuffer& b : s->buffers)
+        s->paced.unsent.unite(dirty);
+        for (ShmBuffer& b : s->paced.buffers)
             if (b.buffer) b.stale.unite(dirty);
     }
 }
 
-void SaverScreens::present() {
+// How often the screens are made again after the compositor closed them, all told: a compositor
+// that closes every new one at once must not keep the saver making them.
+constexpr int kMaxRemakes = 20;
+
+// A screen that the compositor closed while its output stays is made again, as the output must
+// not be left uncovered; one whose output went goes with it (follow_outputs).
+void SaverScreens::remake_closed() {
+    bool remade = false;
+    for (auto& s : screens_) {
+        if (!s->closed) continue;
+        const auto stays = [&](const OutputInfo& i) { return i.output == s->output && !i.gone; };
+        const auto o = std::find_if(g_->outputs.begin(), g_->outputs.end(), stays);
+        if (o == g_->outputs.end()) continue;
+        if (remakes_ == kMaxRemakes) {
+            ++remakes_;
+            std::fputs("tavelo: the Wayland compositor keeps closing the saver's screens; an "
+                       "output stays uncovered\n", stderr);
+        }
+        if (remakes_ >= kMaxRemakes) continue;
+        ++remakes_;
+        if (auto again = make_screen(*o, s->shows_screen)) s = std::move(again);
+        remade = true;
+    }
+    if (remade) place();
+}
+
+void SaverScreens::present(uint64_t now_us) {
     follow_outputs();
-    for (SaverScreen* s : screens_) {
-        if (!s->configured || s->waiting_for_frame || s->closed || s->unsent.empty()) continue;
+    remake_closed();
+    // The framebuffer's buffer, held too long by a compositor that released it before, is
+    // replaced by a new buffer of the same file.
+    const bool held = frame_buffer_ && frame_busy_ && frame_releases_;
+    if (held && now_us - frame_busy_since_us_ >= kHeldTooLongUs)
+        share_frame(frame_fd_, frame_bytes_);
+    for (const auto& s : screens_) {
+        if (!s->configured || !s->paced.ready() || s->closed || s->paced.unsent.empty()) continue;
         if (s->shows_screen && frame_buffer_ && frame_busy_ && frame_releases_) continue;
-        send(*s);
+        send(*s, now_us);
     }
 }
 
-void SaverScreens::send(SaverScreen& s) {
+void SaverScreens::send(SaverScreen& s, uint64_t now_us) {
+    ShmBuffer* buffers = s.paced.buffers;
     wl_buffer* buffer = nullptr;
     if (s.shows_screen && frame_buffer_) {
         buffer = frame_buffer_;
         frame_busy_ = true;
+        frame_busy_since_us_ = now_us;
     } else if (s.shows_screen) {
-        ShmBuffer* b = !s.buffers[0].busy ? &s.buffers[0] : !s.buffers[1].busy ? &s.buffers[1] : nullptr;
-        if (!b || !b->buffer || !pixels_) return;
+        if (!pixels_) return;
+        ShmBuffer* b = writable_buffer(g_->shm, s.paced.buffers, s.width, s.height, now_us);
+        if (!b) return;
         copy_stale(b, pixels_, fb_width_, fb_height_);
-        b->busy = true;
+        hand_over(b, now_us);
         buffer = b->buffer;
     } else {
-        buffer = s.buffers[0].buffer;
+        buffer = buffers[0].buffer;
     }
-    if (!buffer) return;
-    wl_surface_attach(s.surface, buffer, 0, 0);
-    s.unsent.for_each_rect([&](const Rect& r) {
-        wl_surface_damage_buffer(s.surface, r.left, r.top, r.width(), r.height());
-    });
-    s.unsent.clear();
-    s.frame = wl_surface_frame(s.surface);
-    wl_callback_add_listener(s.frame, &kFrame, &s);
-    s.waiting_for_frame = true;
-    wl_surface_commit(s.surface);
+    s.paced.send(buffer);
 }
 
 const SaverScreen* SaverScreens::find(wl_surface* surface) const {
-    for (const SaverScreen* s : screens_)
-        if (s->surface == surface) return s;
+    for (const auto& s : screens_)
+        if (s->paced.surface() == surface) return s.get();
     return nullptr;
 }
 

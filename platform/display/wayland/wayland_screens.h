@@ -3,7 +3,8 @@
 // is a surface of the overlay layer above panels and bars with the keyboard exclusively ours;
 // elsewhere a full-screen window of the desktop on its output. An output that comes while the
 // saver is shown gets a black screen of its own; one that goes takes its screen with it (the
-// next one shows the module's screen if it was the first's).
+// next one shows the module's screen if it was the first's). A screen that the compositor
+// closes while its output stays is made again.
 //
 // The framebuffer goes to the compositor without a copy: GDI places it in a file of shared
 // memory (gdi::PixelSharing::File), which is one wl_shm buffer attached with the changed bands
@@ -19,12 +20,14 @@
 #include <wayland-client.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/dirty_area.h"
 #include "base/geometry.h"
 #include "display/wayland/wayland_buffers.h"
 #include "display/wayland/wayland_globals.h"
+#include "display/wayland/wayland_surface.h"
 
 struct wp_viewport;
 struct xdg_surface;
@@ -33,9 +36,19 @@ struct zwlr_layer_surface_v1;
 
 namespace tav::display::wayland {
 
+class SaverScreens;
+
+// One output's screen, the listener data of its shell's objects.
 struct SaverScreen {
-    wl_output* output = nullptr;
-    wl_surface* surface = nullptr;
+    SaverScreen(SaverScreens* screens, wl_compositor* compositor, wl_output* on)
+        : owner(screens), output(on), paced(compositor) {}
+    ~SaverScreen();
+    SaverScreen(const SaverScreen&) = delete;
+    SaverScreen& operator=(const SaverScreen&) = delete;
+
+    SaverScreens* owner;
+    wl_output* output;
+    PacedSurface paced;        // the surface, its buffers (copies of the screen, or [0] black)
     zwlr_layer_surface_v1* layer = nullptr;
     xdg_surface* xdg = nullptr;
     xdg_toplevel* toplevel = nullptr;
@@ -45,11 +58,8 @@ struct SaverScreen {
     int height = 0;
     bool shows_screen = false; // the first output's; the others are black
     bool configured = false;
-    bool waiting_for_frame = false;
-    wl_callback* frame = nullptr;  // the frame callback asked for, until it comes
-    bool closed = false;       // the compositor took it away (its output went)
-    ShmBuffer buffers[2];      // copies of the screen, or [0] black, when not shared
-    DirtyArea unsent;          // changed since the last commit
+    bool closed = false;       // the compositor took it away
+    bool refused = false;      // its buffer could not be had, and the user was told
 };
 
 class SaverScreens {
@@ -67,8 +77,9 @@ public:
     // `shared_fd` is the file that holds it from its first byte, or -1.
     void changed(const uint32_t* pixels, int width, int height, int shared_fd, const DirtyArea& dirty);
     // Follows the outputs that came and went, then sends what changed to every screen that is
-    // ready for it.
-    void present();
+    // ready for it (`now_us` on the monotonic clock). A buffer that the compositor holds too
+    // long (kHeldTooLongUs) is replaced.
+    void present(uint64_t now_us);
     // The screen of a surface that input came to, or none.
     const SaverScreen* find(wl_surface* surface) const;
 
@@ -81,16 +92,19 @@ public:
 
 private:
     void add(const OutputInfo& o, bool shows_screen);
-    void remove(SaverScreen* s);
+    std::unique_ptr<SaverScreen> make_screen(const OutputInfo& o, bool shows_screen);
+    void remake_closed();
     void follow_outputs();
     void place();
     void share_frame(int fd, size_t bytes);
     void prepare(SaverScreen& s);
-    void send(SaverScreen& s);
+    void refuse(SaverScreen& s, int width, int height);
+    void send(SaverScreen& s, uint64_t now_us);
 
     Globals* g_;
     bool shown_ = false;
-    std::vector<SaverScreen*> screens_;
+    std::vector<std::unique_ptr<SaverScreen>> screens_;
+    int remakes_ = 0;  // screens made again after the compositor closed them
     const uint32_t* pixels_ = nullptr;
     int fb_width_ = 0;
     int fb_height_ = 0;
@@ -98,6 +112,9 @@ private:
     wl_buffer* frame_buffer_ = nullptr;
     const uint32_t* frame_pixels_ = nullptr;  // the framebuffer it was made for
     bool frame_busy_ = false;      // committed, and not released yet
+    uint64_t frame_busy_since_us_ = 0;
+    int frame_fd_ = -1;            // the framebuffer's file, and its size
+    size_t frame_bytes_ = 0;
     bool frame_releases_ = false;  // the compositor has released it once: it copies it
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "display/display.h"
+#include "display/wayland/wayland_listeners.h"
 #include "gdi/window_pixels.h"
 #include "kernel/cp1252.h"
 #include "xdg-activation-v1-client-protocol.h"
@@ -13,72 +14,63 @@
 namespace tav::display::wayland {
 namespace {
 
-struct Binding {
-    DesktopWindows* windows;
-    DesktopWindow* window;
-};
+DesktopWindow* of(void* data) { return static_cast<DesktopWindow*>(data); }
 
 void xdg_configure(void* data, xdg_surface* surface, uint32_t serial) {
-    auto* b = static_cast<Binding*>(data);
     xdg_surface_ack_configure(surface, serial);
-    b->windows->configured(b->window);
+    of(data)->windows->configured(of(data));
 }
-const xdg_surface_listener kXdgSurface = {xdg_configure};
+const xdg_surface_listener kXdgSurface = {.configure = xdg_configure};
 
 // The window keeps the module's size whatever the compositor suggests; of its states, only
 // whether it is the desktop's active window counts.
 void toplevel_configure(void* data, xdg_toplevel*, int32_t, int32_t, wl_array* states) {
-    auto* b = static_cast<Binding*>(data);
     bool activated = false;
     const auto* begin = static_cast<const uint32_t*>(states->data);
     for (size_t i = 0; i < states->size / sizeof(uint32_t); ++i)
         activated = activated || begin[i] == XDG_TOPLEVEL_STATE_ACTIVATED;
-    b->window->activated = activated;
+    of(data)->activated = activated;
 }
-void toplevel_close(void* data, xdg_toplevel*) {
-    auto* b = static_cast<Binding*>(data);
-    b->windows->close_requested(b->window);
-}
-void toplevel_bounds(void*, xdg_toplevel*, int32_t, int32_t) {}
-void toplevel_capabilities(void*, xdg_toplevel*, wl_array*) {}
-const xdg_toplevel_listener kToplevel = {toplevel_configure, toplevel_close, toplevel_bounds,
-                                         toplevel_capabilities};
+void toplevel_close(void* data, xdg_toplevel*) { of(data)->windows->close_requested(of(data)); }
+const xdg_toplevel_listener kToplevel = {.configure = toplevel_configure,
+                                         .close = toplevel_close,
+                                         .configure_bounds = ignore,
+                                         .wm_capabilities = ignore};
 
-void decoration_configure(void*, zxdg_toplevel_decoration_v1*, uint32_t) {}
-const zxdg_toplevel_decoration_v1_listener kDecoration = {decoration_configure};
-
-void frame_done(void* data, wl_callback*, uint32_t) {
-    auto* b = static_cast<Binding*>(data);
-    b->windows->frame_done(b->window);
-}
-const wl_callback_listener kFrame = {frame_done};
-
+const zxdg_toplevel_decoration_v1_listener kDecoration = {.configure = ignore};
 
 void token_done(void* data, xdg_activation_token_v1*, const char* text) {
     auto* a = static_cast<PendingActivation*>(data);
     a->windows->token_given(a, text);
 }
-const xdg_activation_token_v1_listener kToken = {token_done};
-
-Binding* binding_of(const DesktopWindow& w) {
-    return static_cast<Binding*>(wl_surface_get_user_data(w.surface));
-}
+const xdg_activation_token_v1_listener kToken = {.done = token_done};
 
 }  // namespace
+
+DesktopWindow::~DesktopWindow() {
+    // The objects that give the surface its role go before it (PacedSurface's destructor).
+    if (subsurface) wl_subsurface_destroy(subsurface);
+    if (decoration) zxdg_toplevel_decoration_v1_destroy(decoration);
+    if (toplevel) xdg_toplevel_destroy(toplevel);
+    if (xdg) xdg_surface_destroy(xdg);
+}
+
+// No token may come to an activation once it is gone.
+PendingActivation::~PendingActivation() { xdg_activation_token_v1_destroy(token); }
 
 void DesktopWindows::show(const WindowInfo& info) {
     if (find(info.id)) {
         change(info);
         return;
     }
-    auto* w = new DesktopWindow;
+    auto owned = std::make_unique<DesktopWindow>(this, g_->compositor);
+    DesktopWindow* w = owned.get();
+    if (!w->paced.surface()) return;
     w->id = info.id;
     w->owner = info.owner;
     w->rect = info.rect;
     w->popup = info.popup;
-    w->surface = wl_compositor_create_surface(g_->compositor);
-    wl_surface_set_user_data(w->surface, new Binding{this, w});
-    windows_.push_back(w);
+    windows_.push_back(std::move(owned));
     if (w->popup) {
         make_subsurface(*w);
     } else {
@@ -88,21 +80,24 @@ void DesktopWindows::show(const WindowInfo& info) {
 }
 
 void DesktopWindows::make_toplevel(DesktopWindow& w, const WindowInfo& info) {
-    Binding* binding = binding_of(w);
-    w.xdg = xdg_wm_base_get_xdg_surface(g_->wm_base, w.surface);
-    xdg_surface_add_listener(w.xdg, &kXdgSurface, binding);
+    // A window whose objects cannot be had (no memory) is not shown on the desktop.
+    w.xdg = xdg_wm_base_get_xdg_surface(g_->wm_base, w.paced.surface());
+    if (!w.xdg) return;
+    xdg_surface_add_listener(w.xdg, &kXdgSurface, &w);
     w.toplevel = xdg_surface_get_toplevel(w.xdg);
-    xdg_toplevel_add_listener(w.toplevel, &kToplevel, binding);
+    if (!w.toplevel) return;
+    xdg_toplevel_add_listener(w.toplevel, &kToplevel, &w);
     w.title = kernel::utf8_from_ansi(info.caption);
     if (const DesktopWindow* owner = find(w.owner); owner && owner->toplevel) w.parent = owner->id;
     if (g_->decorations) {
         w.decoration = zxdg_decoration_manager_v1_get_toplevel_decoration(g_->decorations, w.toplevel);
-        zxdg_toplevel_decoration_v1_add_listener(w.decoration, &kDecoration, nullptr);
+        if (w.decoration)
+            zxdg_toplevel_decoration_v1_add_listener(w.decoration, &kDecoration, nullptr);
     }
     describe(w);
     // The first commit has no buffer: the compositor answers with the configure after which
     // the window's pixels may go.
-    wl_surface_commit(w.surface);
+    wl_surface_commit(w.paced.surface());
 }
 
 // A menu stands in a subsurface of the window that it belongs to; with no such window on the
@@ -110,13 +105,14 @@ void DesktopWindows::make_toplevel(DesktopWindow& w, const WindowInfo& info) {
 void DesktopWindows::make_subsurface(DesktopWindow& w) {
     const DesktopWindow* owner = find(w.owner);
     if (!owner || owner->popup || !g_->subcompositor) return;
-    w.subsurface = wl_subcompositor_get_subsurface(g_->subcompositor, w.surface, owner->surface);
+    w.subsurface = wl_subcompositor_get_subsurface(g_->subcompositor, w.paced.surface(),
+                                                   owner->paced.surface());
     wl_subsurface_set_desync(w.subsurface);
     wl_subsurface_set_position(w.subsurface, w.rect.left - owner->rect.left, w.rect.top - owner->rect.top);
-    wl_surface_commit(owner->surface);  // the place is the owner's state
+    wl_surface_commit(owner->paced.surface());  // the place is the owner's state
     w.parent = owner->id;
     w.configured = true;  // a subsurface shows its buffer from its first commit
-    w.unsent.resize(std::max(1, w.rect.width()), std::max(1, w.rect.height()));
+    w.paced.unsent.resize(std::max(1, w.rect.width()), std::max(1, w.rect.height()));
 }
 
 void DesktopWindows::describe(DesktopWindow& w) {
@@ -139,11 +135,11 @@ void DesktopWindows::set_size(DesktopWindow& w) {
 }
 
 void DesktopWindows::adopt_children(const DesktopWindow& owner) {
-    for (DesktopWindow* w : windows_) {
+    for (const auto& w : windows_) {
         if (w->owner != owner.id || w->parent || !w->toplevel) continue;
         xdg_toplevel_set_parent(w->toplevel, owner.toplevel);
         w->parent = owner.id;
-        wl_surface_commit(w->surface);
+        wl_surface_commit(w->paced.surface());
     }
 }
 
@@ -151,7 +147,7 @@ void DesktopWindows::hide(uint16_t id) {
     DesktopWindow* w = find(id);
     if (!w) return;
     // Its menus go with it; the windows that it owns keep their place above the desktop.
-    for (DesktopWindow* child : windows_) {
+    for (const auto& child : windows_) {
         if (child->parent != id) continue;
         if (child->subsurface) {
             wl_subsurface_destroy(child->subsurface);
@@ -161,8 +157,7 @@ void DesktopWindows::hide(uint16_t id) {
         }
         child->parent = 0;
     }
-    destroy(w);
-    std::erase(windows_, w);
+    std::erase_if(windows_, [&](const auto& each) { return each.get() == w; });
 }
 
 void DesktopWindows::change(const WindowInfo& info) {
@@ -176,44 +171,25 @@ void DesktopWindows::change(const WindowInfo& info) {
         if (DesktopWindow* owner = find(w->parent)) {
             wl_subsurface_set_position(w->subsurface, w->rect.left - owner->rect.left,
                                        w->rect.top - owner->rect.top);
-            wl_surface_commit(owner->surface);
+            wl_surface_commit(owner->paced.surface());
         }
     }
     // The menus of a window stand where they stand on the module's screen, relative to it.
-    for (DesktopWindow* child : windows_) {
+    for (const auto& child : windows_) {
         if (child->parent == w->id && child->subsurface)
             wl_subsurface_set_position(child->subsurface, child->rect.left - w->rect.left,
                                        child->rect.top - w->rect.top);
     }
     if (sized) {
         set_size(*w);
-        w->unsent.resize(std::max(1, w->rect.width()), std::max(1, w->rect.height()));
+        w->paced.unsent.resize(std::max(1, w->rect.width()), std::max(1, w->rect.height()));
     }
-    if (!w->popup || w->subsurface) wl_surface_commit(w->surface);
+    if (!w->popup || w->subsurface) wl_surface_commit(w->paced.surface());
 }
 
 void DesktopWindows::destroy_all() {
-    for (DesktopWindow* w : windows_) destroy(w);
     windows_.clear();
-    // No token may come to this object once it is gone.
-    for (PendingActivation* a : activations_) {
-        xdg_activation_token_v1_destroy(a->token);
-        delete a;
-    }
     activations_.clear();
-}
-
-void DesktopWindows::destroy(DesktopWindow* w) {
-    // Nothing of it may hear from the compositor once it is gone.
-    if (w->frame) wl_callback_destroy(w->frame);
-    for (ShmBuffer& b : w->buffers) free_buffer(&b);
-    if (w->subsurface) wl_subsurface_destroy(w->subsurface);
-    if (w->decoration) zxdg_toplevel_decoration_v1_destroy(w->decoration);
-    if (w->toplevel) xdg_toplevel_destroy(w->toplevel);
-    if (w->xdg) xdg_surface_destroy(w->xdg);
-    delete binding_of(*w);
-    wl_surface_destroy(w->surface);
-    delete w;
 }
 
 void DesktopWindows::activate(uint16_t id) {
@@ -228,8 +204,9 @@ void DesktopWindows::activate(uint16_t id) {
     if (pressed && w->mapped && owns(pressed, *w)) map_again(*w);
     if (!g_->activation) return;
     xdg_activation_token_v1* token = xdg_activation_v1_get_activation_token(g_->activation);
-    activations_.push_back(new PendingActivation{token, this, id});
-    xdg_activation_token_v1_add_listener(token, &kToken, activations_.back());
+    if (!token) return;
+    activations_.push_back(std::make_unique<PendingActivation>(token, this, id));
+    xdg_activation_token_v1_add_listener(token, &kToken, activations_.back().get());
     if (seat_ && serial_) xdg_activation_token_v1_set_serial(token, serial_, seat_);
     xdg_activation_token_v1_set_app_id(token, "tavelo");
     xdg_activation_token_v1_commit(token);
@@ -250,19 +227,18 @@ void DesktopWindows::close_requested(const DesktopWindow* w) {
 }
 
 void DesktopWindows::map_again(DesktopWindow& w) {
-    wl_surface_attach(w.surface, nullptr, 0, 0);
-    wl_surface_commit(w.surface);
+    wl_surface* surface = w.paced.surface();
+    wl_surface_attach(surface, nullptr, 0, 0);
+    wl_surface_commit(surface);
     // Unmapped, it starts again as a new window does: a commit without a buffer, the
     // compositor's configure, then its pixels, all of them.
     w.configured = false;
     w.mapped = false;
     w.activated = false;
-    if (w.frame) wl_callback_destroy(w.frame);  // an unmapped surface may never hear of it
-    w.frame = nullptr;
-    w.waiting_for_frame = false;
-    for (ShmBuffer& b : w.buffers) b.stale.resize(b.width, b.height);
+    w.paced.forget_frame();  // an unmapped surface may never hear of it
+    for (ShmBuffer& b : w.paced.buffers) b.stale.resize(b.width, b.height);
     describe(w);  // an unmapped toplevel forgets all of it
-    wl_surface_commit(w.surface);
+    wl_surface_commit(surface);
 }
 
 bool DesktopWindows::any_activated() const {
@@ -272,66 +248,44 @@ bool DesktopWindows::any_activated() const {
 void DesktopWindows::configured(DesktopWindow* w) {
     if (w->configured) return;
     w->configured = true;
-    w->unsent.resize(std::max(1, w->rect.width()), std::max(1, w->rect.height()));
-}
-
-void DesktopWindows::frame_done(DesktopWindow* w) {
-    wl_callback_destroy(w->frame);
-    w->frame = nullptr;
-    w->waiting_for_frame = false;
+    w->paced.unsent.resize(std::max(1, w->rect.width()), std::max(1, w->rect.height()));
 }
 
 void DesktopWindows::pixels_changed(uint16_t id, const DirtyArea& dirty) {
     DesktopWindow* w = find(id);
     if (!w) return;
-    if (w->unsent.width() != dirty.width() || w->unsent.height() != dirty.height())
-        w->unsent.resize(dirty.width(), dirty.height());
-    w->unsent.unite(dirty);
-    for (ShmBuffer& b : w->buffers)
+    DirtyArea& unsent = w->paced.unsent;
+    if (unsent.width() != dirty.width() || unsent.height() != dirty.height())
+        unsent.resize(dirty.width(), dirty.height());
+    unsent.unite(dirty);
+    for (ShmBuffer& b : w->paced.buffers)
         if (b.buffer && b.width == dirty.width() && b.height == dirty.height()) b.stale.unite(dirty);
 }
 
-void DesktopWindows::present() {
-    for (DesktopWindow* w : windows_) {
+void DesktopWindows::present(uint64_t now_us) {
+    for (const auto& w : windows_) {
         const bool shown = w->toplevel || w->subsurface;
-        if (shown && w->configured && !w->waiting_for_frame && !w->unsent.empty()) send(*w);
+        const bool due = w->configured && w->paced.ready() && !w->paced.unsent.empty();
+        if (shown && due) send(*w, now_us);
     }
 }
 
-void DesktopWindows::send(DesktopWindow& w) {
+void DesktopWindows::send(DesktopWindow& w, uint64_t now_us) {
     const gdi::Framebuffer* own = gdi::window_pixels(w.id);
     if (!own) return;  // nothing drawn yet
     const int width = own->width();
     const int height = own->height();
-    for (ShmBuffer& b : w.buffers) {
-        if (b.buffer && (b.width != width || b.height != height)) free_buffer(&b);
-    }
-    ShmBuffer* b = nullptr;
-    for (ShmBuffer& candidate : w.buffers) {
-        if (!candidate.buffer) make_buffer(g_->shm, width, height, &candidate);
-        if (candidate.buffer && !candidate.busy) {
-            b = &candidate;
-            break;
-        }
-    }
+    ShmBuffer* b = writable_buffer(g_->shm, w.paced.buffers, width, height, now_us);
     if (!b) return;  // both are the compositor's still: the next release sends
     copy_stale(b, own->data(), width, height);
-    wl_surface_attach(w.surface, b->buffer, 0, 0);
-    w.unsent.for_each_rect([&](const Rect& r) {
-        wl_surface_damage_buffer(w.surface, r.left, r.top, r.width(), r.height());
-    });
-    w.unsent.clear();
-    w.frame = wl_surface_frame(w.surface);
-    wl_callback_add_listener(w.frame, &kFrame, binding_of(w));
-    w.waiting_for_frame = true;
+    hand_over(b, now_us);
     w.mapped = true;
-    b->busy = true;
-    wl_surface_commit(w.surface);
+    w.paced.send(b->buffer);
 }
 
 bool DesktopWindows::find(wl_surface* surface, uint16_t* id, Point* origin) const {
-    for (const DesktopWindow* w : windows_) {
-        if (w->surface != surface) continue;
+    for (const auto& w : windows_) {
+        if (w->paced.surface() != surface) continue;
         *id = w->id;
         *origin = {w->rect.left, w->rect.top};
         return true;
@@ -341,10 +295,9 @@ bool DesktopWindows::find(wl_surface* surface, uint16_t* id, Point* origin) cons
 
 void DesktopWindows::token_given(PendingActivation* a, const char* token) {
     // The window may have gone while the token was on its way.
-    if (const DesktopWindow* w = find(a->id)) xdg_activation_v1_activate(g_->activation, token, w->surface);
-    xdg_activation_token_v1_destroy(a->token);
-    std::erase(activations_, a);
-    delete a;
+    if (const DesktopWindow* w = find(a->id))
+        xdg_activation_v1_activate(g_->activation, token, w->paced.surface());
+    std::erase_if(activations_, [&](const auto& each) { return each.get() == a; });
 }
 
 bool DesktopWindows::pressed(uint16_t id, Point at, uint32_t serial) {
@@ -359,8 +312,8 @@ bool DesktopWindows::pressed(uint16_t id, Point at, uint32_t serial) {
 
 DesktopWindow* DesktopWindows::find(uint16_t id) {
     if (id == 0) return nullptr;
-    for (DesktopWindow* w : windows_)
-        if (w->id == id) return w;
+    for (const auto& w : windows_)
+        if (w->id == id) return w.get();
     return nullptr;
 }
 

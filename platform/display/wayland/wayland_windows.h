@@ -30,6 +30,7 @@
 #include <wayland-client.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@
 #include "display/window_info.h"
 #include "display/wayland/wayland_buffers.h"
 #include "display/wayland/wayland_globals.h"
+#include "display/wayland/wayland_surface.h"
 
 struct xdg_surface;
 struct xdg_toplevel;
@@ -47,13 +49,23 @@ struct xdg_activation_token_v1;
 
 namespace tav::display::wayland {
 
+class DesktopWindows;
+
+// One window on the desktop, the listener data of its surface's objects.
 struct DesktopWindow {
+    DesktopWindow(DesktopWindows* list, wl_compositor* compositor)
+        : windows(list), paced(compositor) {}
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    DesktopWindows* windows;      // the list that it is in
+    PacedSurface paced;           // its surface and the buffers of its pixels
     uint16_t id = 0;
     uint16_t owner = 0;
     Rect rect;                    // the module window's place on the module's screen
     std::string title;            // the caption, in UTF-8
     bool popup = false;           // a menu or a move's outline: a subsurface of its owner's
-    wl_surface* surface = nullptr;
     xdg_surface* xdg = nullptr;
     xdg_toplevel* toplevel = nullptr;
     zxdg_toplevel_decoration_v1* decoration = nullptr;
@@ -63,17 +75,17 @@ struct DesktopWindow {
     bool configured = false;
     bool activated = false;       // the desktop's active window, as its last configure said
     bool mapped = false;          // its pixels have been committed since it was last mapped
-    bool waiting_for_frame = false;
-    wl_callback* frame = nullptr;
-    ShmBuffer buffers[2];
-    DirtyArea unsent;             // changed since the last commit
 };
-
-class DesktopWindows;
 
 // An activation asked for, its token not given yet: the window it is for, by handle, as that
 // may be gone by the time the token comes.
 struct PendingActivation {
+    PendingActivation(xdg_activation_token_v1* t, DesktopWindows* w, uint16_t window)
+        : token(t), windows(w), id(window) {}
+    ~PendingActivation();
+    PendingActivation(const PendingActivation&) = delete;
+    PendingActivation& operator=(const PendingActivation&) = delete;
+
     xdg_activation_token_v1* token;
     DesktopWindows* windows;
     uint16_t id;
@@ -95,8 +107,9 @@ public:
     void activate(uint16_t id);
     // The window's own pixels changed within `dirty`.
     void pixels_changed(uint16_t id, const DirtyArea& dirty);
-    // Sends what changed to every window that the compositor is ready for.
-    void present();
+    // Sends what changed to every window that the compositor is ready for (`now_us` on the
+    // monotonic clock).
+    void present(uint64_t now_us);
 
     // The module window of a surface that the pointer came to, and where the surface's top
     // left corner lies on the module's screen; false for a surface that is not one of these.
@@ -120,7 +133,6 @@ public:
     void close_requested(const DesktopWindow* w);
     // Activates the window with the token that the compositor gave for it.
     void token_given(PendingActivation* a, const char* token);
-    void frame_done(DesktopWindow* w);
 
 private:
     DesktopWindow* find(uint16_t id);
@@ -135,16 +147,15 @@ private:
     bool owns(uint16_t owner, const DesktopWindow& w);
     // Sets the parents of the windows that wait for this one to be on the desktop.
     void adopt_children(const DesktopWindow& owner);
-    void send(DesktopWindow& w);
-    void destroy(DesktopWindow* w);
+    void send(DesktopWindow& w, uint64_t now_us);
 
     Globals* g_;
     EventQueue* ready_;
     wl_seat* seat_ = nullptr;
     uint32_t serial_ = 0;
     uint16_t pressed_ = 0;
-    std::vector<DesktopWindow*> windows_;
-    std::vector<PendingActivation*> activations_;
+    std::vector<std::unique_ptr<DesktopWindow>> windows_;
+    std::vector<std::unique_ptr<PendingActivation>> activations_;
 };
 
 }  // namespace tav::display::wayland
