@@ -8,7 +8,7 @@
 #include "user/input.h"
 #include "support/skip.h"
 
-namespace control_test {
+namespace tav::testing {
 namespace {
 
 using EditTest = ControlTest;
@@ -293,4 +293,4 @@ TEST_F(EditTest, ScrolledTextComesBackWithHome) {
 }
 
 }  // namespace
-}  // namespace control_test
+}  // namespace tav::testing

@@ -18,7 +18,7 @@
 #include "user/window.h"
 #include "winapi.h"
 
-namespace control_test {
+namespace tav::testing {
 
 // Framebuffer pixels, 0x00RRGGBB.
 constexpr uint32_t kBlack = 0x000000;
@@ -111,7 +111,7 @@ inline void expect_notifications(const std::vector<Notification>& want, const ch
 }
 
 #define EXPECT_NOTIFICATIONS(...) \
-    ::control_test::expect_notifications(std::vector<::control_test::Notification>{__VA_ARGS__}, \
+    ::tav::testing::expect_notifications(std::vector<::tav::testing::Notification>{__VA_ARGS__}, \
                                          __FILE__, __LINE__)
 
 // A pixel of a window's client area, and all of them row by row.
@@ -228,4 +228,4 @@ protected:
     HWND parent_ = 0;
 };
 
-}  // namespace control_test
+}  // namespace tav::testing

@@ -17,7 +17,7 @@
 #include "gdi_fixture.h"
 #include "support/temp_dir.h"
 
-namespace gdi_test {
+namespace tav::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -121,4 +121,4 @@ TEST_F(FontLookup, WithoutAnyFaceTextIsMeasuredButNotDrawn) {
 }
 
 }  // namespace
-}  // namespace gdi_test
+}  // namespace tav::testing

@@ -7,7 +7,7 @@
 #include "gdi/objects.h"
 #include "gdi_fixture.h"
 
-namespace gdi_test {
+namespace tav::testing {
 namespace {
 
 using ObjectTest = GdiTest;
@@ -141,4 +141,4 @@ TEST_F(ObjectTest, FontsAreObjectsOfTheirOwnKind) {
 }
 
 }  // namespace
-}  // namespace gdi_test
+}  // namespace tav::testing
