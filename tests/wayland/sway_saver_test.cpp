@@ -232,12 +232,18 @@ TEST_P(SwaySaver, SwayidleStartsItAndAKeyEndsIt) {
     ASSERT_TRUE(wl().pointer_to(900, 700));
     std::filesystem::create_directories(box_.windows_dir());
     std::filesystem::create_directories(box_.runtime_dir());
+    // swayidle's shell starts the saver as the compositor's user, who may not reach the build
+    // tree (a clone in a private home folder), so it starts a copy in the scratch folder.
+    const std::filesystem::path program = box_.dir().file("program") / "tavelo";
+    std::filesystem::create_directories(program.parent_path());
+    std::filesystem::copy_file(tavelo_binary(), program);
+    wl().give(program.parent_path());
     wl().give(box_.windows_dir());
     wl().give(box_.runtime_dir());
     const std::filesystem::path ends = box_.runtime_dir() / "ends";
     const std::string line = std::string(through_xwayland() ? "env -u WAYLAND_DISPLAY " : "") +
-                             tavelo_binary() + " --display=" + GetParam().display + " /s; echo $? >> " +
-                             ends.string();
+                             program.string() + " --display=" + GetParam().display +
+                             " /s; echo $? >> " + ends.string();
     auto idle = wl().start({"swayidle", "-w", "timeout", "2", line},
                            {"TAVELO_WINDOWS_DIR=" + box_.windows_dir().string(),
                             "TAVELO_RUNTIME_DIR=" + box_.runtime_dir().string()},
