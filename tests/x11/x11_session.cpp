@@ -1,5 +1,6 @@
 #include "x11/x11_session.h"
 #include "support/exec_args.h"
+#include "support/temp_dir.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -26,13 +27,6 @@ namespace tav::testing {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string read_all(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // xdotool matches names as extended regular expressions.
 std::string exact_name_pattern(const std::string& name) {
@@ -65,25 +59,25 @@ XServer::XServer(int width, int height, const std::filesystem::path& dir)
 
 XServer::XServer(const std::vector<std::string>& screens, const std::filesystem::path& dir,
                  const std::vector<std::string>& arguments)
-    : dir_(dir) {
+    : Session(dir, false) {
     std::vector<std::string> options;
     for (size_t i = 0; i < screens.size(); ++i)
         options.insert(options.end(), {"-screen", std::to_string(i), screens[i]});
     options.insert(options.end(), {"-nolisten", "tcp", "-noreset"});
     options.insert(options.end(), arguments.begin(), arguments.end());
-    start("Xvfb", options, {});
+    start_server("Xvfb", options, {});
 }
 
 XServer::XServer(const XServer& host, const std::vector<std::string>& arguments,
                  const std::filesystem::path& dir)
-    : dir_(dir) {
+    : Session(dir, false) {
     std::vector<std::string> options = arguments;
     options.insert(options.end(), {"-nolisten", "tcp", "-noreset"});
-    start("Xephyr", options, {"DISPLAY=" + host.display()});
+    start_server("Xephyr", options, {"DISPLAY=" + host.display()});
 }
 
-void XServer::start(const std::string& program, const std::vector<std::string>& options,
-                    const std::vector<std::string>& env) {
+void XServer::start_server(const std::string& program, const std::vector<std::string>& options,
+                           const std::vector<std::string>& env) {
     // The server picks a free display number itself and writes it to the pipe once it accepts
     // connections, so that tests running side by side never race for one.
     int fds[2];
@@ -110,7 +104,7 @@ void XServer::start(const std::string& program, const std::vector<std::string>& 
     }
     close(fds[0]);
     if (number.find('\n') == std::string::npos) {
-        error_ = program + " did not start within 10 s:\n" + read_all(dir_ / log);
+        error_ = program + " did not start within 10 s:\n" + read_file(dir_ / log);
         server_.reset();
         return;
     }
@@ -123,17 +117,8 @@ void XServer::kill() {
     if (connection_) XCloseDisplay(as_display(connection_));
     connection_ = nullptr;
     if (!server_) return;
-    server_->send(SIGTERM);
-    if (!server_->wait(milliseconds(5000))) server_->kill_now();
+    stop(*server_);
     server_.reset();
-}
-
-std::string XServer::run(const std::vector<std::string>& argv, int* status) const {
-    const std::filesystem::path out = dir_ / ("client-" + std::to_string(++runs_) + ".out");
-    Process client(argv, {"DISPLAY=" + display_}, out);
-    const std::optional<int> result = client.wait(milliseconds(10000));
-    if (status) *status = result.value_or(-1);
-    return read_all(out);
 }
 
 unsigned long XServer::wait_for_window(const std::string& name, milliseconds timeout) const {
