@@ -17,4 +17,4 @@ cmake --workflow --preset windows-x86 >/dev/null
 # The tests are registered once for each build, named x64.* and x86.*.
 started=$SECONDS
 cmake --workflow --preset windows-tests
-echo "the Windows tests took $((SECONDS - started)) s"
+echo "the Windows tests took $((SECONDS - started)) s, their build included"
