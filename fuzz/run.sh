@@ -15,12 +15,17 @@ case "$seconds" in
     ''|*[!0-9]*) echo "usage: fuzz/run.sh [SECONDS]" >&2; exit 2 ;;
 esac
 build="$PWD/build-fuzz"
-command -v clang++-14 >/dev/null || { echo "fuzz: clang++-14 is missing (Debian: clang-14)" >&2; exit 2; }
+if ! command -v clang++-14 >/dev/null; then
+    echo "fuzz: clang++-14 is missing (Debian: clang-14)" >&2
+    exit 2
+fi
 
 # The "fuzz" workflow preset configures the root project with TAVELO_FUZZ and builds the
-# targets. target:corpus; both profile targets read the same form of input. "program" is the
-# whole program in-process, from a fuzzed profile, start time and script.
-CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" cmake --workflow --preset fuzz >/dev/null
+# targets.
+export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+cmake --workflow --preset fuzz >/dev/null
+# target:corpus; both profile targets read the same form of input. "program" is the whole
+# program in-process, from a fuzzed profile, start time and script.
 targets=(profile_text:profile profile_api:profile rc:rc script:script password:password
          program:program)
 
