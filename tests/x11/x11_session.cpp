@@ -122,26 +122,25 @@ void XServer::kill() {
 }
 
 unsigned long XServer::wait_for_window(const std::string& name, milliseconds timeout) const {
-    const auto deadline = Clock::now() + timeout;
-    do {
-        std::istringstream ids(
-            run({"xdotool", "search", "--onlyvisible", "--name", exact_name_pattern(name)}));
-        unsigned long id = 0;
-        if (ids >> id) return id;
-        std::this_thread::sleep_for(milliseconds(50));
-    } while (Clock::now() < deadline);
-    return 0;
+    unsigned long id = 0;
+    wait_until(
+        [&] {
+            std::istringstream ids(
+                run({"xdotool", "search", "--onlyvisible", "--name", exact_name_pattern(name)}));
+            return static_cast<bool>(ids >> id);
+        },
+        timeout, milliseconds(50));
+    return id;
 }
 
 bool XServer::wait_for_no_window(const std::string& name, milliseconds timeout) const {
-    const auto deadline = Clock::now() + timeout;
-    do {
-        std::istringstream ids(run({"xdotool", "search", "--name", exact_name_pattern(name)}));
-        unsigned long id = 0;
-        if (!(ids >> id)) return true;
-        std::this_thread::sleep_for(milliseconds(50));
-    } while (Clock::now() < deadline);
-    return false;
+    return wait_until(
+        [&] {
+            std::istringstream ids(run({"xdotool", "search", "--name", exact_name_pattern(name)}));
+            unsigned long id = 0;
+            return !(ids >> id);
+        },
+        timeout, milliseconds(50));
 }
 
 std::optional<Image> XServer::screenshot(std::string* error) const {
@@ -203,12 +202,7 @@ unsigned long XServer::focus() const {
 }
 
 bool XServer::wait_for_focus(unsigned long window, milliseconds timeout) const {
-    const auto deadline = Clock::now() + timeout;
-    while (focus() != window) {
-        if (Clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(milliseconds(10));
-    }
-    return true;
+    return wait_until([&] { return focus() == window; }, timeout, milliseconds(10));
 }
 
 void XServer::take_focus() const {
@@ -218,10 +212,9 @@ void XServer::take_focus() const {
     XSelectInput(d, other, StructureNotifyMask);
     XMapRaised(d, other);
     // The focus can only go to a window that is on the screen.
-    const auto deadline = Clock::now() + kWindowTimeout;
     XEvent event;
-    while (Clock::now() < deadline && !XCheckTypedWindowEvent(d, other, MapNotify, &event))
-        std::this_thread::sleep_for(milliseconds(5));
+    wait_until([&] { return XCheckTypedWindowEvent(d, other, MapNotify, &event) != 0; },
+               kWindowTimeout, milliseconds(5));
     XSetInputFocus(d, other, RevertToParent, CurrentTime);
     XSync(d, False);
 }
@@ -249,13 +242,11 @@ unsigned long XServer::make_window(int width, int height, unsigned long backgrou
                                               static_cast<unsigned>(height), 0, 0, background);
     XSelectInput(d, window, StructureNotifyMask);
     XMapWindow(d, window);
-    const auto deadline = Clock::now() + kWindowTimeout;
     XEvent event;
-    while (!XCheckTypedWindowEvent(d, window, MapNotify, &event)) {
-        if (Clock::now() >= deadline) return 0;
-        std::this_thread::sleep_for(milliseconds(5));
-    }
-    return window;
+    const bool mapped =
+        wait_until([&] { return XCheckTypedWindowEvent(d, window, MapNotify, &event) != 0; },
+                   kWindowTimeout, milliseconds(5));
+    return mapped ? window : 0;
 }
 
 void XServer::resize_window(unsigned long window, int width, int height) const {
