@@ -21,16 +21,13 @@ else
 fi
 if [ "${TAVELO_SKIP_WINDOWS:-0}" != 1 ]; then windows/setup.sh; fi
 export TAVELO_SET_UP=1
-jobs="$(nproc)"
+# Each build and its tests are a workflow preset; they take as many jobs as there are cores.
+export CMAKE_BUILD_PARALLEL_LEVEL="$(nproc)" CTEST_PARALLEL_LEVEL="$(nproc)"
 
-cmake --preset release >/dev/null
-cmake --build --preset release -j"$jobs"
-ctest --preset release -j"$jobs"
+cmake --workflow --preset release
 
 if [ "${TAVELO_SKIP_SANITIZERS:-0}" != 1 ]; then
-    cmake --preset sanitize >/dev/null
-    cmake --build --preset sanitize -j"$jobs"
-    ctest --preset sanitize -j"$jobs"
+    cmake --workflow --preset sanitize
 fi
 
 if [ "${TAVELO_SKIP_FUZZ:-0}" != 1 ]; then

@@ -7,32 +7,27 @@
 # Each target starts from its seeds in fuzz/corpus/ and keeps what it finds in
 # build-fuzz/corpus/, so the seeds in the repository stay as they are. A crash, a hang, a leak or
 # a failed check is a finding: its input is kept in build-fuzz/findings/, the target's log in
-# build-fuzz/logs/, and the script exits with 1. FUZZ_BUILD_DIR names another build directory.
+# build-fuzz/logs/, and the script exits with 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-30}"
 case "$seconds" in
     ''|*[!0-9]*) echo "usage: fuzz/run.sh [SECONDS]" >&2; exit 2 ;;
 esac
-build="${FUZZ_BUILD_DIR:-build-fuzz}"
-# Absolute, as the whole-program target runs each input in a directory of its own.
-case "$build" in /*) ;; *) build="$PWD/$build" ;; esac
-compiler="${FUZZ_CXX:-clang++-14}"
-command -v "$compiler" >/dev/null || { echo "fuzz: $compiler is missing (Debian: clang-14)" >&2; exit 2; }
-
-# The "fuzz" preset (the root project with TAVELO_FUZZ, which builds this folder alone). A tree
-# configured from fuzz/ alone, as before the presets, is configured afresh.
-if grep -qs '^CMAKE_HOME_DIRECTORY:INTERNAL=.*/fuzz$' "$build/CMakeCache.txt"; then
-    rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+build="$PWD/build-fuzz"
+if ! command -v clang++-14 >/dev/null; then
+    echo "fuzz: clang++-14 is missing (Debian: clang-14)" >&2
+    exit 2
 fi
-cmake --preset fuzz -B "$build" -DCMAKE_CXX_COMPILER="$compiler" >/dev/null
+
+# The "fuzz" workflow preset configures the root project with TAVELO_FUZZ and builds the
+# targets.
+export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+cmake --workflow --preset fuzz >/dev/null
 # target:corpus; both profile targets read the same form of input. "program" is the whole
 # program in-process, from a fuzzed profile, start time and script.
 targets=(profile_text:profile profile_api:profile rc:rc script:script password:password
          program:program)
-names=()
-for entry in "${targets[@]}"; do names+=("fuzz_${entry%%:*}"); done
-cmake --build "$build" -j"$(nproc)" --target "${names[@]}" >/dev/null
 
 mkdir -p "$build/findings" "$build/logs"
 pids=()

@@ -1,22 +1,17 @@
 #include "gnome/gnome_session.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
-#include <functional>
 #include <sstream>
-#include <thread>
 
 #include "support/png_image.h"
 #include "support/temp_dir.h"
 
 namespace tav::testing {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // A system bus that answers and allows everything: the shell asks it for services that are
 // not there (and goes on without them), but will not start without one. Without the
@@ -44,21 +39,6 @@ bool process_lives(pid_t pid) {
 
 std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
 
-bool wait_until(const std::function<bool()>& done, milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    do {
-        if (done()) return true;
-        std::this_thread::sleep_for(milliseconds(20));
-    } while (Clock::now() < deadline);
-    return false;
-}
-
-long count_of(const std::string& text, const std::string& what) {
-    long n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
 // The number after `label` in xwininfo's report.
 int field(const std::string& report, const std::string& label) {
     const size_t at = report.find(label);
@@ -68,22 +48,14 @@ int field(const std::string& report, const std::string& label) {
 }  // namespace
 
 bool gnome_tools_present(std::string* missing) {
-    missing->clear();
-    std::vector<std::string> tools = {"gnome-shell", "dbus-run-session", "dbus-daemon",
-                                      "unshare", "gnome-screenshot", "xwininfo"};
-    if (geteuid() == 0) tools.push_back("setpriv");
-    for (const std::string& tool : tools) {
-        if (tool_on_path(tool)) continue;
-        if (!missing->empty()) *missing += ", ";
-        *missing += tool;
-    }
+    *missing = missing_tools({"gnome-shell", "dbus-run-session", "dbus-daemon", "unshare",
+                              "gnome-screenshot", "xwininfo"},
+                             true);
     return missing->empty();
 }
 
 GnomeShell::GnomeShell(const std::filesystem::path& dir, int width, int height)
-    : dir_(dir / "shell") {
-    drop_ = geteuid() == 0;
-    uid_ = drop_ ? kNobody : geteuid();
+    : Session(dir / "shell", true), input_(TAVELO_REMOTE_INPUT, dir_ / "input.log") {
     chmod(dir.c_str(), 0711);
     std::filesystem::create_directories(dir_ / "runtime");
     std::filesystem::create_directories(dir_ / "home");
@@ -120,7 +92,7 @@ bool GnomeShell::start_shell() {
                                 (dir_ / "session.sh").string();
     const std::string id = std::to_string(kNobody);
     const std::vector<std::string> argv =
-        drop_ ? std::vector<std::string>{"unshare", "-m", "sh", "-c",
+        drops() ? std::vector<std::string>{"unshare", "-m", "sh", "-c",
                                          hide + "setpriv --reuid=" + id + " --regid=" + id +
                                              " --clear-groups --pdeathsig KILL -- " + session}
               : std::vector<std::string>{"unshare", "-Ucm", "--keep-caps", "sh", "-c",
@@ -165,9 +137,7 @@ bool GnomeShell::find_xwayland() {
 }
 
 GnomeShell::~GnomeShell() {
-    if (input_fd_ >= 0) close(input_fd_);
-    if (input_ && !input_->wait(milliseconds(2000))) input_->kill_now();
-    input_.reset();
+    input_.end();
     end_shell();
 }
 
@@ -180,11 +150,7 @@ void GnomeShell::end_shell() {
         if (!wait_until([&] { return !process_lives(shell_pid_); }, milliseconds(5000)))
             kill(shell_pid_, SIGKILL);
     }
-    if (!session_->wait(milliseconds(5000))) session_->kill_now();
-}
-
-void GnomeShell::give(const std::filesystem::path& path) const {
-    if (drop_) give_to(uid_, path);
+    end_within(*session_, milliseconds(5000));
 }
 
 std::vector<std::string> GnomeShell::client_environment() const {
@@ -204,47 +170,8 @@ std::string GnomeShell::wayland_display() const {
     return {};
 }
 
-std::unique_ptr<Process> GnomeShell::start(const std::vector<std::string>& argv,
-                                           const std::vector<std::string>& env,
-                                           const std::filesystem::path& log) const {
-    std::vector<std::string> environment = client_environment();
-    environment.insert(environment.end(), env.begin(), env.end());
-    return std::make_unique<Process>(as_nobody_when_root(argv), environment, log);
-}
-
-std::string GnomeShell::run(const std::vector<std::string>& argv, int* status) const {
-    const std::filesystem::path out = dir_ / ("client-" + std::to_string(++runs_) + ".out");
-    auto client = start(argv, {}, out);
-    const std::optional<int> result = client->wait(milliseconds(10000));
-    if (!result) client->kill_now();
-    if (status) *status = result.value_or(-1);
-    return read_file(out);
-}
-
 bool GnomeShell::input(const std::string& command) {
-    const std::filesystem::path log = dir_ / "input.log";
-    if (!input_) {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) return false;
-        input_ = std::make_unique<Process>(as_nobody_when_root({TAVELO_REMOTE_INPUT}),
-                                           client_environment(), log, fds[0]);
-        close(fds[0]);
-        input_fd_ = fds[1];
-    }
-    const std::string line = command + "\n";
-    if (write(input_fd_, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
-        return false;
-    ++answers_;
-    bool ok = false;
-    wait_until(
-        [&] {
-            const std::string answers = read_file(log);
-            const long errors = count_of(answers, "error ");
-            ok = errors == 0 && count_of(answers, "ok\n") >= answers_;
-            return ok || errors > 0 || !input_->running();
-        },
-        kShellTimeout);
-    return ok;
+    return input_.send(*this, {}, command, kShellTimeout);
 }
 
 std::vector<int> GnomeShell::x_window_rect(const std::string& name) const {
@@ -256,7 +183,7 @@ std::vector<int> GnomeShell::x_window_rect(const std::string& name) const {
 }
 
 std::optional<Image> GnomeShell::screenshot(std::string* error) const {
-    const std::filesystem::path file = dir_ / ("shot-" + std::to_string(runs_ + 1) + ".png");
+    const std::filesystem::path file = fresh_file("shot", ".png");
     int status = 0;
     const std::string out = run({"gnome-screenshot", "-f", file.string()}, &status);
     Image shot;

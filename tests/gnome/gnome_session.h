@@ -15,8 +15,6 @@
 // Every wait is bounded; every process started here is ended when its owner goes.
 #pragma once
 
-#include <sys/types.h>
-
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -25,6 +23,7 @@
 
 #include "support/image.h"
 #include "support/process.h"
+#include "support/session.h"
 
 namespace tav::testing {
 
@@ -34,30 +33,17 @@ constexpr milliseconds kShellTimeout{20000};
 // xwininfo (and setpriv, run as root) can be run; otherwise `missing` names what cannot.
 bool gnome_tools_present(std::string* missing);
 
-class GnomeShell {
+class GnomeShell : public Session {
 public:
     // The shell with a virtual monitor of this size, in `dir`, on its desktop (the overview
     // that a session starts with is left) and with its remote-desktop input ready.
     GnomeShell(const std::filesystem::path& dir, int width, int height);
-    ~GnomeShell();
-    GnomeShell(const GnomeShell&) = delete;
-    GnomeShell& operator=(const GnomeShell&) = delete;
-
-    bool ok() const { return error_.empty(); }
-    const std::string& error() const { return error_; }
-    // Makes a file or folder of the test (and all below it) the shell user's own.
-    void give(const std::filesystem::path& path) const;
+    ~GnomeShell() override;
 
     // The environment of an X client of XWayland, on the shell's session bus.
     std::vector<std::string> client_environment() const;
     // The name of the shell's Wayland socket in the runtime folder, for WAYLAND_DISPLAY.
     std::string wayland_display() const;
-    // Starts a client as the shell's user, without waiting for it.
-    std::unique_ptr<Process> start(const std::vector<std::string>& argv,
-                                   const std::vector<std::string>& env,
-                                   const std::filesystem::path& log) const;
-    // Runs a client to its end, at most 10 s; its output.
-    std::string run(const std::vector<std::string>& argv, int* status = nullptr) const;
 
     // A command to the remote input (see tools/remote_input.cpp); false when the shell did not
     // take it.
@@ -69,24 +55,18 @@ public:
     std::optional<Image> screenshot(std::string* error) const;
 
 private:
+    std::vector<std::string> environment() const override { return client_environment(); }
     bool start_shell();
     bool find_xwayland();
     void end_shell();
 
-    std::filesystem::path dir_;
-    uid_t uid_ = 0;
-    bool drop_ = false;  // running as root: the shell and clients drop to uid_
     std::unique_ptr<Process> system_bus_;
     std::unique_ptr<Process> session_;
     pid_t shell_pid_ = -1;
     std::string session_bus_;
     std::string x_display_;
     std::string x_authority_;
-    std::string error_;
-    std::unique_ptr<Process> input_;
-    int input_fd_ = -1;
-    int answers_ = 0;
-    mutable int runs_ = 0;
+    CommandClient input_;
 };
 
 }  // namespace tav::testing

@@ -5,7 +5,7 @@
 
 #include "base/trace.h"
 
-namespace tavtest {
+namespace tav::testing {
 namespace {
 
 std::string read_text(const std::string& path) {
@@ -33,4 +33,4 @@ SaverRun run_saver(const std::string& command_line, const std::string& script,
     return run;
 }
 
-}  // namespace tavtest
+}  // namespace tav::testing

@@ -9,7 +9,7 @@
 
 extern const tav::res::ResourceTable tavelo_module_resources;
 
-namespace tavtest {
+namespace tav::testing {
 
 struct SaverRun {
     int status = -1;
@@ -22,4 +22,4 @@ struct SaverRun {
 SaverRun run_saver(const std::string& command_line, const std::string& script,
                    const std::string& ini = "", int width = 640, int height = 480);
 
-}  // namespace tavtest
+}  // namespace tav::testing

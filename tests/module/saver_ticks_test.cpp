@@ -7,12 +7,12 @@
 #include "saver_fixture.h"
 #include "support/wipe_ticks.h"
 
-using tavtest::run_saver;
+using tav::testing::run_saver;
 
 TEST(SaverTicks, WipesFallOnTheCountersMultiplesOfAThousandAcrossTheWrap) {
     // Speed 200 ticks every 5 ms; 66000 ticks take the counter once round and a little more.
     const int ticks = 66000;
-    tavtest::SaverRun r = run_saver("/s", "wait " + std::to_string(ticks * 5) + "\nkey a\n",
+    tav::testing::SaverRun r = run_saver("/s", "wait " + std::to_string(ticks * 5) + "\nkey a\n",
                                     "[Screen Saver.Tavelo]\nSpeed=200\n");
     ASSERT_EQ(r.status, 0);
 

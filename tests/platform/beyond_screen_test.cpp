@@ -9,8 +9,8 @@
 
 namespace {
 
-using control_test::ControlTest;
-using control_test::parent_log;
+using tav::testing::ControlTest;
+using tav::testing::parent_log;
 
 class BeyondTheScreen : public ControlTest {
 protected:

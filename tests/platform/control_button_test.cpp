@@ -4,7 +4,7 @@
 #include "user/core/focus.h"
 #include "support/skip.h"
 
-namespace control_test {
+namespace tav::testing {
 namespace {
 
 using ButtonTest = ControlTest;
@@ -165,7 +165,7 @@ TEST_F(ButtonTest, PushButtonLook) {
     SendMessage(pushed, BM_SETSTATE, TRUE, 0);
     pump();
     for (const Probe& p : probes) {
-        SCOPED_TRACE(testing::Message() << "at (" << p.x << "," << p.y << ")");
+        SCOPED_TRACE(::testing::Message() << "at (" << p.x << "," << p.y << ")");
         EXPECT_EQ(pixel(normal, p.x, p.y), p.normal) << "normal";
         EXPECT_EQ(pixel(pushed, p.x, p.y), p.pushed) << "pushed";
         EXPECT_EQ(pixel(as_default, p.x, p.y), p.as_default) << "default";
@@ -208,7 +208,7 @@ TEST_F(ButtonTest, CheckBoxLook) {
         {0, kBoxTop - 1, kWhite, kWhite},      {13, kBoxTop + 6, kWhite, kWhite},   // outside
     };
     for (const Probe& p : probes) {
-        SCOPED_TRACE(testing::Message() << "at (" << p.x << "," << p.y << ")");
+        SCOPED_TRACE(::testing::Message() << "at (" << p.x << "," << p.y << ")");
         EXPECT_EQ(pixel(clear, p.x, p.y), p.clear);
         EXPECT_EQ(pixel(checked, p.x, p.y), p.checked);
     }
@@ -262,4 +262,4 @@ TEST_F(ButtonTest, DisabledButtonDrawsItsTextGrey) {
 }
 
 }  // namespace
-}  // namespace control_test
+}  // namespace tav::testing

@@ -4,7 +4,7 @@
 #include "user/core/input.h"
 #include "user/core/params.h"
 
-namespace control_test {
+namespace tav::testing {
 namespace {
 
 using CommonTest = ControlTest;
@@ -88,4 +88,4 @@ TEST_F(CommonTest, RegisteringTwiceKeepsTheClasses) {
 }
 
 }  // namespace
-}  // namespace control_test
+}  // namespace tav::testing

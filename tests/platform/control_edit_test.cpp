@@ -8,7 +8,7 @@
 #include "user/core/input.h"
 #include "support/skip.h"
 
-namespace control_test {
+namespace tav::testing {
 namespace {
 
 using EditTest = ControlTest;
@@ -222,7 +222,7 @@ TEST_F(EditTest, WithoutAutoScrollTypingStopsAtTheRightEdge) {
     EXPECT_LE(text_width(fixed, kept.c_str()), 38);
     EXPECT_EQ(text_of(scrolling), many);
     int refused = 0;
-    for (const Logged& m : parent_log())
+    for (const ParentMessage& m : parent_log())
         if (m.msg == WM_COMMAND && HIWORD(m.lp) == EN_MAXTEXT) ++refused;
     EXPECT_EQ(refused, static_cast<int>(many.size() - kept.size()));
 }
@@ -293,4 +293,4 @@ TEST_F(EditTest, ScrolledTextComesBackWithHome) {
 }
 
 }  // namespace
-}  // namespace control_test
+}  // namespace tav::testing

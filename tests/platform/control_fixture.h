@@ -18,7 +18,7 @@
 #include "user/core/window.h"
 #include "winapi.h"
 
-namespace control_test {
+namespace tav::testing {
 
 // Framebuffer pixels, 0x00RRGGBB.
 constexpr uint32_t kBlack = 0x000000;
@@ -28,15 +28,15 @@ constexpr uint32_t kShadow = 0x808080;
 constexpr uint32_t kHighlight = 0x000080;
 constexpr uint32_t kMarker = 0xFF0000;
 
-struct Logged {
+struct ParentMessage {
     UINT msg;
     WPARAM wp;
     LPARAM lp;
     LRESULT sender_check;  // for BN_CLICKED: the sender's BM_GETCHECK when the parent heard it
 };
 
-inline std::vector<Logged>& parent_log() {
-    static std::vector<Logged> log;
+inline std::vector<ParentMessage>& parent_log() {
+    static std::vector<ParentMessage> log;
     return log;
 }
 
@@ -56,19 +56,19 @@ inline LRESULT CALLBACK parent_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 // An expected notification: WM_COMMAND, WM_HSCROLL or WM_VSCROLL with its parameters.
-struct Expected {
+struct Notification {
     UINT msg;
     WPARAM wp;
     LPARAM lp;
 };
 
-inline Expected command(HWND control, int id, WORD code) {
+inline Notification command(HWND control, int id, WORD code) {
     return {WM_COMMAND, static_cast<WPARAM>(id), MAKELPARAM(control, code)};
 }
-inline Expected hscroll(HWND bar, int code, int pos = 0) {
+inline Notification hscroll(HWND bar, int code, int pos = 0) {
     return {WM_HSCROLL, static_cast<WPARAM>(code), MAKELPARAM(static_cast<int16_t>(pos), bar)};
 }
-inline Expected vscroll(HWND bar, int code, int pos = 0) {
+inline Notification vscroll(HWND bar, int code, int pos = 0) {
     return {WM_VSCROLL, static_cast<WPARAM>(code), MAKELPARAM(static_cast<int16_t>(pos), bar)};
 }
 
@@ -91,9 +91,10 @@ inline bool is_notification(UINT msg) {
 
 // The parent's notifications since the log was last cleared, against a table; a mismatch
 // reports every row, marking the ones that differ.
-inline void expect_notifications(const std::vector<Expected>& want, const char* file, int line) {
-    std::vector<Logged> got;
-    for (const Logged& m : parent_log())
+inline void expect_notifications(const std::vector<Notification>& want, const char* file,
+                                 int line) {
+    std::vector<ParentMessage> got;
+    for (const ParentMessage& m : parent_log())
         if (is_notification(m.msg)) got.push_back(m);
     bool same = got.size() == want.size();
     for (size_t i = 0; same && i < got.size(); ++i)
@@ -110,7 +111,7 @@ inline void expect_notifications(const std::vector<Expected>& want, const char* 
 }
 
 #define EXPECT_NOTIFICATIONS(...) \
-    ::control_test::expect_notifications(std::vector<::control_test::Expected>{__VA_ARGS__}, \
+    ::tav::testing::expect_notifications(std::vector<::tav::testing::Notification>{__VA_ARGS__}, \
                                          __FILE__, __LINE__)
 
 // A pixel of a window's client area, and all of them row by row.
@@ -227,4 +228,4 @@ protected:
     HWND parent_ = 0;
 };
 
-}  // namespace control_test
+}  // namespace tav::testing

@@ -4,7 +4,7 @@
 #include "control_fixture.h"
 #include "user/core/focus.h"
 
-namespace control_test {
+namespace tav::testing {
 namespace {
 
 // A bar 149 x 17: arrow boxes of 17 at both ends and a thumb of 17 whose start travels 100
@@ -232,4 +232,4 @@ TEST_F(ScrollBarTest, HeldShaftRepeatsUntilTheThumbReachesThePointer) {
 }
 
 }  // namespace
-}  // namespace control_test
+}  // namespace tav::testing

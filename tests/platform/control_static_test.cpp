@@ -5,7 +5,7 @@
 #include "control_fixture.h"
 #include "support/skip.h"
 
-namespace control_test {
+namespace tav::testing {
 namespace {
 
 using StaticTest = ControlTest;
@@ -94,4 +94,4 @@ TEST_F(StaticTest, TextChangeRepaints) {
 }
 
 }  // namespace
-}  // namespace control_test
+}  // namespace tav::testing

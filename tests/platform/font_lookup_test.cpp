@@ -18,7 +18,7 @@
 #include "gdi_fixture.h"
 #include "support/temp_dir.h"
 
-namespace gdi_test {
+namespace tav::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -166,4 +166,4 @@ TEST_F(FontLookup, WithoutAnyFaceTextIsMeasuredButNotDrawn) {
 }
 
 }  // namespace
-}  // namespace gdi_test
+}  // namespace tav::testing

@@ -8,7 +8,7 @@
 #include "gdi/dc.h"
 #include "gdi_fixture.h"
 
-namespace gdi_test {
+namespace tav::testing {
 namespace {
 
 using DcTest = GdiTest;
@@ -188,4 +188,4 @@ TEST(FramebufferTest, ResizeClearsToBlackAndMarksEverythingDirty) {
 }
 
 }  // namespace
-}  // namespace gdi_test
+}  // namespace tav::testing

@@ -14,7 +14,7 @@
 #include "gdi/for_user.h"
 #include "winapi.h"
 
-namespace gdi_test {
+namespace tav::testing {
 
 using tav::ClipList;
 using tav::Point;
@@ -131,4 +131,4 @@ private:
     HDC hdc_;
 };
 
-}  // namespace gdi_test
+}  // namespace tav::testing

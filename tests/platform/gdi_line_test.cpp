@@ -4,7 +4,7 @@
 
 #include "gdi_fixture.h"
 
-namespace gdi_test {
+namespace tav::testing {
 namespace {
 
 class LineTest : public GdiTest {
@@ -57,7 +57,7 @@ TEST_F(LineTest, LineToStopsBeforeItsEndPointInEveryDirection) {
                           {-40, 40}, {-40, 17}, {-40, 0},  {-40, -17}, {-40, -40}, {-17, -40},
                           {0, -40},  {17, -40}, {40, -40}, {40, -17},  {1, 0},     {0, 0}};
     for (const Point& e : ends) {
-        SCOPED_TRACE(testing::Message() << "to (" << e.x << "," << e.y << ")");
+        SCOPED_TRACE(::testing::Message() << "to (" << e.x << "," << e.y << ")");
         fill_screen(kCanary);
         draw_line(80, 60, 80 + e.x, 60 + e.y);
         expect_line(80, 60, 80 + e.x, 60 + e.y);
@@ -79,7 +79,7 @@ TEST_F(LineTest, ClippingKeepsExactlyTheVisiblePixelsOfTheLine) {
                         {-1000, 61, 1000, 59},
                         {77, -32768, 83, 32767}};
     for (const Seg& s : segs) {
-        SCOPED_TRACE(testing::Message() << s.x0 << "," << s.y0 << " " << s.x1 << "," << s.y1);
+        SCOPED_TRACE(::testing::Message() << s.x0 << "," << s.y0 << " " << s.x1 << "," << s.y1);
         fill_screen(kCanary);
         place_window({0, 0}, {{0, 0, kWidth, kHeight}});
         draw_line(s.x0, s.y0, s.x1, s.y1);
@@ -186,7 +186,7 @@ TEST_F(LineTest, AllSixteenRasterOperations) {
     };
     const uint32_t colour = 0x3C5AF0, dest = 0xA5C30F;  // framebuffer pixels
     for (const auto& m : modes) {
-        SCOPED_TRACE(testing::Message() << "mode " << m.mode);
+        SCOPED_TRACE(::testing::Message() << "mode " << m.mode);
         fill_screen(dest);
         WindowDc dc;
         EXPECT_EQ(SetROP2(dc, m.mode), R2_COPYPEN);
@@ -215,4 +215,4 @@ TEST_F(LineTest, AllSixteenRasterOperations) {
 }
 
 }  // namespace
-}  // namespace gdi_test
+}  // namespace tav::testing

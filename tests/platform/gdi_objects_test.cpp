@@ -7,7 +7,7 @@
 #include "gdi/objects.h"
 #include "gdi_fixture.h"
 
-namespace gdi_test {
+namespace tav::testing {
 namespace {
 
 using ObjectTest = GdiTest;
@@ -163,4 +163,4 @@ TEST_F(ObjectTest, FontsAreObjectsOfTheirOwnKind) {
 }
 
 }  // namespace
-}  // namespace gdi_test
+}  // namespace tav::testing

@@ -8,7 +8,7 @@
 #include "gdi_fixture.h"
 #include "support/polygon_rules.h"
 
-namespace gdi_test {
+namespace tav::testing {
 namespace {
 
 std::vector<tav::testing::RuleVertex> on_screen(const std::vector<POINT>& pts, Point origin) {
@@ -81,7 +81,7 @@ TEST_F(PolygonTest, SquareFillsCentresAndOutlineCoversEveryVertex) {
 TEST_F(PolygonTest, RandomSelfCrossing17GonsInBothModes) {
     for (unsigned seed = 1; seed <= 24; ++seed) {
         for (int mode : {ALTERNATE, WINDING}) {
-            SCOPED_TRACE(testing::Message() << "seed " << seed << " mode " << mode);
+            SCOPED_TRACE(::testing::Message() << "seed " << seed << " mode " << mode);
             fill_screen(kCanary);
             place_window({int(seed % 7), int(seed % 5)}, {{0, 0, kWidth, kHeight}});
             if (seed % 3 == 0) cut_hole({40, 30, 90, 70});
@@ -151,7 +151,7 @@ TEST_F(PolygonTest, HugeAndNegativeCoordinatesStayInsideTheClipList) {
     };
     for (size_t i = 0; i < shapes.size(); ++i) {
         for (int mode : {ALTERNATE, WINDING}) {
-            SCOPED_TRACE(testing::Message() << "shape " << i << " mode " << mode);
+            SCOPED_TRACE(::testing::Message() << "shape " << i << " mode " << mode);
             fill_screen(kCanary);
             draw(shapes[i], mode);
             check(shapes[i], mode);
@@ -209,4 +209,4 @@ TEST_F(PolygonTest, DirtyAreaIsWhatChanged) {
 }
 
 }  // namespace
-}  // namespace gdi_test
+}  // namespace tav::testing

@@ -2,7 +2,7 @@
 // the null brush, swapped corners, thin and empty rectangles, and clipping.
 #include "gdi_fixture.h"
 
-namespace gdi_test {
+namespace tav::testing {
 namespace {
 
 struct RectCase {
@@ -54,7 +54,7 @@ TEST_F(RectangleTest, OutlineAndFillFollowTheWindowsEdgeRules) {
         for (const RectCase& c : cases) {
             for (int combo = 0; combo < 4; ++combo) {
                 const bool pen = combo & 1, brush = combo & 2;
-                SCOPED_TRACE(testing::Message()
+                SCOPED_TRACE(::testing::Message()
                              << c.name << " origin (" << origin.x << "," << origin.y << ") pen "
                              << pen << " brush " << brush);
                 fill_screen(kCanary);
@@ -128,4 +128,4 @@ TEST_F(RectangleTest, FillRectCoversLeftTopAndExcludesRightBottomWhateverTheMode
 }
 
 }  // namespace
-}  // namespace gdi_test
+}  // namespace tav::testing

@@ -13,7 +13,7 @@
 #include "gdi/font_face.h"
 #include "gdi_fixture.h"
 
-namespace gdi_test {
+namespace tav::testing {
 namespace {
 
 constexpr const char* kPromptText =
@@ -523,4 +523,4 @@ TEST_F(TextTest, TextCallsAreTracedWithTheirText) {
 }
 
 }  // namespace
-}  // namespace gdi_test
+}  // namespace tav::testing

@@ -11,12 +11,12 @@
 
 namespace {
 
-class MessageBoxes : public control_test::ControlTest {
+class MessageBoxes : public tav::testing::ControlTest {
 protected:
     // Opens a box over the parent and returns its window rectangle, taken while it is open.
     tav::Rect open_box(const char* text, const char* caption) {
         tav::Rect seen;
-        control_test::parent_hook() = [&](HWND, UINT msg, WPARAM, LPARAM) {
+        tav::testing::parent_hook() = [&](HWND, UINT msg, WPARAM, LPARAM) {
             if (msg != WM_USER) return;
             for (const tav::display::WindowInfo& info : tav::user::describe_windows()) {
                 if (info.caption != caption) continue;
@@ -26,7 +26,7 @@ protected:
         };
         PostMessage(parent_, WM_USER, 0, 0);
         MessageBox(parent_, text, caption, MB_OK | MB_ICONEXCLAMATION);
-        control_test::parent_hook() = nullptr;
+        tav::testing::parent_hook() = nullptr;
         return seen;
     }
 };

@@ -9,9 +9,9 @@
 
 namespace {
 
-using control_test::ControlTest;
-using control_test::parent_hook;
-using control_test::parent_log;
+using tav::testing::ControlTest;
+using tav::testing::parent_hook;
+using tav::testing::parent_log;
 
 class PointerFound : public ControlTest {
 protected:

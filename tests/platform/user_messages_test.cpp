@@ -7,7 +7,7 @@
 #include "support/msg_log.h"
 #include "winapi.h"
 
-using namespace tavtest;
+using namespace tav::testing;
 using tav::testing::HeadlessPlatform;
 
 namespace {

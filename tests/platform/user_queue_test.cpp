@@ -12,7 +12,7 @@
 #include "user/core/timer.h"
 #include "winapi.h"
 
-using namespace tavtest;
+using namespace tav::testing;
 using tav::testing::HeadlessPlatform;
 using tav::user::MessageFilter;
 using tav::user::PostedQueue;

@@ -10,8 +10,8 @@
 
 namespace {
 
-using control_test::ControlTest;
-using control_test::parent_log;
+using tav::testing::ControlTest;
+using tav::testing::parent_log;
 
 class DesktopMove : public ControlTest {
 protected:
@@ -58,7 +58,7 @@ TEST_F(DesktopMove, TheWindowGoesWhereTheDesktopPutItEvenOffTheScreen) {
         EXPECT_TRUE(told) << "no WM_MOVE with the new client origin";
     }
     // The place that the window first covered is the parent's again, repainted white.
-    EXPECT_EQ(tav::gdi::screen().at(60, 80), control_test::kWhite);
+    EXPECT_EQ(tav::gdi::screen().at(60, 80), tav::testing::kWhite);
 }
 
 TEST_F(DesktopMove, TheDesktopDragsTheCaptionButNotTheSystemMenuBox) {
@@ -81,7 +81,7 @@ namespace {
 
 // The items of the system menu, read while it is open: a dialog's menu holds Move and Close; a
 // window that can be sized or minimised keeps the whole menu.
-class SystemMenuItems : public control_test::ControlTest {};
+class SystemMenuItems : public tav::testing::ControlTest {};
 
 TEST_F(SystemMenuItems, AreThoseOfTheWindowsKind) {
     constexpr int kRestore = 0xF120, kMove = 0xF010, kSize = 0xF000, kMinimize = 0xF020,
@@ -102,7 +102,7 @@ TEST_F(SystemMenuItems, AreThoseOfTheWindowsKind) {
         ASSERT_NE(w, 0);
         pump();
         std::vector<int> seen;
-        control_test::parent_hook() = [&](HWND, UINT msg, WPARAM, LPARAM) {
+        tav::testing::parent_hook() = [&](HWND, UINT msg, WPARAM, LPARAM) {
             if (msg != WM_USER) return;
             for (const auto& info : tav::user::describe_windows()) {
                 if (info.cls != "#32768") continue;
@@ -113,7 +113,7 @@ TEST_F(SystemMenuItems, AreThoseOfTheWindowsKind) {
         PostMessage(w, WM_USER, 0, 0);
         PostMessage(w, WM_KEYDOWN, VK_ESCAPE, 1);
         SendMessage(w, WM_SYSCOMMAND, SC_KEYMENU, ' ');
-        control_test::parent_hook() = nullptr;
+        tav::testing::parent_hook() = nullptr;
         EXPECT_EQ(seen, c.items);
         DestroyWindow(w);
         pump();

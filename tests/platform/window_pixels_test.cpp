@@ -11,9 +11,9 @@
 
 namespace {
 
-using control_test::ControlTest;
-using control_test::kBlack;
-using control_test::kWhite;
+using tav::testing::ControlTest;
+using tav::testing::kBlack;
+using tav::testing::kWhite;
 
 constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
 

@@ -4,7 +4,7 @@
 
 #include "base/message_names.h"
 
-namespace tavtest {
+namespace tav::testing {
 namespace {
 
 int g_defwinproc_depth = 0;
@@ -69,7 +69,7 @@ const char* register_logging_class(const char* name, HBRUSH background) {
     return name;
 }
 
-testing::AssertionResult sequence_matches(const std::vector<Logged>& got,
+::testing::AssertionResult sequence_matches(const std::vector<Logged>& got,
                                           const std::vector<Expected>& expected) {
     std::ostringstream diff;
     bool ok = true;
@@ -96,11 +96,11 @@ testing::AssertionResult sequence_matches(const std::vector<Logged>& got,
             ++g;
         }
     }
-    if (ok) return testing::AssertionSuccess();
+    if (ok) return ::testing::AssertionSuccess();
     std::ostringstream all;
     all << "message sequence differs:\n" << diff.str() << "whole sequence received:\n";
     for (size_t i = 0; i < got.size(); ++i) all << "  " << i << ": " << describe(got[i]) << "\n";
-    return testing::AssertionFailure() << all.str();
+    return ::testing::AssertionFailure() << all.str();
 }
 
-}  // namespace tavtest
+}  // namespace tav::testing

@@ -10,7 +10,7 @@
 
 #include "winapi.h"
 
-namespace tavtest {
+namespace tav::testing {
 
 enum MessageFlags {
     sent = 1,        // arrived through SendMessage (or a send that the platform made)
@@ -57,10 +57,10 @@ LRESULT CALLBACK logging_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 // Registers a class with logging_window_proc; its name is returned.
 const char* register_logging_class(const char* name = "TavTestLog", HBRUSH background = 0);
 
-testing::AssertionResult sequence_matches(const std::vector<Logged>& got,
+::testing::AssertionResult sequence_matches(const std::vector<Logged>& got,
                                           const std::vector<Expected>& expected);
 
 #define EXPECT_SEQUENCE(got, expected, context) \
-    EXPECT_TRUE(::tavtest::sequence_matches(got, expected)) << "(" << context << ")"
+    EXPECT_TRUE(::tav::testing::sequence_matches(got, expected)) << "(" << context << ")"
 
-}  // namespace tavtest
+}  // namespace tav::testing

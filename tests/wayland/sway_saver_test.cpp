@@ -249,10 +249,10 @@ INSTANTIATE_TEST_SUITE_P(Paths, SaverOnTwoOutputs,
 // hangs), on either path, and the saver does not wait for it to go on.
 TEST_P(SwaySaver, SigtermEndsItWhileTheCompositorIsStopped) {
     auto saver = start_saver(900, 700);
-    wl().stop();
+    wl().freeze();
     saver->send(SIGTERM);
     const std::optional<int> status = saver->wait(milliseconds(3000));
-    wl().resume();
+    wl().thaw();
     EXPECT_EQ(status, 128 + SIGTERM) << "the saver waits for the stopped compositor\n" << output();
     if (!status) finish(*saver);
 }
@@ -272,18 +272,17 @@ std::string idle_saver_line(Compositor& wl, Sandbox& box, const Path& path,
     EXPECT_TRUE(wl.pointer_to(900, 700));
     std::filesystem::create_directories(box.windows_dir());
     std::filesystem::create_directories(box.runtime_dir());
+    // swayidle's shell starts the saver as the compositor's user, who may not reach the build
+    // tree (a clone in a private home folder), so it starts a copy in the scratch folder.
+    const std::filesystem::path program = box.dir().file("program") / "tavelo";
+    std::filesystem::create_directories(program.parent_path());
+    std::filesystem::copy_file(tavelo_binary(), program,
+                               std::filesystem::copy_options::overwrite_existing);
+    wl.give(program.parent_path());
     wl.give(box.windows_dir());
     wl.give(box.runtime_dir());
-    return std::string(path.wayland ? "" : "env -u WAYLAND_DISPLAY ") + tavelo_binary() +
+    return std::string(path.wayland ? "" : "env -u WAYLAND_DISPLAY ") + program.string() +
            " --display=" + path.display + " /s; echo $? >> " + ends.string();
-}
-
-// Waits until `done` holds, for the compositor's timeout at most.
-template <typename Done>
-void wait_until(Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + kCompositorTimeout;
-    while (!done() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(milliseconds(20));
 }
 
 // Sway's idle runner starts the saver after the time without input, and a key ends it with
@@ -300,7 +299,7 @@ TEST_P(SwaySaver, SwayidleStartsItAndAKeyEndsIt) {
     ASSERT_TRUE(shot_when([](const Image& s) { return s.share(kWhitePixel) > 0.05; })) << output();
     EXPECT_EQ(read_file(ends), "") << "the saver ended by itself";
     ASSERT_TRUE(wl().key("a"));
-    wait_until([&] { return !read_file(ends).empty(); });
+    wait_until([&] { return !read_file(ends).empty(); }, kCompositorTimeout);
     EXPECT_EQ(read_file(ends).substr(0, 2), "0\n") << "the key did not end the saver\n" << output();
     idle->send(SIGTERM);
     EXPECT_TRUE(idle->wait(milliseconds(5000)));
@@ -330,13 +329,13 @@ TEST_P(SwaySaver, SwayidleRunsALaterTimeoutWhileTheSaverRuns) {
                             "TAVELO_RUNTIME_DIR=" + box_.runtime_dir().string()},
                            box_.dir().file("saver.log"));
     ASSERT_TRUE(shot_when([](const Image& s) { return s.share(kWhitePixel) > 0.05; })) << output();
-    wait_until([&] { return std::filesystem::exists(later); });
+    wait_until([&] { return std::filesystem::exists(later); }, kCompositorTimeout);
     EXPECT_TRUE(std::filesystem::exists(later)) << "the later timeout did not fire\n" << output();
     EXPECT_EQ(read_file(ends), "") << "the saver ended before the later timeout";
     idle->send(SIGTERM);
     EXPECT_TRUE(idle->wait(milliseconds(5000))) << "swayidle did not end on SIGTERM";
     ASSERT_TRUE(wl().key("a"));
-    wait_until([&] { return !read_file(ends).empty(); });
+    wait_until([&] { return !read_file(ends).empty(); }, kCompositorTimeout);
     EXPECT_EQ(read_file(ends).substr(0, 2), "0\n") << "the key did not end the saver\n" << output();
 }
 

@@ -13,8 +13,6 @@
 // Every wait is bounded; every process started here is ended when its owner goes.
 #pragma once
 
-#include <sys/types.h>
-
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -24,6 +22,7 @@
 #include "support/image.h"
 #include "support/json.h"
 #include "support/process.h"
+#include "support/session.h"
 #include "support/skip.h"
 
 namespace tav::testing {
@@ -53,37 +52,22 @@ struct Output {
 // when there is none.
 const Json* find_node(const Json& tree, const std::string& name);
 
-class Compositor {
+class Compositor : public Session {
 public:
     // A compositor with these outputs side by side, left to right, in `dir` (which is made
     // reachable for the compositor's user). `config` is appended to its configuration.
     Compositor(const std::filesystem::path& dir, const std::vector<Output>& outputs,
                const std::string& config = "");
-    ~Compositor();
-    Compositor(const Compositor&) = delete;
-    Compositor& operator=(const Compositor&) = delete;
+    ~Compositor() override;
 
-    bool ok() const { return error_.empty(); }
-    const std::string& error() const { return error_; }
-    // Stops the compositor (SIGSTOP), as a desktop that hangs; resume() lets it go on. The
+    // Stops the compositor (SIGSTOP), as a desktop that hangs; thaw() lets it go on. The
     // destructor lets a stopped compositor go on first, so that it can end.
-    void stop();
-    void resume();
-
-    // The user that the compositor and its clients run as.
-    uid_t uid() const { return uid_; }
-    // Makes a file or folder of the test (and all below it) the compositor user's own.
-    void give(const std::filesystem::path& path) const;
+    void freeze();
+    void thaw();
 
     // The environment of a client: the compositor's runtime folder and sockets, DISPLAY for
     // XWayland; `wayland` false leaves WAYLAND_DISPLAY out, so that a program takes X.
     std::vector<std::string> client_environment(bool wayland) const;
-    // Starts a client as the compositor's user, without waiting for it.
-    std::unique_ptr<Process> start(const std::vector<std::string>& argv,
-                                   const std::vector<std::string>& env,
-                                   const std::filesystem::path& log) const;
-    // Runs a client (swaymsg, grim, wtype) to its end, at most 10 s; its output.
-    std::string run(const std::vector<std::string>& argv, int* status = nullptr) const;
 
     // The compositor's tree of outputs, workspaces and windows (swaymsg -t get_tree).
     std::optional<Json> tree() const;
@@ -106,20 +90,15 @@ public:
     bool key(const std::string& name);
 
 private:
-    std::filesystem::path dir_;
-    uid_t uid_ = 0;
-    bool drop_ = false;  // running as root: clients drop to uid_
+    std::vector<std::string> environment() const override { return client_environment(true); }
+
     std::unique_ptr<Process> sway_;
     std::string wayland_display_;
     std::string x_display_;
     std::string ipc_socket_;
-    std::string error_;
     int layout_width_ = 0;
     int layout_height_ = 0;
-    std::unique_ptr<Process> pointer_;
-    int pointer_input_ = -1;
-    int pointer_answers_ = 0;
-    mutable int runs_ = 0;
+    CommandClient pointer_;
 };
 
 }  // namespace tav::testing

@@ -132,10 +132,10 @@ TEST_F(SdlSaver, SigtermGivesTheScreenAndPointerBackAndEndsWith143) {
 TEST_F(SdlSaver, SigtermEndsItWhileTheServerIsStopped) {
     auto saver = start_saver();
     ASSERT_NE(saver_window_, 0u);
-    x().stop();
+    x().freeze();
     saver->send(SIGTERM);
     const std::optional<int> status = saver->wait(milliseconds(3000));
-    x().resume();
+    x().thaw();
     EXPECT_EQ(status, 128 + SIGTERM) << "the saver waits for the stopped server\n" << output();
     if (!status) finish(*saver);
 }

@@ -1,5 +1,6 @@
 #include "x11/x11_session.h"
 #include "support/exec_args.h"
+#include "support/temp_dir.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -26,13 +27,6 @@ namespace tav::testing {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string read_all(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // xdotool matches names as extended regular expressions.
 std::string exact_name_pattern(const std::string& name) {
@@ -65,25 +59,25 @@ XServer::XServer(int width, int height, const std::filesystem::path& dir)
 
 XServer::XServer(const std::vector<std::string>& screens, const std::filesystem::path& dir,
                  const std::vector<std::string>& arguments)
-    : dir_(dir) {
+    : Session(dir, false) {
     std::vector<std::string> options;
     for (size_t i = 0; i < screens.size(); ++i)
         options.insert(options.end(), {"-screen", std::to_string(i), screens[i]});
     options.insert(options.end(), {"-nolisten", "tcp", "-noreset"});
     options.insert(options.end(), arguments.begin(), arguments.end());
-    start("Xvfb", options, {});
+    start_server("Xvfb", options, {});
 }
 
 XServer::XServer(const XServer& host, const std::vector<std::string>& arguments,
                  const std::filesystem::path& dir)
-    : dir_(dir) {
+    : Session(dir, false) {
     std::vector<std::string> options = arguments;
     options.insert(options.end(), {"-nolisten", "tcp", "-noreset"});
-    start("Xephyr", options, {"DISPLAY=" + host.display()});
+    start_server("Xephyr", options, {"DISPLAY=" + host.display()});
 }
 
-void XServer::start(const std::string& program, const std::vector<std::string>& options,
-                    const std::vector<std::string>& env) {
+void XServer::start_server(const std::string& program, const std::vector<std::string>& options,
+                           const std::vector<std::string>& env) {
     // The server picks a free display number itself and writes it to the pipe once it accepts
     // connections, so that tests running side by side never race for one.
     int fds[2];
@@ -110,7 +104,7 @@ void XServer::start(const std::string& program, const std::vector<std::string>& 
     }
     close(fds[0]);
     if (number.find('\n') == std::string::npos) {
-        error_ = program + " did not start within 10 s:\n" + read_all(dir_ / log);
+        error_ = program + " did not start within 10 s:\n" + read_file(dir_ / log);
         server_.reset();
         return;
     }
@@ -119,53 +113,43 @@ void XServer::start(const std::string& program, const std::vector<std::string>& 
 
 XServer::~XServer() { kill(); }
 
-void XServer::stop() {
+void XServer::freeze() {
     if (server_) server_->send(SIGSTOP);
 }
 
-void XServer::resume() {
+void XServer::thaw() {
     if (server_) server_->send(SIGCONT);
 }
 
 void XServer::kill() {
-    resume();  // a stopped server would hold the test's own connection's close
+    thaw();  // a stopped server would hold the test's own connection's close
     if (connection_) XCloseDisplay(as_display(connection_));
     connection_ = nullptr;
     if (!server_) return;
-    server_->send(SIGTERM);
-    if (!server_->wait(milliseconds(5000))) server_->kill_now();
+    stop(*server_);
     server_.reset();
 }
 
-std::string XServer::run(const std::vector<std::string>& argv, int* status) const {
-    const std::filesystem::path out = dir_ / ("client-" + std::to_string(++runs_) + ".out");
-    Process client(argv, {"DISPLAY=" + display_}, out);
-    const std::optional<int> result = client.wait(milliseconds(10000));
-    if (status) *status = result.value_or(-1);
-    return read_all(out);
-}
-
 unsigned long XServer::wait_for_window(const std::string& name, milliseconds timeout) const {
-    const auto deadline = Clock::now() + timeout;
-    do {
-        std::istringstream ids(
-            run({"xdotool", "search", "--onlyvisible", "--name", exact_name_pattern(name)}));
-        unsigned long id = 0;
-        if (ids >> id) return id;
-        std::this_thread::sleep_for(milliseconds(50));
-    } while (Clock::now() < deadline);
-    return 0;
+    unsigned long id = 0;
+    wait_until(
+        [&] {
+            std::istringstream ids(
+                run({"xdotool", "search", "--onlyvisible", "--name", exact_name_pattern(name)}));
+            return static_cast<bool>(ids >> id);
+        },
+        timeout, milliseconds(50));
+    return id;
 }
 
 bool XServer::wait_for_no_window(const std::string& name, milliseconds timeout) const {
-    const auto deadline = Clock::now() + timeout;
-    do {
-        std::istringstream ids(run({"xdotool", "search", "--name", exact_name_pattern(name)}));
-        unsigned long id = 0;
-        if (!(ids >> id)) return true;
-        std::this_thread::sleep_for(milliseconds(50));
-    } while (Clock::now() < deadline);
-    return false;
+    return wait_until(
+        [&] {
+            std::istringstream ids(run({"xdotool", "search", "--name", exact_name_pattern(name)}));
+            unsigned long id = 0;
+            return !(ids >> id);
+        },
+        timeout, milliseconds(50));
 }
 
 std::optional<Image> XServer::screenshot(std::string* error) const {
@@ -227,12 +211,7 @@ unsigned long XServer::focus() const {
 }
 
 bool XServer::wait_for_focus(unsigned long window, milliseconds timeout) const {
-    const auto deadline = Clock::now() + timeout;
-    while (focus() != window) {
-        if (Clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(milliseconds(10));
-    }
-    return true;
+    return wait_until([&] { return focus() == window; }, timeout, milliseconds(10));
 }
 
 void XServer::take_focus() const {
@@ -242,10 +221,9 @@ void XServer::take_focus() const {
     XSelectInput(d, other, StructureNotifyMask);
     XMapRaised(d, other);
     // The focus can only go to a window that is on the screen.
-    const auto deadline = Clock::now() + kWindowTimeout;
     XEvent event;
-    while (Clock::now() < deadline && !XCheckTypedWindowEvent(d, other, MapNotify, &event))
-        std::this_thread::sleep_for(milliseconds(5));
+    wait_until([&] { return XCheckTypedWindowEvent(d, other, MapNotify, &event) != 0; },
+               kWindowTimeout, milliseconds(5));
     XSetInputFocus(d, other, RevertToParent, CurrentTime);
     XSync(d, False);
 }
@@ -273,13 +251,11 @@ unsigned long XServer::make_window(int width, int height, unsigned long backgrou
                                               static_cast<unsigned>(height), 0, 0, background);
     XSelectInput(d, window, StructureNotifyMask);
     XMapWindow(d, window);
-    const auto deadline = Clock::now() + kWindowTimeout;
     XEvent event;
-    while (!XCheckTypedWindowEvent(d, window, MapNotify, &event)) {
-        if (Clock::now() >= deadline) return 0;
-        std::this_thread::sleep_for(milliseconds(5));
-    }
-    return window;
+    const bool mapped =
+        wait_until([&] { return XCheckTypedWindowEvent(d, window, MapNotify, &event) != 0; },
+                   kWindowTimeout, milliseconds(5));
+    return mapped ? window : 0;
 }
 
 void XServer::resize_window(unsigned long window, int width, int height) const {

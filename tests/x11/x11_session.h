@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/process.h"
+#include "support/session.h"
 #include "x11/xwd_image.h"
 
 namespace tav::testing {
@@ -28,7 +29,7 @@ bool x11_tools_present(std::string* missing);
 
 // An X server on a display number that it picks itself: an Xvfb with further Xvfb `options`,
 // or an Xephyr nested in one. Its log and the output of the clients it runs go to `dir`.
-class XServer {
+class XServer : public Session {
 public:
     XServer(int width, int height, const std::filesystem::path& dir);
     // A server with several screens, each given as "WxHxDEPTH", and further Xvfb arguments.
@@ -38,20 +39,16 @@ public:
     // Xvfb cannot show: several monitors of one screen through Xinerama.
     XServer(const XServer& host, const std::vector<std::string>& arguments,
             const std::filesystem::path& dir);
-    ~XServer();
+    ~XServer() override;
 
-    bool ok() const { return !display_.empty(); }
-    const std::string& error() const { return error_; }
     const std::string& display() const { return display_; }  // ":N"
     // Ends the server, as when a display goes away under a program.
     void kill();
-    // Stops the server (SIGSTOP), as a server that hangs; resume() lets it go on. The
+    // Stops the server (SIGSTOP), as a server that hangs; thaw() lets it go on. The
     // destructor lets a stopped server go on first, so that it can end.
-    void stop();
-    void resume();
+    void freeze();
+    void thaw();
 
-    // Runs a client (xdotool, xwd) on this display, at most 10 s; its standard output.
-    std::string run(const std::vector<std::string>& argv, int* status = nullptr) const;
     // Polls `xdotool search --onlyvisible --name` for a window of exactly this name that is on
     // the screen; 0 when none came.
     unsigned long wait_for_window(const std::string& name, milliseconds timeout = kWindowTimeout) const;
@@ -105,16 +102,15 @@ public:
     bool wait_for_bell(milliseconds timeout = kWindowTimeout) const;
 
 private:
-    void start(const std::string& program, const std::vector<std::string>& options,
-               const std::vector<std::string>& env);
+    // Clients (xdotool, xwd) run on this display, as the test's user.
+    std::vector<std::string> environment() const override { return {"DISPLAY=" + display_}; }
+    void start_server(const std::string& program, const std::vector<std::string>& options,
+                      const std::vector<std::string>& env);
     void* xlib() const;  // the test's own connection, opened on first use
 
-    std::filesystem::path dir_;
     std::unique_ptr<Process> server_;
     std::string display_;
-    std::string error_;
     mutable void* connection_ = nullptr;
-    mutable int runs_ = 0;
     mutable int bell_event_ = -1;  // the XKB extension's event number, once listening
 };
 

@@ -6,8 +6,8 @@
 // (display/quit_watchdog.h): its last round trip gives up on a compositor that does not answer.
 //
 // It shows the saver and what the module draws over it (the password prompt lies in the
-// module's screen); a run that shows another window first (the setup dialog) ends with status 2
-// and says to use the SDL display, whose windows go through XWayland.
+// module's screen), and every other top-level window of the module (the setup dialog, Change
+// Password, message boxes) as a desktop window of its own (wayland_windows.h).
 #pragma once
 
 #include "display/display.h"
