@@ -249,3 +249,36 @@ TEST(SystemMenu, MoveAndACaptionDragShowAnOutlineAndMoveTheWindowOnlyAtTheEnd) {
               tav::testing::control_in(r.json("a.json"), kSetup, 1)["rect"].integers()[0] + 66)
         << "the controls go with it";
 }
+
+// A Move that is given up, or a drag dropped back where it began, leaves the dialog as it was:
+// every control is painted again where the outline lay and wherever the dialog's repaint reached.
+TEST(SystemMenu, AMoveGivenUpOrDroppedBackLeavesTheDialogsPixelsAsBefore) {
+    Sandbox box;
+    const Frame f = frame_of(box);
+    std::string steps;
+    for (int i = 0; i < 6; ++i) steps += "key Right\nkey Down\n";
+    const std::string grab = at(f.caption_x, f.box_y);
+    const struct {
+        const char* what;
+        std::string script;
+    } cases[] = {
+        {"Alt+Space, M, six steps, Escape", "key Alt+Space\nkey m\n" + steps + "key Escape\n"},
+        {"a drag dropped back", "press " + grab + "\nmove " + at(f.caption_x + 48, f.box_y + 48) +
+                                    "\nmove " + grab + "\nrelease " + grab + "\n"},
+        {"a drag given up with Escape", "press " + grab + "\nmove " +
+                                            at(f.caption_x + 40, f.box_y + 56) +
+                                            "\nkey Escape\nrelease 300 300\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunResult r = box.run_script("wait 100\nsnapshot a.png\n" + c.script +
+                                     "wait 500\nsnapshot b.png\nkey Escape\n");
+        ASSERT_EQ(r.status, 0) << r.describe();
+        const tav::testing::Image a = r.png("a.png"), b = r.png("b.png");
+        ASSERT_EQ(a.width, b.width);
+        int differing = 0;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x) differing += a.at(x, y) != b.at(x, y);
+        EXPECT_EQ(differing, 0);
+    }
+}

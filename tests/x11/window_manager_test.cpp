@@ -163,6 +163,27 @@ TEST_P(SystemMenu, KeyboardMoveShowsTheOutlineAndMovesTheDialogOnEnter) {
     EXPECT_EQ(finish(*program_), 0) << output();
 }
 
+// A Move given up with Escape leaves the dialog where it was, drawn whole: nothing that the
+// outline crossed stays unpainted.
+TEST_P(SystemMenu, AMoveGivenUpLeavesTheDialogDrawnWhole) {
+    start_manager(GetParam());
+    if (IsSkipped() || HasFatalFailure()) return;
+    start_setup();
+    if (HasFatalFailure()) return;
+    const std::vector<int> at = x().placement(setup_);
+    ASSERT_EQ(at.size(), 4u);
+    click_at(at[0] + 13, at[1] + 13);
+    xdotool({"key", "m"});
+    for (int i = 0; i < 6; ++i) xdotool({"key", "Right", "Down"});
+    xdotool({"key", "Escape"});
+    const auto shot = screenshot_when([&](const Image& i) { return differences_from_headless(i) == 0; });
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(differences_from_headless(*shot), 0) << "parts of the dialog stay unpainted";
+    EXPECT_EQ(x().placement(setup_), at);
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(finish(*program_), 0) << output();
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, SystemMenu, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& param) {
                              return param.param ? "WithOpenbox" : "WithoutManager";
