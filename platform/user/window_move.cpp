@@ -5,17 +5,17 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "defwnd.h"
 #include "desktop.h"
-#include "draw.h"
 #include "focus.h"
 #include "frame.h"
+#include "gdi/framebuffer.h"
 #include "input.h"
 #include "message.h"
 #include "metrics.h"
 #include "paint.h"
-#include "syscolors.h"
 #include "window_api.h"
 
 namespace tav::user {
@@ -59,32 +59,65 @@ void place_window(Window* w, Point to) {
          MAKELPARAM(static_cast<WORD>(w->client.left), static_cast<WORD>(w->client.top)));
 }
 
+// The screen as it stood when the move began, without the outline. The outline shows it with a
+// grey halftone XORed in, every other pixel inverted, as a tracking frame drawn by inversion looks,
+// so that what lies under it stays to be seen; what it covered is repainted when it goes.
+struct Beneath {
+    int width = 0;
+    std::vector<uint32_t> pixels;
+};
+
+Beneath g_beneath;
+
+void keep_beneath() {
+    const gdi::Framebuffer& fb = gdi::screen();
+    g_beneath.width = fb.width();
+    g_beneath.pixels.assign(fb.data(), fb.data() + static_cast<size_t>(fb.width()) * fb.height());
+}
+
+uint32_t halftone_inverted(int x, int y) {
+    const size_t at = static_cast<size_t>(y) * g_beneath.width + x;
+    const uint32_t under = x >= 0 && y >= 0 && x < g_beneath.width && at < g_beneath.pixels.size()
+                               ? g_beneath.pixels[at]
+                               : 0;
+    return (x + y) % 2 == 0 ? under ^ 0xFFFFFFu : under;
+}
+
+void paint_outline(Window* w) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(w->handle, &ps);
+    for (int y = ps.rcPaint.top; y < ps.rcPaint.bottom; ++y)
+        for (int x = ps.rcPaint.left; x < ps.rcPaint.right; ++x)
+            SetPixel(dc, x, y,
+                     gdi::colorref_from_pixel(halftone_inverted(x + w->client.left,
+                                                                y + w->client.top)));
+    EndPaint(w->handle, &ps);
+}
+
 LRESULT CALLBACK outline_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     Window* w = find(hwnd);
     if (!w) return 0;
     switch (msg) {
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            draw::fill(dc, {0, 0, w->client.width(), w->client.height()}, colors::kButtonShadow);
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
+        case WM_PAINT: paint_outline(w); return 0;
         case WM_ERASEBKGND: return 1;
         default: return default_window_proc(hwnd, msg, wp, lp);
     }
 }
 
-// The grey frame of a window's size that stands where the window is to go: four thin
-// windows along the edges, above everything, so that what lies inside stays to be seen.
+// The frame of a window's size that stands where the window is to go: four thin windows along
+// the edges, above everything, so that what lies inside stays to be seen.
 class Outline {
 public:
-    explicit Outline(Window* moved) : owner_(moved->handle), size_{moved->rect.width(), moved->rect.height()} {}
+    explicit Outline(Window* moved)
+        : owner_(moved->handle), size_{moved->rect.width(), moved->rect.height()} {
+        keep_beneath();
+    }
     Outline(const Outline&) = delete;
     Outline& operator=(const Outline&) = delete;
     ~Outline() {
         for (HWND side : sides_)
             if (find(side)) destroy_window(side);
+        g_beneath = {};
     }
 
     // Shows the outline with its top left corner at `at`, or moves it there.
@@ -150,7 +183,6 @@ private:
 void register_outline_class() {
     WindowClass c;
     c.name = kOutlineClassName;
-    c.style = CS_SAVEBITS;
     c.proc = outline_proc;
     c.cursor = kArrowCursor;
     register_system_class(c);

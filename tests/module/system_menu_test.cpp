@@ -2,7 +2,8 @@
 // Alt+Space opens the menu of a dialog (Move and Close); arrows, mnemonics, Enter and Escape
 // work in it; a click outside closes it; a double click on the box closes the window. Move and
 // a drag of the caption show a grey outline of the window that follows the keys or the
-// pointer; the window goes there only at the end, and Escape leaves it where it was.
+// pointer; the window goes there only at the end, and Escape leaves it where it was. The outline
+// inverts every other pixel of what lies under it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -192,7 +193,7 @@ TEST(SystemMenu, MoveAndACaptionDragShowAnOutlineAndMoveTheWindowOnlyAtTheEnd) {
     const std::string grab = at(f.caption_x, f.box_y);
     RunResult r = box.run_script(
         "dump a.json\nsnapshot a.png\nkey Alt+Space\nkey m\nkey Right\nkey Right\nkey Down\n"
-        "dump k.json\nsnapshot k.png\nkey Enter\ndump b.json\n"
+        "dump k.json\nsnapshot k.png\nkey Enter\ndump b.json\nsnapshot b.png\n"
         "key Alt+Space\nkey m\nkey Left\nkey Escape\ndump c.json\n"
         "press " + grab + "\nmove " + at(f.caption_x + 50, f.box_y + 30) + "\ndump m.json\n"
         "snapshot m.png\nrelease " + at(f.caption_x + 50, f.box_y + 30) + "\ndump d.json\n"
@@ -210,15 +211,18 @@ TEST(SystemMenu, MoveAndACaptionDragShowAnOutlineAndMoveTheWindowOnlyAtTheEnd) {
         const char* what;
         const char* dump;
         const char* snapshot;
+        const char* beneath;  // the screen without the outline
         std::vector<int> window;
         std::vector<int> outline;  // empty: none
     } cases[] = {
-        {"Move, two steps right and one down", "k.json", "k.png", moved(0, 0), moved(16, 8)},
-        {"Enter", "b.json", nullptr, moved(16, 8), {}},
-        {"Move, Left, Escape", "c.json", nullptr, moved(16, 8), {}},
-        {"the caption dragged, the button still down", "m.json", "m.png", moved(16, 8), moved(66, 38)},
-        {"the button up", "d.json", nullptr, moved(66, 38), {}},
-        {"another drag, Escape before the release", "e.json", nullptr, moved(66, 38), {}},
+        {"Move, two steps right and one down", "k.json", "k.png", "a.png", moved(0, 0),
+         moved(16, 8)},
+        {"Enter", "b.json", nullptr, nullptr, moved(16, 8), {}},
+        {"Move, Left, Escape", "c.json", nullptr, nullptr, moved(16, 8), {}},
+        {"the caption dragged, the button still down", "m.json", "m.png", "b.png", moved(16, 8),
+         moved(66, 38)},
+        {"the button up", "d.json", nullptr, nullptr, moved(66, 38), {}},
+        {"another drag, Escape before the release", "e.json", nullptr, nullptr, moved(66, 38), {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -226,12 +230,22 @@ TEST(SystemMenu, MoveAndACaptionDragShowAnOutlineAndMoveTheWindowOnlyAtTheEnd) {
         EXPECT_EQ(setup_rect(dump), c.window);
         EXPECT_EQ(outline_rect(dump), c.outline);
         if (!c.snapshot) continue;
-        // The outline is grey all round; inside it the dialog shows where it still is.
-        const tav::testing::Image shot = r.png(c.snapshot);
+        // All round, the outline is a halftone XORed into what lies under it: of two pixels
+        // side by side, one is inverted and the other kept. Inside it the dialog shows where it
+        // still is.
+        const tav::testing::Image shot = r.png(c.snapshot), under = r.png(c.beneath);
         const std::vector<int>& o = c.outline;
         const int ox = (o[0] + o[2]) / 2, oy = (o[1] + o[3]) / 2;
-        for (const auto& p : {std::pair{ox, o[1]}, {ox, o[3] - 1}, {o[0], oy}, {o[2] - 1, oy}})
-            EXPECT_EQ(shot.at(p.first, p.second), 0x808080u) << p.first << "," << p.second;
+        const struct {
+            int x, y, along_x, along_y;
+        } edges[] = {{ox, o[1], 1, 0}, {ox, o[3] - 1, 1, 0}, {o[0], oy, 0, 1}, {o[2] - 1, oy, 0, 1}};
+        for (const auto& e : edges) {
+            for (int i = 0; i < 2; ++i) {
+                const int x = e.x + i * e.along_x, y = e.y + i * e.along_y;
+                const uint32_t mask = (x + y) % 2 == 0 ? 0xFFFFFFu : 0;
+                EXPECT_EQ(shot.at(x, y), under.at(x, y) ^ mask) << x << "," << y;
+            }
+        }
         EXPECT_EQ(shot.at(middle_x + c.window[0] - a[0], middle_y + c.window[1] - a[1]),
                   before.at(middle_x, middle_y));
     }

@@ -147,11 +147,17 @@ TEST_P(SystemMenu, KeyboardMoveShowsTheOutlineAndMovesTheDialogOnEnter) {
     for (int i = 0; i < 5; ++i) xdotool({"key", "Right"});
     xdotool({"key", "Down"});
     constexpr int kDx = 40, kDy = 8;
-    // The outline's top edge, in the middle, right of where the dialog ends.
+    // The outline's top edge, in the middle, right of where the dialog ends: over the black
+    // desktop its halftone inverts every other pixel.
     const Point edge{at[2] + kDx - 10, at[1] + kDy + 1};
-    const auto shot = screenshot_when([&](const Image& i) { return i.at(edge.x, edge.y) == 0x808080u; });
+    const auto halftone = [&](const Image& i) {
+        const bool even = (edge.x + edge.y) % 2 == 0;
+        return i.at(edge.x, edge.y) == (even ? kWhitePixel : kBlackPixel) &&
+               i.at(edge.x + 1, edge.y) == (even ? kBlackPixel : kWhitePixel);
+    };
+    const auto shot = screenshot_when(halftone);
     ASSERT_TRUE(shot);
-    EXPECT_EQ(shot->at(edge.x, edge.y), 0x808080u) << "no outline on the screen\n" << output();
+    EXPECT_TRUE(halftone(*shot)) << "no outline on the screen\n" << output();
     EXPECT_EQ(x().placement(setup_), at) << "the dialog moved before Enter";
     xdotool({"key", "Return"});
     ASSERT_TRUE(wait_for_placement(setup_, at[0] + kDx, at[1] + kDy)) << output();
