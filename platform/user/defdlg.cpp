@@ -95,6 +95,7 @@ void register_dialog_class() {
     c.name = kDialogClassName;
     c.style = CS_SAVEBITS;
     c.proc = dialog_window_proc;
+    c.cursor = kArrowCursor;
     c.background = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     register_system_class(c);
 }

@@ -8,6 +8,7 @@
 #include "draw.h"
 #include "focus.h"
 #include "kernel/cp1252.h"
+#include "metrics.h"
 #include "syscolors.h"
 #include "defwnd.h"
 
@@ -308,6 +309,10 @@ LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-void control::register_edit_class() { register_system_class(control_class("edit", edit_proc)); }
+void control::register_edit_class() {
+    WindowClass c = control_class("edit", edit_proc);
+    c.cursor = kIBeamCursor;
+    register_system_class(c);
+}
 
 }  // namespace tav::user
