@@ -81,17 +81,21 @@ TEST(SystemMenu, OpensWithTheItemsOfAModalDialogAndClosesWithoutACommand) {
         std::string open;
         std::string close;
         bool first_highlighted;  // opened from the keyboard
+        std::string end;         // what closes the dialog then
     };
+    // Escape leaves the dialog in menu mode, which a second Escape ends.
+    const std::string twice = "key Escape\nkey Escape\n";
     const Case cases[] = {
-        {"a click on the box, Escape", "click " + at(f.box_x, f.box_y) + "\n", "key Escape\n", false},
-        {"Alt+Space, Escape", "key Alt+Space\n", "key Escape\n", true},
+        {"a click on the box, Escape", "click " + at(f.box_x, f.box_y) + "\n", "key Escape\n", false,
+         twice},
+        {"Alt+Space, Escape", "key Alt+Space\n", "key Escape\n", true, twice},
         {"a click on the box, a click elsewhere", "click " + at(f.box_x, f.box_y) + "\n",
-         "click 600 400\n", false},
-        {"F10 alone, Down, Escape", "key F10\nkey Down\n", "key Escape\n", true},
+         "click 600 400\n", false, "key Escape\n"},
+        {"F10 alone, Down, Escape", "key F10\nkey Down\n", "key Escape\n", true, twice},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RunResult r = box.run_script(c.open + "dump a.json\n" + c.close + "dump b.json\nkey Escape\n");
+        RunResult r = box.run_script(c.open + "dump a.json\n" + c.close + "dump b.json\n" + c.end);
         ASSERT_EQ(r.status, 0) << r.describe();
         const Json a = r.json("a.json");
         ASSERT_TRUE(menu_open(a)) << r.describe();
@@ -125,6 +129,34 @@ TEST(SystemMenu, F10AloneHighlightsTheBoxUntilEscape) {
     EXPECT_EQ(dump["beeps"].integers(), (std::vector<int>{0}));
 }
 
+// After Alt+Space, Escape first closes the menu and leaves its box highlighted in menu mode; a
+// second Escape leaves menu mode, and only a third reaches the dialog, which it cancels. While
+// the menu is open its box is shown inverted too.
+TEST(SystemMenu, EachEscapeUndoesOneStepFromTheOpenMenu) {
+    Sandbox box;
+    const Frame f = frame_of(box);
+    RunResult r = box.run_script("snapshot a.png\nkey Alt+Space\nsnapshot 0.png\ndump 0.json\n"
+                                 "key Escape\nsnapshot 1.png\ndump 1.json\n"
+                                 "key Escape\nsnapshot 2.png\ndump 2.json\nkey Escape\n");
+    ASSERT_EQ(r.status, 0) << r.describe();
+    EXPECT_EQ(box.control_ini(), "") << "the third Escape is the dialog's Cancel";
+    const tav::testing::Image a = r.png("a.png");
+    const int x = f.box_x - 7, y = f.box_y - 7;  // a corner of the box, grey
+    const struct {
+        const char* what;
+        bool menu;
+        bool box_inverted;
+    } steps[] = {{"Alt+Space", true, true}, {"one Escape", false, true}, {"two", false, false}};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(steps[i].what);
+        const Json dump = r.json(std::to_string(i) + ".json");
+        EXPECT_EQ(menu_open(dump), steps[i].menu);
+        EXPECT_NE(find_window(dump, kSetup), nullptr);
+        EXPECT_EQ(r.png(std::to_string(i) + ".png").at(x, y),
+                  steps[i].box_inverted ? a.at(x, y) ^ 0xFFFFFFu : a.at(x, y));
+    }
+}
+
 // Every dialog of the program, message boxes and the password prompt among them, has the menu
 // of a dialog: Move and Close.
 TEST(SystemMenu, EveryDialogHasMoveAndCloseOnly) {
@@ -148,7 +180,8 @@ TEST(SystemMenu, EveryDialogHasMoveAndCloseOnly) {
                                            "type secret\nkey Enter\nclick #1\n");
             ASSERT_EQ(set.status, 0) << set.describe();
         }
-        RunResult r = box.run_script(c.before + "key Alt+Space\ndump a.json\nkey Escape\n" + c.after,
+        RunResult r = box.run_script(
+            c.before + "key Alt+Space\ndump a.json\nkey Escape\nkey Escape\n" + c.after,
                                      c.module_args);
         EXPECT_EQ(r.status, 0) << r.describe();
         const Json a = r.json("a.json");

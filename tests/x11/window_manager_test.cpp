@@ -93,7 +93,8 @@ TEST_P(Drag, ACaptionDragMovesTheWindowAndTheModulesWindowGoesWithIt) {
 }
 
 // The system menu is a window of ours above the dialog, and the keyboard stays with the dialog
-// while it is open: Escape closes the menu, a second Escape the dialog. Without a manager
+// while it is open: Escape closes the menu, a second Escape leaves menu mode, a third closes
+// the dialog. Without a manager
 // Alt+Space opens it; openbox keeps Alt+Space for its own menu, and a click on the box opens
 // ours there.
 class SystemMenu : public Desktop, public ::testing::WithParamInterface<bool> {
@@ -109,7 +110,7 @@ protected:
     }
 };
 
-TEST_P(SystemMenu, OpensAboveTheDialogAndEscapeTwiceClosesBoth) {
+TEST_P(SystemMenu, OpensAboveTheDialogAndEscapeThriceClosesBoth) {
     const bool with_manager = GetParam();
     start_manager(with_manager);
     if (IsSkipped() || HasFatalFailure()) return;
@@ -128,7 +129,9 @@ TEST_P(SystemMenu, OpensAboveTheDialogAndEscapeTwiceClosesBoth) {
     xdotool({"key", "Escape"});
     ASSERT_TRUE(wait_for_top_levels(before)) << "the menu stays open\n" << output();
     EXPECT_TRUE(x().wait_for_focus(setup_));
-    EXPECT_TRUE(program_->running());
+    xdotool({"key", "Escape"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(program_->running()) << "the second Escape leaves menu mode only";
     xdotool({"key", "Escape"});
     EXPECT_EQ(finish(*program_), 0) << output();
 }
