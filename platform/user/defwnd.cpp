@@ -51,11 +51,15 @@ LRESULT set_text(Window* w, LPARAM lp) {
     return TRUE;
 }
 
-// Alt+Space in any window opens the system menu of the top-level window it belongs to.
+// Alt+Space in any window opens the system menu of the top-level window it belongs to. Alt
+// and any other character reaches here only when no mnemonic took it: there is no menu bar to
+// hold it either, so it beeps.
 LRESULT sys_char(Window* w, WPARAM ch) {
     Window* top = top_level_of(w);
     if (ch == ' ' && top && (top->style & WS_SYSMENU))
         post(top->handle, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+    else if (ch != ' ')
+        MessageBeep(0);
     return 0;
 }
 

@@ -449,3 +449,19 @@ TEST(PasswordPrompt, ThePointerTakesTheCursorOfTheWindowUnderIt) {
         EXPECT_EQ(r.json(std::to_string(i) + ".json")["cursor_shape"].str(), cases[i].shape);
     }
 }
+
+// Alt and a letter that no control marks beeps; one that a control marks does its work in
+// silence.
+TEST(SetupDialog, AltAndALetterThatNothingHasBeeps) {
+    Sandbox box;
+    const struct {
+        const char* keys;
+        std::vector<int> beeps;
+    } cases[] = {{"key Alt+z\n", {0}}, {"key Alt+p\n", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        RunResult r = box.run_script(std::string(c.keys) + "dump d.json\nkey Escape\n");
+        ASSERT_EQ(r.status, 0) << r.describe();
+        EXPECT_EQ(r.json("d.json")["beeps"].integers(), c.beeps);
+    }
+}
