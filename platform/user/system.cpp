@@ -7,6 +7,7 @@
 #include "base/trace.h"
 #include "controls.h"
 #include "dialog.h"
+#include "edit_text.h"
 #include "display/display.h"
 #include "display_queries.h"
 #include "focus.h"
@@ -57,6 +58,7 @@ void stop() {
     reset_focus();
     reset_input();
     reset_paint();
+    edit_text::reset_clipboard();
     gdi::drop_all_window_pixels();
 }
 
