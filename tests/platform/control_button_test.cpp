@@ -1,6 +1,7 @@
 // The button control: clicks with the mouse and the space bar, check marks, states and styles,
 // and the Windows 3.1 look of push buttons, check boxes and group boxes.
 #include "control_fixture.h"
+#include "user/draw.h"
 #include "user/focus.h"
 #include "support/skip.h"
 
@@ -186,9 +187,28 @@ TEST_F(ButtonTest, FocusRectangleStaysInsideTheFace) {
             ++changed;
             EXPECT_TRUE(x >= 3 && y >= 3 && x < kW - 3 && y < kH - 3)
                 << "focus dots on the edge at (" << x << "," << y << ")";
-            EXPECT_EQ(after[i], kBlack);
+            EXPECT_EQ(after[i], before[i] ^ 0xFFFFFFu) << "the dots invert the face";
         }
     EXPECT_GT(changed, 0) << "no focus rectangle";
+}
+
+// The focus rectangle inverts what lies under it: drawn twice, whatever its size, it is gone.
+TEST_F(ButtonTest, AFocusRectangleDrawnTwiceLeavesThePixels) {
+    HWND b = make("button", "&OK", BS_PUSHBUTTON, 10, 10, kW, kH);
+    const std::vector<uint32_t> before = pixels(b);
+    const tav::Rect rects[] = {{3, 3, kW - 3, kH - 3}, {2, 5, 40, 6}, {7, 2, 8, 20}, {0, 0, 1, 1},
+                               {-3, 2, 40, 10}};  // the last one cut by the button's edge
+    for (const tav::Rect& r : rects) {
+        SCOPED_TRACE(testing::Message() << r.left << "," << r.top << "," << r.right << ","
+                                        << r.bottom);
+        HDC dc = GetDC(b);
+        tav::user::draw::focus_rect(dc, r);
+        const std::vector<uint32_t> once = pixels(b);
+        tav::user::draw::focus_rect(dc, r);
+        ReleaseDC(b, dc);
+        EXPECT_NE(once, before);
+        EXPECT_EQ(pixels(b), before);
+    }
 }
 
 TEST_F(ButtonTest, CheckBoxLook) {
