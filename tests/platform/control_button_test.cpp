@@ -217,20 +217,27 @@ TEST_F(ButtonTest, CheckBoxLook) {
     HWND checked = make("button", "Box", BS_CHECKBOX, 10, 40, 100, 20, 2);
     SendMessage(checked, BM_SETCHECK, 1, 0);
     pump();
+    // Held on, the box shows a border two pixels thick.
+    HWND held = make("button", "Box", BS_CHECKBOX, 10, 70, 100, 20, 3);
+    SendMessage(held, BM_SETSTATE, TRUE, 0);
+    pump();
     struct Probe {
         int x, y;
-        uint32_t clear, checked;
+        uint32_t clear, checked, held;
     };
     const Probe probes[] = {
-        {0, kBoxTop, kBlack, kBlack},          {12, kBoxTop + 12, kBlack, kBlack},  // border
-        {6, kBoxTop + 6, kWhite, kBlack},      {1, kBoxTop + 1, kWhite, kBlack},    // the X
-        {11, kBoxTop + 1, kWhite, kBlack},     {3, kBoxTop + 6, kWhite, kWhite},
-        {0, kBoxTop - 1, kWhite, kWhite},      {13, kBoxTop + 6, kWhite, kWhite},   // outside
+        {0, kBoxTop, kBlack, kBlack, kBlack},      {12, kBoxTop + 12, kBlack, kBlack, kBlack},
+        {1, kBoxTop + 6, kWhite, kWhite, kBlack},  {11, kBoxTop + 6, kWhite, kWhite, kBlack},
+        {6, kBoxTop + 1, kWhite, kWhite, kBlack},  {6, kBoxTop + 11, kWhite, kWhite, kBlack},
+        {6, kBoxTop + 6, kWhite, kBlack, kWhite},  {1, kBoxTop + 1, kWhite, kBlack, kBlack},
+        {11, kBoxTop + 1, kWhite, kBlack, kBlack}, {3, kBoxTop + 6, kWhite, kWhite, kWhite},
+        {0, kBoxTop - 1, kWhite, kWhite, kWhite},  {13, kBoxTop + 6, kWhite, kWhite, kWhite},
     };
     for (const Probe& p : probes) {
         SCOPED_TRACE(testing::Message() << "at (" << p.x << "," << p.y << ")");
         EXPECT_EQ(pixel(clear, p.x, p.y), p.clear);
         EXPECT_EQ(pixel(checked, p.x, p.y), p.checked);
+        EXPECT_EQ(pixel(held, p.x, p.y), p.held);
     }
 }
 
