@@ -52,7 +52,9 @@ void paint_caption(HDC dc, const Window* w, const Rect& origin, bool active) {
     SelectObject(dc, GetStockObject(SYSTEM_FONT));
     int len = static_cast<int>(w->text.size());
     DWORD extent = GetTextExtent(dc, w->text.c_str(), len);
-    int x = bar.left + (bar.width() - static_cast<int>(LOWORD(extent))) / 2;
+    // The text stands in the middle of the bar right of the system-menu box.
+    const int left = box.empty() ? bar.left : box.offset(-origin.left, -origin.top).right + 1;
+    int x = left + (bar.right - left - static_cast<int>(LOWORD(extent))) / 2;
     int y = bar.top + (bar.height() - static_cast<int>(HIWORD(extent))) / 2;
     TextOut(dc, x, y, w->text.c_str(), len);
 }

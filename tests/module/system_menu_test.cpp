@@ -329,3 +329,24 @@ TEST(SystemMenu, AMoveGivenUpOrDroppedBackLeavesTheDialogsPixelsAsBefore) {
         EXPECT_EQ(differing, 0);
     }
 }
+
+// The caption's text stands in the middle of the bar right of the system-menu box.
+TEST(SystemMenu, TheCaptionTextIsCentredRightOfTheBox) {
+    Sandbox box;
+    RunResult r = box.run_script("dump a.json\nsnapshot a.png\nkey Escape\n");
+    ASSERT_EQ(r.status, 0) << r.describe();
+    const std::vector<int> rect = setup_rect(r.json("a.json"));
+    ASSERT_EQ(rect.size(), 4u);
+    const tav::testing::Image shot = r.png("a.png");
+    constexpr int kFrame = 4, kBar = 18;  // the dialog frame; the bar's height, the box's width
+    const int from = rect[0] + kFrame + kBar + 1, to = rect[2] - kFrame;
+    int first = to, last = from - 1;
+    for (int y = rect[1] + kFrame; y < rect[1] + kFrame + kBar; ++y)
+        for (int x = from; x < to; ++x)
+            if (shot.at(x, y) == tav::testing::kWhitePixel) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    ASSERT_LT(first, last) << "no caption text";
+    EXPECT_LE(std::abs((first - from) - (to - 1 - last)), 1) << first << ".." << last;
+}
