@@ -19,10 +19,12 @@
 
 #include <vector>
 
+#include "display/display.h"
 #include "display/event_queue.h"
 #include "display/focus_tracker.h"
 #include "display/wayland/wayland_screens.h"
 
+struct wl_cursor_theme;
 struct xkb_context;
 struct xkb_keymap;
 struct xkb_state;
@@ -43,8 +45,9 @@ public:
     void set_windows(DesktopWindows* windows) { windows_ = windows; }
     wl_seat* seat() const { return seat_; }
 
-    // Shows or hides the pointer over our surfaces.
+    // Shows or hides the pointer over our surfaces, and the shape that it shows there.
     void show_pointer(bool visible);
+    void set_pointer_shape(CursorShape shape);
 
     // For the listeners.
     void capabilities(uint32_t caps);
@@ -65,6 +68,8 @@ public:
 
 private:
     uint8_t modifier_bits() const;
+    // Gives the pointer over our surface its image: none while hidden, else the shape's.
+    void set_cursor_image(uint32_t serial);
 
     wl_seat* seat_ = nullptr;
     const SaverScreens* screens_;
@@ -80,6 +85,10 @@ private:
     FocusTracker focus_;
     std::vector<uint8_t> held_;          // the virtual keys held down
     bool pointer_visible_ = true;
+    CursorShape shape_ = CursorShape::Arrow;
+    Globals* g_;
+    wl_cursor_theme* cursor_theme_ = nullptr;  // loaded when first needed
+    wl_surface* cursor_surface_ = nullptr;
     bool found_ = false;          // the pointer's place is known
     bool over_screen_ = false;    // the pointer is over one of the saver's screens
     DesktopWindows* windows_ = nullptr;
