@@ -108,6 +108,20 @@ protected:
         }
         return true;
     }
+
+    // Starts the setup dialog and its Move from a click on the system-menu box and M; the
+    // dialog's place before it, empty when that failed.
+    std::vector<int> start_move() {
+        start_manager(GetParam());
+        if (IsSkipped() || HasFatalFailure()) return {};
+        start_setup();
+        if (HasFatalFailure()) return {};
+        const std::vector<int> at = x().placement(setup_);
+        if (at.size() != 4) return {};
+        click_at(at[0] + 13, at[1] + 13);
+        xdotool({"key", "m"});
+        return at;
+    }
 };
 
 TEST_P(SystemMenu, OpensAboveTheDialogAndEscapeThriceClosesBoth) {
@@ -139,14 +153,9 @@ TEST_P(SystemMenu, OpensAboveTheDialogAndEscapeThriceClosesBoth) {
 // Move from the menu's keyboard: the grey outline shows on the screen where the dialog is to
 // go, the dialog stays until Enter, and then stands there, drawn whole.
 TEST_P(SystemMenu, KeyboardMoveShowsTheOutlineAndMovesTheDialogOnEnter) {
-    start_manager(GetParam());
+    const std::vector<int> at = start_move();
     if (IsSkipped() || HasFatalFailure()) return;
-    start_setup();
-    if (HasFatalFailure()) return;
-    const std::vector<int> at = x().placement(setup_);
     ASSERT_EQ(at.size(), 4u);
-    click_at(at[0] + 13, at[1] + 13);
-    xdotool({"key", "m"});
     for (int i = 0; i < 5; ++i) xdotool({"key", "Right"});
     xdotool({"key", "Down"});
     constexpr int kDx = 40, kDy = 8;
@@ -175,14 +184,9 @@ TEST_P(SystemMenu, KeyboardMoveShowsTheOutlineAndMovesTheDialogOnEnter) {
 // A Move given up with Escape leaves the dialog where it was, drawn whole: nothing that the
 // outline crossed stays unpainted.
 TEST_P(SystemMenu, AMoveGivenUpLeavesTheDialogDrawnWhole) {
-    start_manager(GetParam());
+    const std::vector<int> at = start_move();
     if (IsSkipped() || HasFatalFailure()) return;
-    start_setup();
-    if (HasFatalFailure()) return;
-    const std::vector<int> at = x().placement(setup_);
     ASSERT_EQ(at.size(), 4u);
-    click_at(at[0] + 13, at[1] + 13);
-    xdotool({"key", "m"});
     for (int i = 0; i < 6; ++i) xdotool({"key", "Right", "Down"});
     xdotool({"key", "Escape"});
     const auto shot = screenshot_when([&](const Image& i) { return differences_from_headless(i) == 0; });
