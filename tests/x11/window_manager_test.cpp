@@ -92,6 +92,22 @@ TEST_P(Drag, ACaptionDragMovesTheWindowAndTheModulesWindowGoesWithIt) {
     EXPECT_EQ(finish(*program_), 0) << output();
 }
 
+// A drag dropped back where it began leaves the dialog there, drawn whole.
+TEST_P(Drag, ADragDroppedBackLeavesTheDialogDrawnWhole) {
+    start_manager(GetParam());
+    if (IsSkipped() || HasFatalFailure()) return;
+    start_setup();
+    if (HasFatalFailure()) return;
+    const std::vector<int> before = x().placement(setup_);
+    drag_caption(60, 70, true);
+    const auto shot = screenshot_when([&](const Image& s) { return differences_from_headless(s) == 0; });
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(differences_from_headless(*shot), 0) << "parts of the dialog stay unpainted";
+    EXPECT_EQ(x().placement(setup_), before);
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(finish(*program_), 0) << output();
+}
+
 // The system menu is a window of ours above the dialog, and the keyboard stays with the dialog
 // while it is open: Escape closes the menu, a second Escape leaves menu mode, a third closes
 // the dialog. Without a manager
