@@ -415,8 +415,8 @@ TEST(PasswordPrompt, ThePointerTakesTheCursorOfTheWindowUnderIt) {
     Sandbox box;
     set_password(box, "Secret");
     const char* kPrompt = "Screen Saver Password";
-    RunResult first = box.run_script("wait 200\nkey a\nwait 50\ndump p.json\ntype Secret\nkey Enter\n",
-                                     {"/s"});
+    RunResult first = box.run_script(
+        "wait 200\nkey a\nwait 50\ndump p.json\ntype Secret\nkey Enter\n", {"/s"});
     ASSERT_EQ(first.status, 0) << first.describe();
     const Json p = first.json("p.json");
     ASSERT_NE(find_window(p, kPrompt), nullptr) << first.describe();

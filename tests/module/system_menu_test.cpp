@@ -86,8 +86,8 @@ TEST(SystemMenu, OpensWithTheItemsOfAModalDialogAndClosesWithoutACommand) {
     // Escape leaves the dialog in menu mode, which a second Escape ends.
     const std::string twice = "key Escape\nkey Escape\n";
     const Case cases[] = {
-        {"a click on the box, Escape", "click " + at(f.box_x, f.box_y) + "\n", "key Escape\n", false,
-         twice},
+        {"a click on the box, Escape", "click " + at(f.box_x, f.box_y) + "\n", "key Escape\n",
+         false, twice},
         {"Alt+Space, Escape", "key Alt+Space\n", "key Escape\n", true, twice},
         {"a click on the box, a click elsewhere", "click " + at(f.box_x, f.box_y) + "\n",
          "click 600 400\n", false, "key Escape\n"},
@@ -271,7 +271,8 @@ TEST(SystemMenu, MoveAndACaptionDragShowAnOutlineAndMoveTheWindowOnlyAtTheEnd) {
         const int ox = (o[0] + o[2]) / 2, oy = (o[1] + o[3]) / 2;
         const struct {
             int x, y, along_x, along_y;
-        } edges[] = {{ox, o[1], 1, 0}, {ox, o[3] - 1, 1, 0}, {o[0], oy, 0, 1}, {o[2] - 1, oy, 0, 1}};
+        } edges[] = {
+            {ox, o[1], 1, 0}, {ox, o[3] - 1, 1, 0}, {o[0], oy, 0, 1}, {o[2] - 1, oy, 0, 1}};
         for (const auto& e : edges) {
             for (int i = 0; i < 2; ++i) {
                 const int x = e.x + i * e.along_x, y = e.y + i * e.along_y;

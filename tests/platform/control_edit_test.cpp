@@ -138,7 +138,9 @@ struct Stroke {
 };
 
 constexpr uint8_t kShift = tav::display::kShift, kCtrl = tav::display::kCtrl;
-Stroke key_with(uint8_t modifiers, int k) { return {WM_KEYDOWN, static_cast<WPARAM>(k), modifiers}; }
+Stroke key_with(uint8_t modifiers, int k) {
+    return {WM_KEYDOWN, static_cast<WPARAM>(k), modifiers};
+}
 Stroke typed(int c) { return {WM_CHAR, static_cast<WPARAM>(c), 0}; }
 const Stroke kAltBackspace{WM_SYSKEYDOWN, VK_BACK, tav::display::kAlt};
 

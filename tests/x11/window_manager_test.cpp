@@ -100,7 +100,8 @@ TEST_P(Drag, ADragDroppedBackLeavesTheDialogDrawnWhole) {
     if (HasFatalFailure()) return;
     const std::vector<int> before = x().placement(setup_);
     drag_caption(60, 70, true);
-    const auto shot = screenshot_when([&](const Image& s) { return differences_from_headless(s) == 0; });
+    const auto whole = [&](const Image& s) { return differences_from_headless(s) == 0; };
+    const auto shot = screenshot_when(whole);
     ASSERT_TRUE(shot);
     EXPECT_EQ(differences_from_headless(*shot), 0) << "parts of the dialog stay unpainted";
     EXPECT_EQ(x().placement(setup_), before);
@@ -205,7 +206,8 @@ TEST_P(SystemMenu, AMoveGivenUpLeavesTheDialogDrawnWhole) {
     ASSERT_EQ(at.size(), 4u);
     for (int i = 0; i < 6; ++i) xdotool({"key", "Right", "Down"});
     xdotool({"key", "Escape"});
-    const auto shot = screenshot_when([&](const Image& i) { return differences_from_headless(i) == 0; });
+    const auto whole = [&](const Image& i) { return differences_from_headless(i) == 0; };
+    const auto shot = screenshot_when(whole);
     ASSERT_TRUE(shot);
     EXPECT_EQ(differences_from_headless(*shot), 0) << "parts of the dialog stay unpainted";
     EXPECT_EQ(x().placement(setup_), at);

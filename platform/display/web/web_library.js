@@ -231,8 +231,10 @@ mergeInto(LibraryManager.library, {
   tavelo_web_show_cursor__deps: ['$TaveloWeb'],
   tavelo_web_show_cursor: function(visible) {
     TaveloWeb.cursorHidden = !visible;
-    if (TaveloWeb.screen)
-      TaveloWeb.screen.canvas.style.cursor = visible ? (TaveloWeb.cursorShape || 'default') : 'none';
+    if (TaveloWeb.screen) {
+      TaveloWeb.screen.canvas.style.cursor =
+          visible ? (TaveloWeb.cursorShape || 'default') : 'none';
+    }
   },
   tavelo_web_cursor_shape__deps: ['$TaveloWeb'],
   tavelo_web_cursor_shape: function(shape) {
