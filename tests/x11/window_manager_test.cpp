@@ -59,6 +59,29 @@ TEST_F(WithManager, AnOwnedDialogStaysAboveAndAClickOnItsOwnerBeeps) {
     EXPECT_EQ(finish(*program_), 0) << output();
 }
 
+// On a bare screen the root window's cursor (X's cross) is not ours: over our dialog the
+// pointer is the arrow that the dialog's class names.
+class BareScreen : public Desktop {};
+
+TEST_F(BareScreen, OurDialogShowsItsOwnCursorNotTheRootWindows) {
+    start_setup();
+    if (HasFatalFailure()) return;
+    const std::vector<int> at = x().placement(setup_);
+    ASSERT_EQ(at.size(), 4u);
+    xdotool({"mousemove", std::to_string(at[2] + 40), std::to_string(at[3] + 40)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::vector<unsigned long> root = x().pointer_image();
+    ASSERT_FALSE(root.empty());
+    xdotool({"mousemove", std::to_string(at[0] + 60), std::to_string(at[1] + 60)});
+    const auto deadline = std::chrono::steady_clock::now() + kWindowTimeout;
+    while (x().pointer_image() == root && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_NE(x().pointer_image(), root) << "the root window's cursor over the dialog";
+    EXPECT_TRUE(x().pointer_visible());
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(finish(*program_), 0) << output();
+}
+
 // With a manager that moves windows (openbox) it drags the window; without one, the
 // platform's own drag moves the module's window and the desktop window goes with it.
 class Drag : public Desktop, public ::testing::WithParamInterface<bool> {};
