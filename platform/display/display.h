@@ -32,7 +32,7 @@ enum class EventKind : uint8_t {
                    // where the cursor has stood all along, not a movement
 };
 
-enum class CursorShape : uint8_t { Arrow, Move };
+enum class CursorShape : uint8_t { Arrow, Move, IBeam };
 
 enum Modifier : uint8_t { kShift = 1, kCtrl = 2, kAlt = 4 };
 enum Button : uint8_t { kLeft = 0, kRight = 1, kMiddle = 2 };

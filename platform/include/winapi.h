@@ -358,7 +358,13 @@ extern "C" char tav_resource_numbers[];
 #define SC_MOUSEMENU 0xF090
 #define SC_KEYMENU 0xF100
 #define SC_RESTORE 0xF120
+// What a point of a window is part of, for WM_SETCURSOR.
+#define HTERROR (-2)
+#define HTNOWHERE 0
+#define HTCLIENT 1
 #define HTCAPTION 2
+#define HTSYSMENU 3
+#define HTBORDER 18
 
 // ---- Message boxes and dialog results ----
 #define MB_OK 0x0000

@@ -407,3 +407,61 @@ TEST(PasswordPrompt, KeepsTheActivationWhenAnotherProgramAsksForIt) {
     EXPECT_TRUE((*invalid)["active"].boolean()) << "its message box keeps it too";
     EXPECT_EQ(b["beeps"].integers(), (std::vector<int>{48}));
 }
+
+// Each window gives the pointer the cursor of its class as the pointer moves over it: the saver
+// hides it, the prompt shows the arrow, its edit field the I-beam and its buttons the arrow;
+// the saver, which the prompt has disabled, shows the arrow too until the prompt is gone.
+TEST(PasswordPrompt, ThePointerTakesTheCursorOfTheWindowUnderIt) {
+    Sandbox box;
+    set_password(box, "Secret");
+    const char* kPrompt = "Screen Saver Password";
+    RunResult first = box.run_script(
+        "wait 200\nkey a\nwait 50\ndump p.json\ntype Secret\nkey Enter\n", {"/s"});
+    ASSERT_EQ(first.status, 0) << first.describe();
+    const Json p = first.json("p.json");
+    ASSERT_NE(find_window(p, kPrompt), nullptr) << first.describe();
+    const std::vector<int> dialog = (*find_window(p, kPrompt))["rect"].integers();
+    const auto middle_of = [&](int id) {
+        const std::vector<int> r = control(p, kPrompt, id)["rect"].integers();
+        return std::to_string((r[0] + r[2]) / 2) + " " + std::to_string((r[1] + r[3]) / 2);
+    };
+    const struct {
+        const char* what;
+        std::string where;
+        const char* shape;
+    } cases[] = {
+        {"the saver, which woke", "move 300 220\nmove 100 100\nwait 50\n", "none"},
+        {"the prompt's caption", "move " + std::to_string((dialog[0] + dialog[2]) / 2) + " " +
+                                     std::to_string(dialog[1] + 10) + "\n",
+         "arrow"},
+        {"the password field", "move " + middle_of(201) + "\n", "ibeam"},
+        {"OK", "move " + middle_of(1) + "\n", "arrow"},
+        {"the disabled saver", "move 100 100\n", "arrow"},
+        {"the saver after a cancel", "key Escape\nwait 100\nmove 120 120\n", "none"},
+    };
+    std::string script = "wait 200\n";
+    for (size_t i = 0; i < std::size(cases); ++i)
+        script += cases[i].where + "dump " + std::to_string(i) + ".json\n";
+    RunResult r = box.run_script(script + "key a\nwait 50\ntype Secret\nkey Enter\n", {"/s"});
+    ASSERT_EQ(r.status, 0) << r.describe();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(r.json(std::to_string(i) + ".json")["cursor_shape"].str(), cases[i].shape);
+    }
+}
+
+// Alt and a letter that no control marks beeps; one that a control marks does its work in
+// silence.
+TEST(SetupDialog, AltAndALetterThatNothingHasBeeps) {
+    Sandbox box;
+    const struct {
+        const char* keys;
+        std::vector<int> beeps;
+    } cases[] = {{"key Alt+z\n", {0}}, {"key Alt+p\n", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        RunResult r = box.run_script(std::string(c.keys) + "dump d.json\nkey Escape\n");
+        ASSERT_EQ(r.status, 0) << r.describe();
+        EXPECT_EQ(r.json("d.json")["beeps"].integers(), c.beeps);
+    }
+}

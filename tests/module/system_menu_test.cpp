@@ -2,7 +2,8 @@
 // Alt+Space opens the menu of a dialog (Move and Close); arrows, mnemonics, Enter and Escape
 // work in it; a click outside closes it; a double click on the box closes the window. Move and
 // a drag of the caption show a grey outline of the window that follows the keys or the
-// pointer; the window goes there only at the end, and Escape leaves it where it was.
+// pointer; the window goes there only at the end, and Escape leaves it where it was. The outline
+// inverts every other pixel of what lies under it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -80,17 +81,21 @@ TEST(SystemMenu, OpensWithTheItemsOfAModalDialogAndClosesWithoutACommand) {
         std::string open;
         std::string close;
         bool first_highlighted;  // opened from the keyboard
+        std::string end;         // what closes the dialog then
     };
+    // Escape leaves the dialog in menu mode, which a second Escape ends.
+    const std::string twice = "key Escape\nkey Escape\n";
     const Case cases[] = {
-        {"a click on the box, Escape", "click " + at(f.box_x, f.box_y) + "\n", "key Escape\n", false},
-        {"Alt+Space, Escape", "key Alt+Space\n", "key Escape\n", true},
+        {"a click on the box, Escape", "click " + at(f.box_x, f.box_y) + "\n", "key Escape\n",
+         false, twice},
+        {"Alt+Space, Escape", "key Alt+Space\n", "key Escape\n", true, twice},
         {"a click on the box, a click elsewhere", "click " + at(f.box_x, f.box_y) + "\n",
-         "click 600 400\n", false},
-        {"F10 alone, Down, Escape", "key F10\nkey Down\n", "key Escape\n", true},
+         "click 600 400\n", false, "key Escape\n"},
+        {"F10 alone, Down, Escape", "key F10\nkey Down\n", "key Escape\n", true, twice},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RunResult r = box.run_script(c.open + "dump a.json\n" + c.close + "dump b.json\nkey Escape\n");
+        RunResult r = box.run_script(c.open + "dump a.json\n" + c.close + "dump b.json\n" + c.end);
         ASSERT_EQ(r.status, 0) << r.describe();
         const Json a = r.json("a.json");
         ASSERT_TRUE(menu_open(a)) << r.describe();
@@ -124,6 +129,34 @@ TEST(SystemMenu, F10AloneHighlightsTheBoxUntilEscape) {
     EXPECT_EQ(dump["beeps"].integers(), (std::vector<int>{0}));
 }
 
+// After Alt+Space, Escape first closes the menu and leaves its box highlighted in menu mode; a
+// second Escape leaves menu mode, and only a third reaches the dialog, which it cancels. While
+// the menu is open its box is shown inverted too.
+TEST(SystemMenu, EachEscapeUndoesOneStepFromTheOpenMenu) {
+    Sandbox box;
+    const Frame f = frame_of(box);
+    RunResult r = box.run_script("snapshot a.png\nkey Alt+Space\nsnapshot 0.png\ndump 0.json\n"
+                                 "key Escape\nsnapshot 1.png\ndump 1.json\n"
+                                 "key Escape\nsnapshot 2.png\ndump 2.json\nkey Escape\n");
+    ASSERT_EQ(r.status, 0) << r.describe();
+    EXPECT_EQ(box.control_ini(), "") << "the third Escape is the dialog's Cancel";
+    const tav::testing::Image a = r.png("a.png");
+    const int x = f.box_x - 7, y = f.box_y - 7;  // a corner of the box, grey
+    const struct {
+        const char* what;
+        bool menu;
+        bool box_inverted;
+    } steps[] = {{"Alt+Space", true, true}, {"one Escape", false, true}, {"two", false, false}};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(steps[i].what);
+        const Json dump = r.json(std::to_string(i) + ".json");
+        EXPECT_EQ(menu_open(dump), steps[i].menu);
+        EXPECT_NE(find_window(dump, kSetup), nullptr);
+        EXPECT_EQ(r.png(std::to_string(i) + ".png").at(x, y),
+                  steps[i].box_inverted ? a.at(x, y) ^ 0xFFFFFFu : a.at(x, y));
+    }
+}
+
 // Every dialog of the program, message boxes and the password prompt among them, has the menu
 // of a dialog: Move and Close.
 TEST(SystemMenu, EveryDialogHasMoveAndCloseOnly) {
@@ -147,7 +180,8 @@ TEST(SystemMenu, EveryDialogHasMoveAndCloseOnly) {
                                            "type secret\nkey Enter\nclick #1\n");
             ASSERT_EQ(set.status, 0) << set.describe();
         }
-        RunResult r = box.run_script(c.before + "key Alt+Space\ndump a.json\nkey Escape\n" + c.after,
+        RunResult r = box.run_script(
+            c.before + "key Alt+Space\ndump a.json\nkey Escape\nkey Escape\n" + c.after,
                                      c.module_args);
         EXPECT_EQ(r.status, 0) << r.describe();
         const Json a = r.json("a.json");
@@ -192,7 +226,7 @@ TEST(SystemMenu, MoveAndACaptionDragShowAnOutlineAndMoveTheWindowOnlyAtTheEnd) {
     const std::string grab = at(f.caption_x, f.box_y);
     RunResult r = box.run_script(
         "dump a.json\nsnapshot a.png\nkey Alt+Space\nkey m\nkey Right\nkey Right\nkey Down\n"
-        "dump k.json\nsnapshot k.png\nkey Enter\ndump b.json\n"
+        "dump k.json\nsnapshot k.png\nkey Enter\ndump b.json\nsnapshot b.png\n"
         "key Alt+Space\nkey m\nkey Left\nkey Escape\ndump c.json\n"
         "press " + grab + "\nmove " + at(f.caption_x + 50, f.box_y + 30) + "\ndump m.json\n"
         "snapshot m.png\nrelease " + at(f.caption_x + 50, f.box_y + 30) + "\ndump d.json\n"
@@ -210,15 +244,18 @@ TEST(SystemMenu, MoveAndACaptionDragShowAnOutlineAndMoveTheWindowOnlyAtTheEnd) {
         const char* what;
         const char* dump;
         const char* snapshot;
+        const char* beneath;  // the screen without the outline
         std::vector<int> window;
         std::vector<int> outline;  // empty: none
     } cases[] = {
-        {"Move, two steps right and one down", "k.json", "k.png", moved(0, 0), moved(16, 8)},
-        {"Enter", "b.json", nullptr, moved(16, 8), {}},
-        {"Move, Left, Escape", "c.json", nullptr, moved(16, 8), {}},
-        {"the caption dragged, the button still down", "m.json", "m.png", moved(16, 8), moved(66, 38)},
-        {"the button up", "d.json", nullptr, moved(66, 38), {}},
-        {"another drag, Escape before the release", "e.json", nullptr, moved(66, 38), {}},
+        {"Move, two steps right and one down", "k.json", "k.png", "a.png", moved(0, 0),
+         moved(16, 8)},
+        {"Enter", "b.json", nullptr, nullptr, moved(16, 8), {}},
+        {"Move, Left, Escape", "c.json", nullptr, nullptr, moved(16, 8), {}},
+        {"the caption dragged, the button still down", "m.json", "m.png", "b.png", moved(16, 8),
+         moved(66, 38)},
+        {"the button up", "d.json", nullptr, nullptr, moved(66, 38), {}},
+        {"another drag, Escape before the release", "e.json", nullptr, nullptr, moved(66, 38), {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -226,12 +263,23 @@ TEST(SystemMenu, MoveAndACaptionDragShowAnOutlineAndMoveTheWindowOnlyAtTheEnd) {
         EXPECT_EQ(setup_rect(dump), c.window);
         EXPECT_EQ(outline_rect(dump), c.outline);
         if (!c.snapshot) continue;
-        // The outline is grey all round; inside it the dialog shows where it still is.
-        const tav::testing::Image shot = r.png(c.snapshot);
+        // All round, the outline is a halftone XORed into what lies under it: of two pixels
+        // side by side, one is inverted and the other kept. Inside it the dialog shows where it
+        // still is.
+        const tav::testing::Image shot = r.png(c.snapshot), under = r.png(c.beneath);
         const std::vector<int>& o = c.outline;
         const int ox = (o[0] + o[2]) / 2, oy = (o[1] + o[3]) / 2;
-        for (const auto& p : {std::pair{ox, o[1]}, {ox, o[3] - 1}, {o[0], oy}, {o[2] - 1, oy}})
-            EXPECT_EQ(shot.at(p.first, p.second), 0x808080u) << p.first << "," << p.second;
+        const struct {
+            int x, y, along_x, along_y;
+        } edges[] = {
+            {ox, o[1], 1, 0}, {ox, o[3] - 1, 1, 0}, {o[0], oy, 0, 1}, {o[2] - 1, oy, 0, 1}};
+        for (const auto& e : edges) {
+            for (int i = 0; i < 2; ++i) {
+                const int x = e.x + i * e.along_x, y = e.y + i * e.along_y;
+                const uint32_t mask = (x + y) % 2 == 0 ? 0xFFFFFFu : 0;
+                EXPECT_EQ(shot.at(x, y), under.at(x, y) ^ mask) << x << "," << y;
+            }
+        }
         EXPECT_EQ(shot.at(middle_x + c.window[0] - a[0], middle_y + c.window[1] - a[1]),
                   before.at(middle_x, middle_y));
     }
@@ -248,4 +296,58 @@ TEST(SystemMenu, MoveAndACaptionDragShowAnOutlineAndMoveTheWindowOnlyAtTheEnd) {
     EXPECT_EQ(tav::testing::control_in(r.json("d.json"), kSetup, 1)["rect"].integers()[0],
               tav::testing::control_in(r.json("a.json"), kSetup, 1)["rect"].integers()[0] + 66)
         << "the controls go with it";
+}
+
+// A Move that is given up, or a drag dropped back where it began, leaves the dialog as it was:
+// every control is painted again where the outline lay and wherever the dialog's repaint reached.
+TEST(SystemMenu, AMoveGivenUpOrDroppedBackLeavesTheDialogsPixelsAsBefore) {
+    Sandbox box;
+    const Frame f = frame_of(box);
+    std::string steps;
+    for (int i = 0; i < 6; ++i) steps += "key Right\nkey Down\n";
+    const std::string grab = at(f.caption_x, f.box_y);
+    const struct {
+        const char* what;
+        std::string script;
+    } cases[] = {
+        {"Alt+Space, M, six steps, Escape", "key Alt+Space\nkey m\n" + steps + "key Escape\n"},
+        {"a drag dropped back", "press " + grab + "\nmove " + at(f.caption_x + 48, f.box_y + 48) +
+                                    "\nmove " + grab + "\nrelease " + grab + "\n"},
+        {"a drag given up with Escape", "press " + grab + "\nmove " +
+                                            at(f.caption_x + 40, f.box_y + 56) +
+                                            "\nkey Escape\nrelease 300 300\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunResult r = box.run_script("wait 100\nsnapshot a.png\n" + c.script +
+                                     "wait 500\nsnapshot b.png\nkey Escape\n");
+        ASSERT_EQ(r.status, 0) << r.describe();
+        const tav::testing::Image a = r.png("a.png"), b = r.png("b.png");
+        ASSERT_EQ(a.width, b.width);
+        int differing = 0;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x) differing += a.at(x, y) != b.at(x, y);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+// The caption's text stands in the middle of the bar right of the system-menu box.
+TEST(SystemMenu, TheCaptionTextIsCentredRightOfTheBox) {
+    Sandbox box;
+    RunResult r = box.run_script("dump a.json\nsnapshot a.png\nkey Escape\n");
+    ASSERT_EQ(r.status, 0) << r.describe();
+    const std::vector<int> rect = setup_rect(r.json("a.json"));
+    ASSERT_EQ(rect.size(), 4u);
+    const tav::testing::Image shot = r.png("a.png");
+    constexpr int kFrame = 4, kBar = 18;  // the dialog frame; the bar's height, the box's width
+    const int from = rect[0] + kFrame + kBar + 1, to = rect[2] - kFrame;
+    int first = to, last = from - 1;
+    for (int y = rect[1] + kFrame; y < rect[1] + kFrame + kBar; ++y)
+        for (int x = from; x < to; ++x)
+            if (shot.at(x, y) == tav::testing::kWhitePixel) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    ASSERT_LT(first, last) << "no caption text";
+    EXPECT_LE(std::abs((first - from) - (to - 1 - last)), 1) << first << ".." << last;
 }

@@ -1,6 +1,7 @@
 // The button control: clicks with the mouse and the space bar, check marks, states and styles,
 // and the Windows 3.1 look of push buttons, check boxes and group boxes.
 #include "control_fixture.h"
+#include "user/core/draw.h"
 #include "user/core/focus.h"
 #include "support/skip.h"
 
@@ -186,9 +187,28 @@ TEST_F(ButtonTest, FocusRectangleStaysInsideTheFace) {
             ++changed;
             EXPECT_TRUE(x >= 3 && y >= 3 && x < kW - 3 && y < kH - 3)
                 << "focus dots on the edge at (" << x << "," << y << ")";
-            EXPECT_EQ(after[i], kBlack);
+            EXPECT_EQ(after[i], before[i] ^ 0xFFFFFFu) << "the dots invert the face";
         }
     EXPECT_GT(changed, 0) << "no focus rectangle";
+}
+
+// The focus rectangle inverts what lies under it: drawn twice, whatever its size, it is gone.
+TEST_F(ButtonTest, AFocusRectangleDrawnTwiceLeavesThePixels) {
+    HWND b = make("button", "&OK", BS_PUSHBUTTON, 10, 10, kW, kH);
+    const std::vector<uint32_t> before = pixels(b);
+    const tav::Rect rects[] = {{3, 3, kW - 3, kH - 3}, {2, 5, 40, 6}, {7, 2, 8, 20}, {0, 0, 1, 1},
+                               {-3, 2, 40, 10}};  // the last one cut by the button's edge
+    for (const tav::Rect& r : rects) {
+        SCOPED_TRACE(::testing::Message() << r.left << "," << r.top << "," << r.right << ","
+                                        << r.bottom);
+        HDC dc = GetDC(b);
+        tav::user::draw::focus_rect(dc, r);
+        const std::vector<uint32_t> once = pixels(b);
+        tav::user::draw::focus_rect(dc, r);
+        ReleaseDC(b, dc);
+        EXPECT_NE(once, before);
+        EXPECT_EQ(pixels(b), before);
+    }
 }
 
 TEST_F(ButtonTest, CheckBoxLook) {
@@ -197,20 +217,27 @@ TEST_F(ButtonTest, CheckBoxLook) {
     HWND checked = make("button", "Box", BS_CHECKBOX, 10, 40, 100, 20, 2);
     SendMessage(checked, BM_SETCHECK, 1, 0);
     pump();
+    // Held on, the box shows a border two pixels thick.
+    HWND held = make("button", "Box", BS_CHECKBOX, 10, 70, 100, 20, 3);
+    SendMessage(held, BM_SETSTATE, TRUE, 0);
+    pump();
     struct Probe {
         int x, y;
-        uint32_t clear, checked;
+        uint32_t clear, checked, held;
     };
     const Probe probes[] = {
-        {0, kBoxTop, kBlack, kBlack},          {12, kBoxTop + 12, kBlack, kBlack},  // border
-        {6, kBoxTop + 6, kWhite, kBlack},      {1, kBoxTop + 1, kWhite, kBlack},    // the X
-        {11, kBoxTop + 1, kWhite, kBlack},     {3, kBoxTop + 6, kWhite, kWhite},
-        {0, kBoxTop - 1, kWhite, kWhite},      {13, kBoxTop + 6, kWhite, kWhite},   // outside
+        {0, kBoxTop, kBlack, kBlack, kBlack},      {12, kBoxTop + 12, kBlack, kBlack, kBlack},
+        {1, kBoxTop + 6, kWhite, kWhite, kBlack},  {11, kBoxTop + 6, kWhite, kWhite, kBlack},
+        {6, kBoxTop + 1, kWhite, kWhite, kBlack},  {6, kBoxTop + 11, kWhite, kWhite, kBlack},
+        {6, kBoxTop + 6, kWhite, kBlack, kWhite},  {1, kBoxTop + 1, kWhite, kBlack, kBlack},
+        {11, kBoxTop + 1, kWhite, kBlack, kBlack}, {3, kBoxTop + 6, kWhite, kWhite, kWhite},
+        {0, kBoxTop - 1, kWhite, kWhite, kWhite},  {13, kBoxTop + 6, kWhite, kWhite, kWhite},
     };
     for (const Probe& p : probes) {
         SCOPED_TRACE(::testing::Message() << "at (" << p.x << "," << p.y << ")");
         EXPECT_EQ(pixel(clear, p.x, p.y), p.clear);
         EXPECT_EQ(pixel(checked, p.x, p.y), p.checked);
+        EXPECT_EQ(pixel(held, p.x, p.y), p.held);
     }
 }
 

@@ -122,6 +122,110 @@ TEST_F(EditTest, EditingKeys) {
     }
 }
 
+// Keys held with Shift, Ctrl or Alt, as the display reports them: GetKeyState sees them down.
+void hold(uint8_t modifiers) {
+    tav::display::Event e;
+    e.kind = modifiers ? tav::display::EventKind::KeyDown : tav::display::EventKind::KeyUp;
+    e.modifiers = modifiers;
+    tav::user::deliver_input(e);
+}
+
+// A keystroke to the edit with modifiers held.
+struct Stroke {
+    UINT msg;
+    WPARAM code;
+    uint8_t modifiers;
+};
+
+constexpr uint8_t kShift = tav::display::kShift, kCtrl = tav::display::kCtrl;
+Stroke key_with(uint8_t modifiers, int k) {
+    return {WM_KEYDOWN, static_cast<WPARAM>(k), modifiers};
+}
+Stroke typed(int c) { return {WM_CHAR, static_cast<WPARAM>(c), 0}; }
+const Stroke kAltBackspace{WM_SYSKEYDOWN, VK_BACK, tav::display::kAlt};
+
+// Ctrl+arrows by words (in a password field to the start or the end), the clipboard's keys
+// (never copying out of a password field) and undo, which a second undo takes back.
+TEST_F(EditTest, WordClipboardAndUndoKeys) {
+    struct Case {
+        const char* name;
+        bool password;
+        const char* start;
+        int sel_from, sel_to;
+        std::vector<Stroke> strokes;
+        const char* text;
+        int lo, hi;
+    };
+    const Stroke ctrl_left = key_with(kCtrl, VK_LEFT), ctrl_right = key_with(kCtrl, VK_RIGHT);
+    const std::vector<Case> cases = {
+        {"Ctrl+Right to the next words", false, "one two  three", 0, 0, {ctrl_right, ctrl_right},
+         "one two  three", 9, 9},
+        {"Ctrl+Left to the word's start and the one before", false, "one two  three", 11, 11,
+         {ctrl_left, ctrl_left}, "one two  three", 4, 4},
+        {"Ctrl+Shift+Right selects a word", false, "one two", 0, 0,
+         {key_with(kCtrl | kShift, VK_RIGHT)}, "one two", 0, 4},
+        {"Ctrl+Left in a password field", true, "one two", 5, 5, {ctrl_left}, "one two", 0, 0},
+        {"Ctrl+Right in a password field", true, "one two", 1, 1, {ctrl_right}, "one two", 7, 7},
+        {"Ctrl+Insert, then Shift+Insert", false, "abc def", 0, 3,
+         {key_with(kCtrl, VK_INSERT), key_with(0, VK_END), key_with(kShift, VK_INSERT)},
+         "abc defabc", 10, 10},
+        {"Ctrl+C, then Ctrl+V", false, "abc def", 4, 7,
+         {typed(0x03), key_with(0, VK_HOME), typed(0x16)}, "defabc def", 3, 3},
+        {"Shift+Delete cuts, Shift+Insert puts back", false, "abc def", 0, 4,
+         {key_with(kShift, VK_DELETE), key_with(0, VK_END), key_with(kShift, VK_INSERT)},
+         "defabc ", 7, 7},
+        {"Ctrl+X cuts", false, "abc def", 3, 7, {typed(0x18)}, "abc", 3, 3},
+        {"nothing is copied out of a password field", true, "secret", 0, 6,
+         {typed(0x03), key_with(kCtrl, VK_INSERT), typed(0x18), key_with(kShift, VK_DELETE),
+          key_with(0, VK_END), typed(0x16)},
+         "secretX", 7, 7},
+        {"Alt+Backspace undoes a run of typing", false, "ab", 2, 2,
+         {typed('x'), typed('y'), kAltBackspace}, "ab", 2, 2},
+        {"a second undo takes it back", false, "ab", 2, 2,
+         {typed('x'), typed('y'), kAltBackspace, typed(0x1A)}, "abxy", 4, 4},
+        {"Ctrl+Z undoes deletions", false, "abcd", 4, 4,
+         {typed('\b'), typed('\b'), typed(0x1A)}, "abcd", 4, 4},
+        {"Ctrl+Z undoes a paste over a selection", false, "abcd", 1, 3, {typed(0x16), typed(0x1A)},
+         "abcd", 1, 3},
+    };
+    HWND plain = make("edit", "", ES_AUTOHSCROLL | WS_BORDER, 10, 10, 200, 22);
+    HWND secret = make("edit", "", kPasswordEdit, 10, 40, 200, 22);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND e = c.password ? secret : plain;
+        // What the clipboard held before: a copy that is refused leaves it so.
+        SetWindowText(plain, "X");
+        SendMessage(plain, EM_SETSEL, 0, MAKELPARAM(0, 1));
+        post(plain, WM_CHAR, 0x03, 1);
+        SetWindowText(e, c.start);
+        SendMessage(e, EM_SETSEL, 0, MAKELPARAM(c.sel_from, c.sel_to));
+        for (const Stroke& s : c.strokes) {
+            hold(s.modifiers);
+            post(e, s.msg, s.code, 1);
+            hold(0);
+        }
+        EXPECT_EQ(text_of(e), c.text);
+        EXPECT_EQ(LOWORD(selection(e)), c.lo);
+        EXPECT_EQ(HIWORD(selection(e)), c.hi);
+    }
+}
+
+// Pasted text is cut to the limit, with EN_MAXTEXT; of several lines only the first is taken.
+TEST_F(EditTest, PasteKeepsToTheLimitAndToOneLine) {
+    HWND e = make("edit", "", ES_AUTOHSCROLL | WS_BORDER, 10, 10, 200, 22, 205);
+    SetWindowText(e, "abcdefgh");
+    SendMessage(e, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
+    post(e, WM_CHAR, 0x03, 1);
+    SetWindowText(e, "xy");
+    SendMessage(e, EM_LIMITTEXT, 5, 0);
+    SendMessage(e, EM_SETSEL, 0, MAKELPARAM(2, 2));
+    parent_log().clear();
+    post(e, WM_CHAR, 0x16, 1);
+    EXPECT_EQ(text_of(e), "xyabc");
+    EXPECT_NOTIFICATIONS(command(e, 205, EN_UPDATE), command(e, 205, EN_CHANGE),
+                         command(e, 205, EN_MAXTEXT));
+}
+
 TEST_F(EditTest, ShiftExtendsTheSelection) {
     HWND e = make("edit", "abcdef", ES_AUTOHSCROLL, 10, 10, 200, 22);
     SetFocus(e);

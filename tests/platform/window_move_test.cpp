@@ -109,8 +109,10 @@ TEST_F(SystemMenuItems, AreThoseOfTheWindowsKind) {
                 for (const auto& item : info.controls) seen.push_back(item.id);
             }
         };
-        // Taken while the menu is open: the probe, then Escape, which closes it.
+        // Taken while the menu is open: the probe, then Escape, which closes it, and Escape
+        // again, which leaves menu mode.
         PostMessage(w, WM_USER, 0, 0);
+        PostMessage(w, WM_KEYDOWN, VK_ESCAPE, 1);
         PostMessage(w, WM_KEYDOWN, VK_ESCAPE, 1);
         SendMessage(w, WM_SYSCOMMAND, SC_KEYMENU, ' ');
         tav::testing::parent_hook() = nullptr;

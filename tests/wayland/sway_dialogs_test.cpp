@@ -227,7 +227,7 @@ TEST_F(WaylandWindows, TheSetupDialogFloatsInOurFrameAndACaptionDragMovesIt) {
 // The system menu opens on the setup dialog where the module draws it, with the pointer its
 // own there: its Close ends the dialog.
 TEST_F(WaylandWindows, TheSystemMenuOpensOnItsDialogAndItsCloseEndsIt) {
-    auto setup = start_setup("key alt+space\nwait 100\n", "key Escape\nkey Escape\n");
+    auto setup = start_setup("key alt+space\nwait 100\n", "key Escape\nkey Escape\nkey Escape\n");
     const std::vector<int> at = wl().window_rect(kSetup);
     const std::vector<int> menu = dump_["windows"][0]["rect"].integers();  // topmost
     const std::vector<int> dialog = drawn_rect(kSetup);

@@ -133,12 +133,22 @@ export async function endSaver(page) {
 }
 
 // Clicks the pixel (x, y) of the module's screen, wherever the canvas lies and at whatever scale.
-export async function clickOnScreen(page, x, y) {
-  const at = await page.evaluate((sx, sy) => {
+// The page's point of the module's screen pixel (x, y).
+function screenPoint(page, x, y) {
+  return page.evaluate((sx, sy) => {
     const canvas = document.getElementById('screen');
     const r = canvas.getBoundingClientRect();
     return {x: r.left + (sx + 0.5) * r.width / canvas.width,
             y: r.top + (sy + 0.5) * r.height / canvas.height};
   }, x, y);
+}
+
+export async function clickOnScreen(page, x, y) {
+  const at = await screenPoint(page, x, y);
   await page.mouse.click(at.x, at.y);
+}
+
+export async function moveOnScreen(page, x, y) {
+  const at = await screenPoint(page, x, y);
+  await page.mouse.move(at.x, at.y, {steps: 4});
 }

@@ -7,8 +7,9 @@ import {after, before, test} from 'node:test';
 import {gzipSync} from 'node:zlib';
 import assert from 'node:assert/strict';
 
-import {canvasBand, canvasColours, clickOnScreen, endSaver, openPage as openSitePage, openSetup,
-        oneFilePath, pause, pollUntil, site, startBrowser, until} from './chromium.mjs';
+import {canvasBand, canvasColours, clickOnScreen, endSaver, moveOnScreen,
+        openPage as openSitePage, openSetup, oneFilePath, pause, pollUntil, site, startBrowser,
+        until} from './chromium.mjs';
 
 const viewport = {width: 800, height: 600};
 
@@ -89,9 +90,20 @@ test('a protected saver asks for the password, and the right one ends it', async
   await page.click('#run-saver');
   await until(page, 'running');
   await pause(300);
-  await page.keyboard.press('a');
+  // The mouse wakes the saver, which hides the pointer; over the prompt in the middle of the
+  // screen it shows again (the arrow, or the I-beam over the password field).
+  const cursor = () => page.evaluate(() => document.getElementById('screen').style.cursor);
+  const middle = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    return {x: canvas.width >> 1, y: canvas.height >> 1};
+  });
+  await moveOnScreen(page, 10, 10);
+  await moveOnScreen(page, 100, 100);
   await pause(300);
   assert.equal(await page.evaluate(() => window.tavelo.state), 'running', 'the prompt is up');
+  await moveOnScreen(page, middle.x, middle.y);
+  await pollUntil(async () => (await cursor()) !== 'none');
+  assert.match(await cursor(), /^(default|text)$/);
   await page.keyboard.type('secret');
   await page.keyboard.press('Enter');
   await until(page, 'menu');

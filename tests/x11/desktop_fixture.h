@@ -83,16 +83,18 @@ protected:
         return n;
     }
 
-    // Presses the caption, moves the pointer by (dx, dy) in steps, and lets go.
-    void drag_caption(int dx, int dy) {
+    // Presses the caption, moves the pointer by (dx, dy) in steps (and, with `back`, back to
+    // where it began), and lets go.
+    void drag_caption(int dx, int dy, bool back = false) {
         const std::vector<int> at = x().placement(setup_);
         ASSERT_EQ(at.size(), 4u);
         xdotool({"mousemove", std::to_string(at[0] + kGrabX), std::to_string(at[1] + kGrabY),
                  "mousedown", "1"});
         constexpr int kSteps = 5;
-        for (int i = 1; i <= kSteps; ++i) {
-            xdotool({"mousemove", std::to_string(at[0] + kGrabX + dx * i / kSteps),
-                     std::to_string(at[1] + kGrabY + dy * i / kSteps)});
+        for (int i = 1; i <= (back ? 2 * kSteps : kSteps); ++i) {
+            const int part = i <= kSteps ? i : 2 * kSteps - i;
+            xdotool({"mousemove", std::to_string(at[0] + kGrabX + dx * part / kSteps),
+                     std::to_string(at[1] + kGrabY + dy * part / kSteps)});
         }
         xdotool({"mouseup", "1"});
     }

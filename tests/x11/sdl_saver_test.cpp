@@ -206,6 +206,27 @@ TEST_F(SdlProtectedSaver, ThePromptTakesTheFocusBackFromAnotherProgram) {
     EXPECT_EQ(finish(*saver), 0) << output();
 }
 
+// The mouse that woke the saver finds the pointer shown again over the prompt, which the saver
+// had hidden.
+TEST_F(SdlProtectedSaver, ThePointerShowsAgainOverThePrompt) {
+    auto saver = start_saver();
+    ASSERT_NE(saver_window_, 0u);
+    EXPECT_FALSE(x().pointer_visible());
+    click_at(500, 500);
+    const unsigned long prompt = x().wait_for_window(kPrompt);
+    ASSERT_NE(prompt, 0u) << output();
+    const std::vector<int> at = x().placement(prompt);
+    ASSERT_EQ(at.size(), 4u);
+    xdotool({"mousemove", std::to_string(at[0] + 20), std::to_string(at[1] + 40)});
+    const auto deadline = std::chrono::steady_clock::now() + kWindowTimeout;
+    while (!x().pointer_visible() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(milliseconds(20));
+    EXPECT_TRUE(x().pointer_visible()) << "the pointer stays hidden over the prompt";
+    xdotool({"type", "secret"});
+    xdotool({"key", "Return"});
+    EXPECT_EQ(finish(*saver), 0) << output();
+}
+
 TEST_F(SdlProtectedSaver, ACancelledPromptLeavesTheSaverRunning) {
     auto saver = start_saver();
     ASSERT_NE(saver_window_, 0u);

@@ -59,6 +59,29 @@ TEST_F(WithManager, AnOwnedDialogStaysAboveAndAClickOnItsOwnerBeeps) {
     EXPECT_EQ(finish(*program_), 0) << output();
 }
 
+// On a bare screen the root window's cursor (X's cross) is not ours: over our dialog the
+// pointer is the arrow that the dialog's class names.
+class BareScreen : public Desktop {};
+
+TEST_F(BareScreen, OurDialogShowsItsOwnCursorNotTheRootWindows) {
+    start_setup();
+    if (HasFatalFailure()) return;
+    const std::vector<int> at = x().placement(setup_);
+    ASSERT_EQ(at.size(), 4u);
+    xdotool({"mousemove", std::to_string(at[2] + 40), std::to_string(at[3] + 40)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::vector<unsigned long> root = x().pointer_image();
+    ASSERT_FALSE(root.empty());
+    xdotool({"mousemove", std::to_string(at[0] + 60), std::to_string(at[1] + 60)});
+    const auto deadline = std::chrono::steady_clock::now() + kWindowTimeout;
+    while (x().pointer_image() == root && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_NE(x().pointer_image(), root) << "the root window's cursor over the dialog";
+    EXPECT_TRUE(x().pointer_visible());
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(finish(*program_), 0) << output();
+}
+
 // With a manager that moves windows (openbox) it drags the window; without one, the
 // platform's own drag moves the module's window and the desktop window goes with it.
 class Drag : public Desktop, public ::testing::WithParamInterface<bool> {};
@@ -92,8 +115,26 @@ TEST_P(Drag, ACaptionDragMovesTheWindowAndTheModulesWindowGoesWithIt) {
     EXPECT_EQ(finish(*program_), 0) << output();
 }
 
+// A drag dropped back where it began leaves the dialog there, drawn whole.
+TEST_P(Drag, ADragDroppedBackLeavesTheDialogDrawnWhole) {
+    start_manager(GetParam());
+    if (IsSkipped() || HasFatalFailure()) return;
+    start_setup();
+    if (HasFatalFailure()) return;
+    const std::vector<int> before = x().placement(setup_);
+    drag_caption(60, 70, true);
+    const auto whole = [&](const Image& s) { return differences_from_headless(s) == 0; };
+    const auto shot = screenshot_when(whole);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(differences_from_headless(*shot), 0) << "parts of the dialog stay unpainted";
+    EXPECT_EQ(x().placement(setup_), before);
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(finish(*program_), 0) << output();
+}
+
 // The system menu is a window of ours above the dialog, and the keyboard stays with the dialog
-// while it is open: Escape closes the menu, a second Escape the dialog. Without a manager
+// while it is open: Escape closes the menu, a second Escape leaves menu mode, a third closes
+// the dialog. Without a manager
 // Alt+Space opens it; openbox keeps Alt+Space for its own menu, and a click on the box opens
 // ours there.
 class SystemMenu : public Desktop, public ::testing::WithParamInterface<bool> {
@@ -107,9 +148,23 @@ protected:
         }
         return true;
     }
+
+    // Starts the setup dialog and its Move from a click on the system-menu box and M; the
+    // dialog's place before it, empty when that failed.
+    std::vector<int> start_move() {
+        start_manager(GetParam());
+        if (IsSkipped() || HasFatalFailure()) return {};
+        start_setup();
+        if (HasFatalFailure()) return {};
+        const std::vector<int> at = x().placement(setup_);
+        if (at.size() != 4) return {};
+        click_at(at[0] + 13, at[1] + 13);
+        xdotool({"key", "m"});
+        return at;
+    }
 };
 
-TEST_P(SystemMenu, OpensAboveTheDialogAndEscapeTwiceClosesBoth) {
+TEST_P(SystemMenu, OpensAboveTheDialogAndEscapeThriceClosesBoth) {
     const bool with_manager = GetParam();
     start_manager(with_manager);
     if (IsSkipped() || HasFatalFailure()) return;
@@ -128,7 +183,9 @@ TEST_P(SystemMenu, OpensAboveTheDialogAndEscapeTwiceClosesBoth) {
     xdotool({"key", "Escape"});
     ASSERT_TRUE(wait_for_top_levels(before)) << "the menu stays open\n" << output();
     EXPECT_TRUE(x().wait_for_focus(setup_));
-    EXPECT_TRUE(program_->running());
+    xdotool({"key", "Escape"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(program_->running()) << "the second Escape leaves menu mode only";
     xdotool({"key", "Escape"});
     EXPECT_EQ(finish(*program_), 0) << output();
 }
@@ -136,22 +193,23 @@ TEST_P(SystemMenu, OpensAboveTheDialogAndEscapeTwiceClosesBoth) {
 // Move from the menu's keyboard: the grey outline shows on the screen where the dialog is to
 // go, the dialog stays until Enter, and then stands there, drawn whole.
 TEST_P(SystemMenu, KeyboardMoveShowsTheOutlineAndMovesTheDialogOnEnter) {
-    start_manager(GetParam());
+    const std::vector<int> at = start_move();
     if (IsSkipped() || HasFatalFailure()) return;
-    start_setup();
-    if (HasFatalFailure()) return;
-    const std::vector<int> at = x().placement(setup_);
     ASSERT_EQ(at.size(), 4u);
-    click_at(at[0] + 13, at[1] + 13);
-    xdotool({"key", "m"});
     for (int i = 0; i < 5; ++i) xdotool({"key", "Right"});
     xdotool({"key", "Down"});
     constexpr int kDx = 40, kDy = 8;
-    // The outline's top edge, in the middle, right of where the dialog ends.
+    // The outline's top edge, in the middle, right of where the dialog ends: over the black
+    // desktop its halftone inverts every other pixel.
     const Point edge{at[2] + kDx - 10, at[1] + kDy + 1};
-    const auto shot = screenshot_when([&](const Image& i) { return i.at(edge.x, edge.y) == 0x808080u; });
+    const auto halftone = [&](const Image& i) {
+        const bool even = (edge.x + edge.y) % 2 == 0;
+        return i.at(edge.x, edge.y) == (even ? kWhitePixel : kBlackPixel) &&
+               i.at(edge.x + 1, edge.y) == (even ? kBlackPixel : kWhitePixel);
+    };
+    const auto shot = screenshot_when(halftone);
     ASSERT_TRUE(shot);
-    EXPECT_EQ(shot->at(edge.x, edge.y), 0x808080u) << "no outline on the screen\n" << output();
+    EXPECT_TRUE(halftone(*shot)) << "no outline on the screen\n" << output();
     EXPECT_EQ(x().placement(setup_), at) << "the dialog moved before Enter";
     xdotool({"key", "Return"});
     ASSERT_TRUE(wait_for_placement(setup_, at[0] + kDx, at[1] + kDy)) << output();
@@ -159,6 +217,23 @@ TEST_P(SystemMenu, KeyboardMoveShowsTheOutlineAndMovesTheDialogOnEnter) {
     ASSERT_TRUE(moved);
     EXPECT_EQ(differences_from_headless(*moved), 0) << "the dialog is not drawn whole where it went";
     EXPECT_TRUE(x().wait_for_focus(setup_));
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(finish(*program_), 0) << output();
+}
+
+// A Move given up with Escape leaves the dialog where it was, drawn whole: nothing that the
+// outline crossed stays unpainted.
+TEST_P(SystemMenu, AMoveGivenUpLeavesTheDialogDrawnWhole) {
+    const std::vector<int> at = start_move();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_EQ(at.size(), 4u);
+    for (int i = 0; i < 6; ++i) xdotool({"key", "Right", "Down"});
+    xdotool({"key", "Escape"});
+    const auto whole = [&](const Image& i) { return differences_from_headless(i) == 0; };
+    const auto shot = screenshot_when(whole);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(differences_from_headless(*shot), 0) << "parts of the dialog stay unpainted";
+    EXPECT_EQ(x().placement(setup_), at);
     xdotool({"key", "Escape"});
     EXPECT_EQ(finish(*program_), 0) << output();
 }

@@ -228,6 +228,17 @@ void XServer::take_focus() const {
     XSync(d, False);
 }
 
+std::vector<unsigned long> XServer::pointer_image() const {
+    Display* d = as_display(xlib());
+    XFixesCursorImage* image = d ? XFixesGetCursorImage(d) : nullptr;
+    if (!image) return {};
+    std::vector<unsigned long> out{image->width, image->height, image->xhot, image->yhot};
+    out.insert(out.end(), image->pixels,
+               image->pixels + static_cast<size_t>(image->width) * image->height);
+    XFree(image);
+    return out;
+}
+
 bool XServer::pointer_visible() const {
     Display* d = as_display(xlib());
     XFixesCursorImage* image = d ? XFixesGetCursorImage(d) : nullptr;

@@ -79,6 +79,8 @@ public:
     void take_focus() const;
     // True when the pointer's current shape has any pixel that is not fully transparent.
     bool pointer_visible() const;
+    // The pointer's current shape: its width, height and hot spot, then its ARGB pixels.
+    std::vector<unsigned long> pointer_image() const;
 
     // What a window manager does to our windows. Waits until one runs on this screen (it has
     // named its check window on the root window); false when none came in time.

@@ -97,9 +97,10 @@ void write_dump(const std::string& path) {
     const std::vector<WindowInfo> windows =
         user.describe_windows ? user.describe_windows() : std::vector<WindowInfo>{};
     DumpExtras extras;
-    extras.cursor_shape = !s.cursor_visible                       ? "none"
-                          : s.cursor_shape == CursorShape::Move ? "move"
-                                                                : "arrow";
+    extras.cursor_shape = !s.cursor_visible                        ? "none"
+                          : s.cursor_shape == CursorShape::Move  ? "move"
+                          : s.cursor_shape == CursorShape::IBeam ? "ibeam"
+                                                                 : "arrow";
     extras.beeps = s.beeps;
     const std::string text = format_dump(s.width, s.height, cursor, windows, &extras);
     if (path == "-") {

@@ -108,6 +108,8 @@ bool available() {
     return true;
 }
 
+void cursor_shape_changed(CursorShape shape);
+
 bool open(const Options& options, int* width, int* height, std::string* error) {
     set_hints();
     if (options.given_window) {
@@ -177,6 +179,9 @@ bool open(const Options& options, int* width, int* height, std::string* error) {
         s.input.stale_known = on_x;
         s.input.stale = {believed.x - s.origin.x, believed.y - s.origin.y};
     }
+    // SDL's own default cursor on X is the root window's (a cross on a bare screen); our
+    // windows show the system's arrow from the start.
+    cursor_shape_changed(CursorShape::Arrow);
     *width = s.width;
     *height = s.height;
     return true;
@@ -333,12 +338,13 @@ void show_cursor(bool visible) {
 // The system's cursors are made once, when first asked for, and live as long as the run.
 void cursor_shape_changed(CursorShape shape) {
     if (state().given.adopted()) return;
-    static SDL_Cursor* arrow = nullptr;
-    static SDL_Cursor* move = nullptr;
-    SDL_Cursor*& cursor = shape == CursorShape::Move ? move : arrow;
-    if (!cursor)
-        cursor = SDL_CreateSystemCursor(shape == CursorShape::Move ? SDL_SYSTEM_CURSOR_SIZEALL
-                                                                   : SDL_SYSTEM_CURSOR_ARROW);
+    static SDL_Cursor* cursors[3] = {};
+    SDL_Cursor*& cursor = cursors[static_cast<size_t>(shape) % 3];
+    if (!cursor) {
+        cursor = SDL_CreateSystemCursor(shape == CursorShape::Move    ? SDL_SYSTEM_CURSOR_SIZEALL
+                                        : shape == CursorShape::IBeam ? SDL_SYSTEM_CURSOR_IBEAM
+                                                                      : SDL_SYSTEM_CURSOR_ARROW);
+    }
     if (cursor) SDL_SetCursor(cursor);
 }
 

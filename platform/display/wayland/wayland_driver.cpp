@@ -239,6 +239,8 @@ void frame_changed(const ScreenPixels& screen, const DirtyArea& dirty) {
 
 void show_cursor(bool visible) { state().input->show_pointer(visible); }
 
+void cursor_shape_changed(CursorShape shape) { state().input->set_pointer_shape(shape); }
+
 // The saver covers the outputs; a window shown over it (the password prompt, its message
 // boxes) is drawn in the module's screen that the saver's surfaces show, as nothing of the
 // desktop's may stand above them. Every other window is a desktop window of its own.
@@ -293,6 +295,7 @@ const Driver driver = {
     .window_changed = window_changed,
     .window_activated = window_activated,
     .window_pixels_changed = window_pixels_changed,
+    .cursor_shape_changed = cursor_shape_changed,
 };
 
 }  // namespace tav::display::wayland

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
+#include <wayland-cursor.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include "display/display_keys.h"
@@ -87,6 +89,8 @@ SeatInput::SeatInput(Globals* g, const SaverScreens* screens, EventQueue* ready)
 
 SeatInput::~SeatInput() {
     drop_seat();
+    if (cursor_surface_) wl_surface_destroy(cursor_surface_);
+    if (cursor_theme_) wl_cursor_theme_destroy(cursor_theme_);
     if (state_) xkb_state_unref(state_);
     if (keymap_) xkb_keymap_unref(keymap_);
     if (xkb_) xkb_context_unref(xkb_);
@@ -156,9 +160,63 @@ void SeatInput::capabilities(uint32_t caps) {
 
 void SeatInput::show_pointer(bool visible) {
     pointer_visible_ = visible;
-    // A surface of no cursor hides it; showing it again is the compositor's default cursor,
-    // which it gives a surface that sets none on the next entry.
-    if (pointer_ && over_screen_ && !visible) wl_pointer_set_cursor(pointer_, enter_serial_, nullptr, 0, 0);
+    if (over_screen_) set_cursor_image(enter_serial_);
+}
+
+void SeatInput::set_pointer_shape(CursorShape shape) {
+    shape_ = shape;
+    if (over_screen_) set_cursor_image(enter_serial_);
+}
+
+namespace {
+
+// The theme's cursor for a shape, by the names that cursor themes give it.
+wl_cursor* cursor_for(wl_cursor_theme* theme, CursorShape shape) {
+    static constexpr const char* kArrow[] = {"left_ptr", "default", nullptr};
+    static constexpr const char* kMove[] = {"fleur", "move", "grabbing", nullptr};
+    static constexpr const char* kIBeam[] = {"xterm", "text", nullptr};
+    const char* const* names = shape == CursorShape::Move    ? kMove
+                               : shape == CursorShape::IBeam ? kIBeam
+                                                             : kArrow;
+    for (; *names; ++names)
+        if (wl_cursor* c = wl_cursor_theme_get_cursor(theme, *names)) return c;
+    return shape == CursorShape::Arrow ? nullptr : cursor_for(theme, CursorShape::Arrow);
+}
+
+int cursor_size() {
+    const char* size = std::getenv("XCURSOR_SIZE");
+    const int n = size ? std::atoi(size) : 0;
+    return n > 0 && n <= 256 ? n : 24;
+}
+
+}  // namespace
+
+// Over the saver's screens, where the password prompt and its message boxes are drawn too, a
+// surface of no cursor hides the pointer; otherwise it shows the shape's cursor from the
+// desktop's cursor theme (XCURSOR_THEME, XCURSOR_SIZE), which libwayland-cursor has built in
+// when none is installed (without even that, the compositor's own stays). Over the desktop
+// windows the compositor's cursor stays, which it also shows while it moves one.
+void SeatInput::set_cursor_image(uint32_t serial) {
+    if (!pointer_) return;
+    if (!pointer_visible_) {
+        wl_pointer_set_cursor(pointer_, serial, nullptr, 0, 0);
+        return;
+    }
+    if (!cursor_theme_ && g_->shm)
+        cursor_theme_ = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), cursor_size(), g_->shm);
+    wl_cursor* cursor = cursor_theme_ ? cursor_for(cursor_theme_, shape_) : nullptr;
+    if (!cursor || cursor->image_count == 0) return;
+    wl_cursor_image* image = cursor->images[0];
+    wl_buffer* buffer = wl_cursor_image_get_buffer(image);
+    if (!buffer) return;
+    if (!cursor_surface_) cursor_surface_ = wl_compositor_create_surface(g_->compositor);
+    if (!cursor_surface_) return;
+    wl_surface_attach(cursor_surface_, buffer, 0, 0);
+    wl_surface_damage(cursor_surface_, 0, 0, static_cast<int32_t>(image->width),
+                      static_cast<int32_t>(image->height));
+    wl_surface_commit(cursor_surface_);
+    wl_pointer_set_cursor(pointer_, serial, cursor_surface_, static_cast<int32_t>(image->hotspot_x),
+                          static_cast<int32_t>(image->hotspot_y));
 }
 
 void SeatInput::pointer_at(wl_surface* surface, wl_fixed_t sx, wl_fixed_t sy, bool entered,
@@ -170,7 +228,7 @@ void SeatInput::pointer_at(wl_surface* surface, wl_fixed_t sx, wl_fixed_t sy, bo
         if (screen) over_origin_ = screen->origin;
         else if (windows_ && !windows_->find(surface, &over_window_, &over_origin_)) over_window_ = 0;
         enter_serial_ = serial;
-        if (!pointer_visible_ && pointer_) wl_pointer_set_cursor(pointer_, serial, nullptr, 0, 0);
+        if (over_screen_) set_cursor_image(serial);
     }
     if (!over_screen_ && !over_window_) return;
     at_ = {over_origin_.x + wl_fixed_to_int(sx), over_origin_.y + wl_fixed_to_int(sy)};

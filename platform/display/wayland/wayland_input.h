@@ -19,11 +19,13 @@
 
 #include <vector>
 
+#include "display/display.h"
 #include "display/event_queue.h"
 #include "display/focus_tracker.h"
 #include "display/key_repeat.h"
 #include "display/wayland/wayland_screens.h"
 
+struct wl_cursor_theme;
 struct xkb_context;
 struct xkb_keymap;
 struct xkb_state;
@@ -48,8 +50,9 @@ public:
     // now or later, is taken in its place.
     void follow_seats();
 
-    // Shows or hides the pointer over our surfaces.
+    // Shows or hides the pointer over our surfaces, and the shape that it shows there.
     void show_pointer(bool visible);
+    void set_pointer_shape(CursorShape shape);
 
     // For the listeners.
     void capabilities(uint32_t caps);
@@ -78,6 +81,8 @@ private:
     uint32_t base_keysym(uint32_t keycode) const;
     void bind_seat(const SeatGlobal& seat);
     void drop_seat();
+    // Gives the pointer over our surface its image: none while hidden, else the shape's.
+    void set_cursor_image(uint32_t serial);
 
     Globals* g_;
     wl_seat* seat_ = nullptr;
@@ -96,6 +101,9 @@ private:
     std::vector<uint8_t> held_;          // the virtual keys held down
     KeyRepeat repeat_;                   // the compositor leaves repeating to its clients
     bool pointer_visible_ = true;
+    CursorShape shape_ = CursorShape::Arrow;
+    wl_cursor_theme* cursor_theme_ = nullptr;  // loaded when first needed
+    wl_surface* cursor_surface_ = nullptr;
     bool found_ = false;          // the pointer's place is known
     bool over_screen_ = false;    // the pointer is over one of the saver's screens
     DesktopWindows* windows_ = nullptr;

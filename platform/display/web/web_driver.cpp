@@ -14,6 +14,7 @@ void tavelo_web_wait(double timeout_ms);
 void tavelo_web_present(const uint32_t* pixels, int width, int height, int left, int top,
                         int right, int bottom);
 void tavelo_web_show_cursor(bool visible);
+void tavelo_web_cursor_shape(int shape);
 bool tavelo_web_pointer(int* x, int* y);
 void tavelo_web_window_shown(int left, int top, int right, int bottom);
 }
@@ -75,6 +76,8 @@ void frame_changed(const ScreenPixels& screen, const DirtyArea& dirty) {
 
 void show_cursor(bool visible) { tavelo_web_show_cursor(visible); }
 
+void cursor_shape_changed(CursorShape shape) { tavelo_web_cursor_shape(static_cast<int>(shape)); }
+
 // The page lays a scaled screen out around the windows shown. The platform starts with its
 // cursor in the middle of the screen; when the page knows where the pointer is, the cursor
 // takes that place instead as the first window appears, once the canvas lies where it will,
@@ -103,6 +106,7 @@ const Driver driver = {
     .frame_changed = frame_changed,
     .show_cursor = show_cursor,
     .window_shown = window_shown,
+    .cursor_shape_changed = cursor_shape_changed,
 };
 
 }  // namespace tav::display::web

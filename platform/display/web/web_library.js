@@ -226,9 +226,21 @@ mergeInto(LibraryManager.library, {
     if (!TaveloWeb.frameRequest) TaveloWeb.frameRequest = requestAnimationFrame(TaveloWeb.draw);
   },
 
+  // The cursor over the canvas: hidden, or the shape that the window under it chose (the
+  // display's CursorShape: the arrow, the move cursor, the I-beam).
   tavelo_web_show_cursor__deps: ['$TaveloWeb'],
   tavelo_web_show_cursor: function(visible) {
-    if (TaveloWeb.screen) TaveloWeb.screen.canvas.style.cursor = visible ? 'default' : 'none';
+    TaveloWeb.cursorHidden = !visible;
+    if (TaveloWeb.screen) {
+      TaveloWeb.screen.canvas.style.cursor =
+          visible ? (TaveloWeb.cursorShape || 'default') : 'none';
+    }
+  },
+  tavelo_web_cursor_shape__deps: ['$TaveloWeb'],
+  tavelo_web_cursor_shape: function(shape) {
+    TaveloWeb.cursorShape = ['default', 'move', 'text'][shape] || 'default';
+    if (TaveloWeb.screen && !TaveloWeb.cursorHidden)
+      TaveloWeb.screen.canvas.style.cursor = TaveloWeb.cursorShape;
   },
 
   // The pointer's last known place on the screen, as the canvas now lies.

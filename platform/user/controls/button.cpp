@@ -229,6 +229,8 @@ void paint_check(HDC dc, const Window* w, const ButtonData* d, const Rect& r) {
     } else {
         draw::frame(dc, box, colors::kWindowFrame);
         if (check == 2) draw::fill(dc, control::inset(box, 1), colors::kButtonFace);
+        // While the button is held on it, the box's border is two pixels thick.
+        if (d->state & kPushed) draw::frame(dc, control::inset(box, 1), colors::kWindowFrame);
         if (check) draw_check_mark(dc, box, check == 2 ? colors::kGrayText : colors::kWindowText);
     }
     const char* text = w->text.c_str();

@@ -1,5 +1,6 @@
-// The single-line edit control: typing, deleting, caret movement and selection, a length limit,
-// password characters and horizontal scrolling, with the EN_ notifications to the parent.
+// The single-line edit control: typing, deleting, caret movement by characters and words and
+// selection, the clipboard and one step of undo, a length limit, password characters and
+// horizontal scrolling, with the EN_ notifications to the parent.
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -10,12 +11,27 @@
 #include "kernel/cp1252.h"
 #include "user/core/syscolors.h"
 #include "user/nonclient/defwnd.h"
+#include "edit_text.h"
+#include "user/core/metrics.h"
 
 namespace tav::user {
 namespace {
 
 constexpr int kDefaultLimit = 30000;
 constexpr int kMargin = 2;  // between the left edge of the client area and the text
+
+// The kind of the last change, so that a run of typing or of deletions is undone as one.
+enum class Step : uint8_t { Other, Typing, Deleting };
+
+// The text and selection as they stood before the last change; undoing swaps them back in, so
+// that a second undo redoes.
+struct Undo {
+    bool kept = false;
+    std::string text;
+    int caret = 0;
+    int anchor = 0;
+    Step last = Step::Other;
+};
 
 struct EditData : WindowData {
     int limit = kDefaultLimit;
@@ -27,6 +43,7 @@ struct EditData : WindowData {
     control::Blink caret_blink;  // the caret shows and hides while the edit has the focus
     bool selecting = false;  // the left button went down here, and the edit holds the capture
     std::string masked;      // the password characters shown in place of the text
+    Undo undo;
 };
 
 int length(const Window* w) { return static_cast<int>(w->text.size()); }
@@ -109,22 +126,54 @@ void refuse(const Window* w) {
     control::notify(w, EN_MAXTEXT);
 }
 
-void insert(Window* w, EditData* d, unsigned char ch) {
-    if (w->style & ES_UPPERCASE) ch = kernel::ansi_upper(ch);
-    else if (w->style & ES_LOWERCASE) ch = kernel::ansi_lower(ch);
-    int lo = sel_low(d), hi = sel_high(d);
-    if (length(w) - (hi - lo) + 1 > d->limit) return refuse(w);
-    std::string next = w->text;
-    next.replace(static_cast<size_t>(lo), static_cast<size_t>(hi - lo), 1, static_cast<char>(ch));
-    // Without ES_AUTOHSCROLL the text must fit the control: typing stops at the right edge.
-    if (!(w->style & ES_AUTOHSCROLL) && !fits(w, d, next)) return refuse(w);
-    w->text = std::move(next);
-    d->caret = d->anchor = lo + 1;
+// Keeps the text for undo before a change: once for a whole run of typing or of deletions.
+void keep_for_undo(Window* w, EditData* d, Step step) {
+    Undo& u = d->undo;
+    if (step != Step::Other && u.kept && u.last == step) return;
+    u = {true, w->text, d->caret, d->anchor, step};
+}
+
+void undo(Window* w, EditData* d) {
+    Undo& u = d->undo;
+    if (!u.kept) return;
+    std::swap(w->text, u.text);
+    std::swap(d->caret, u.caret);
+    std::swap(d->anchor, u.anchor);
+    u.last = Step::Other;
     text_changed(w, d);
 }
 
-void erase(Window* w, EditData* d, int from, int to) {
+// Puts `text` in place of the selection, as much of it as the limit leaves room for.
+void replace_selection(Window* w, EditData* d, std::string text, Step step) {
+    for (char& c : text) {
+        const auto ch = static_cast<unsigned char>(c);
+        if (w->style & ES_UPPERCASE) c = static_cast<char>(kernel::ansi_upper(ch));
+        else if (w->style & ES_LOWERCASE) c = static_cast<char>(kernel::ansi_lower(ch));
+    }
+    int lo = sel_low(d), hi = sel_high(d);
+    const int room = d->limit - (length(w) - (hi - lo));
+    const bool cut_short = static_cast<int>(text.size()) > room;
+    if (cut_short) text.resize(static_cast<size_t>(std::max(0, room)));
+    if (text.empty()) return refuse(w);
+    std::string next = w->text;
+    next.replace(static_cast<size_t>(lo), static_cast<size_t>(hi - lo), text);
+    // Without ES_AUTOHSCROLL the text must fit the control: typing stops at the right edge.
+    if (!(w->style & ES_AUTOHSCROLL) && !fits(w, d, next)) return refuse(w);
+    keep_for_undo(w, d, step);
+    w->text = std::move(next);
+    d->caret = d->anchor = lo + static_cast<int>(text.size());
+    HWND h = w->handle;
+    text_changed(w, d);
+    if (cut_short && (w = find(h))) refuse(w);
+}
+
+void insert(Window* w, EditData* d, unsigned char ch) {
+    replace_selection(w, d, std::string(1, static_cast<char>(ch)), Step::Typing);
+}
+
+void erase(Window* w, EditData* d, int from, int to, Step step = Step::Deleting) {
     if (to <= from) return;
+    keep_for_undo(w, d, step);
     w->text.erase(static_cast<size_t>(from), static_cast<size_t>(to - from));
     d->caret = d->anchor = from;
     text_changed(w, d);
@@ -140,9 +189,30 @@ void delete_forward(Window* w, EditData* d) {
     else erase(w, d, d->caret, std::min(length(w), d->caret + 1));
 }
 
+// ---- The clipboard ----
+
+// A password is never copied out of its field; pasting into one is allowed.
+void copy(const Window* w, const EditData* d) {
+    if (w->style & ES_PASSWORD || d->caret == d->anchor) return;
+    edit_text::set_clipboard(std::string_view(w->text).substr(
+        static_cast<size_t>(sel_low(d)), static_cast<size_t>(sel_high(d) - sel_low(d))));
+}
+
+void cut(Window* w, EditData* d) {
+    if (w->style & ES_PASSWORD || d->caret == d->anchor) return;
+    copy(w, d);
+    erase(w, d, sel_low(d), sel_high(d), Step::Other);
+}
+
+void paste(Window* w, EditData* d) {
+    std::string text = edit_text::first_line(edit_text::clipboard());
+    if (!text.empty()) replace_selection(w, d, std::move(text), Step::Other);
+}
+
 // ---- Caret and selection ----
 
 void move_caret(Window* w, EditData* d, int to, bool extend) {
+    d->undo.last = Step::Other;  // typing after a move is a run of its own
     int caret = d->caret, anchor = d->anchor, first = d->first;
     d->caret = std::clamp(to, 0, length(w));
     if (!extend) d->anchor = d->caret;
@@ -169,26 +239,54 @@ LRESULT set_selection(Window* w, EditData* d, LPARAM lp) {
     return TRUE;
 }
 
+// Ctrl+C, Ctrl+V, Ctrl+X and Ctrl+Z come as their control characters.
+constexpr WPARAM kCtrlC = 0x03, kCtrlV = 0x16, kCtrlX = 0x18, kCtrlZ = 0x1A;
+
 void on_char(Window* w, EditData* d, WPARAM ch) {
     if (!w->enabled() || ch > 0xFF) return;
-    if (ch == VK_BACK) backspace(w, d);
-    else if (ch >= 0x20 && ch != 0x7F) insert(w, d, static_cast<unsigned char>(ch));
+    switch (ch) {
+        case VK_BACK: backspace(w, d); return;
+        case kCtrlC: copy(w, d); return;
+        case kCtrlV: paste(w, d); return;
+        case kCtrlX: cut(w, d); return;
+        case kCtrlZ: undo(w, d); return;
+        default:
+            if (ch >= 0x20 && ch != 0x7F) insert(w, d, static_cast<unsigned char>(ch));
+    }
+}
+
+// Where Ctrl+Left or Ctrl+Right goes: a word along, or in a password field, whose words are not
+// to be told, the start or the end.
+int word_step(const Window* w, const EditData* d, bool back) {
+    if (w->style & ES_PASSWORD) return back ? 0 : length(w);
+    return back ? edit_text::previous_word(w->text, d->caret)
+                : edit_text::next_word(w->text, d->caret);
 }
 
 void on_key(Window* w, EditData* d, WPARAM vk) {
     if (!w->enabled()) return;
     bool shift = GetKeyState(VK_SHIFT) < 0;
+    bool ctrl = GetKeyState(VK_CONTROL) < 0;
     bool selection = d->caret != d->anchor;
     switch (vk) {
-        case VK_DELETE: delete_forward(w, d); break;
+        case VK_DELETE:
+            if (shift) cut(w, d);
+            else delete_forward(w, d);
+            break;
+        case VK_INSERT:
+            if (shift) paste(w, d);
+            else if (ctrl) copy(w, d);
+            break;
         case VK_HOME: move_caret(w, d, 0, shift); break;
         case VK_END: move_caret(w, d, length(w), shift); break;
         // Without Shift, an arrow ends a selection at its side instead of moving.
         case VK_LEFT:
-            move_caret(w, d, !shift && selection ? sel_low(d) : d->caret - 1, shift);
+            if (ctrl) move_caret(w, d, word_step(w, d, true), shift);
+            else move_caret(w, d, !shift && selection ? sel_low(d) : d->caret - 1, shift);
             break;
         case VK_RIGHT:
-            move_caret(w, d, !shift && selection ? sel_high(d) : d->caret + 1, shift);
+            if (ctrl) move_caret(w, d, word_step(w, d, false), shift);
+            else move_caret(w, d, !shift && selection ? sel_high(d) : d->caret + 1, shift);
             break;
         default: break;
     }
@@ -258,6 +356,7 @@ void paint(Window* w, EditData* d) {
 LRESULT set_text(Window* w, EditData* d, WPARAM wp, LPARAM lp) {
     if (!default_window_proc(w->handle, WM_SETTEXT, wp, lp)) return FALSE;
     d->caret = d->anchor = d->first = 0;
+    d->undo = {};
     text_changed(w, d);
     return TRUE;
 }
@@ -281,6 +380,13 @@ LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_ERASEBKGND: return 1;
         case WM_CHAR: on_char(w, d, wp); return 0;
         case WM_KEYDOWN: on_key(w, d, wp); return 0;
+        // Alt+Backspace undoes; its character is the edit's, not a mnemonic gone unanswered.
+        case WM_SYSKEYDOWN:
+            if (wp == VK_BACK && w->enabled()) undo(w, d);
+            return default_window_proc(hwnd, msg, wp, lp);
+        case WM_SYSCHAR:
+            if (wp == VK_BACK) return 0;
+            return default_window_proc(hwnd, msg, wp, lp);
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK: mouse_down(w, d, wp, lp); return 0;
         case WM_MOUSEMOVE:
@@ -309,7 +415,9 @@ LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void control::register_edit_class() {
-    register_system_class(control_class("edit", ClassKind::edit, edit_proc));
+    WindowClass c = control_class("edit", ClassKind::edit, edit_proc);
+    c.cursor = kIBeamCursor;
+    register_system_class(c);
 }
 
 }  // namespace tav::user

@@ -48,17 +48,36 @@ void invert(HDC dc, const Rect& r) {
     SetROP2(dc, old_mode);
 }
 
+namespace {
+
+// A line one pixel long, in the pen's drawing mode: it lands wherever the context draws (the
+// screen and a window's own pixels alike).
+void invert_pixel(HDC dc, int x, int y) {
+    MoveTo(dc, x, y);
+    LineTo(dc, x + 1, y);
+}
+
+}  // namespace
+
 void focus_rect(HDC dc, const Rect& r) {
     if (r.empty()) return;
-    // Controls repaint themselves whole when the focus moves, so the dots need not be undone.
+    // Each dot inverts the pixel under it, and no pixel is touched twice (a rectangle of one row
+    // or one column has one edge there, not two): drawn again, the rectangle is gone.
+    const int old_mode = SetROP2(dc, R2_NOT);
+    const HGDIOBJ old_pen = SelectObject(dc, GetStockObject(BLACK_PEN));
+    const DWORD old_place = MoveTo(dc, 0, 0);
+    const bool one_row = r.height() == 1, one_column = r.width() == 1;
     for (int x = r.left; x < r.right; x += 2) {
-        SetPixel(dc, x, r.top, colors::kWindowText);
-        SetPixel(dc, x, r.bottom - 1, colors::kWindowText);
+        invert_pixel(dc, x, r.top);
+        if (!one_row) invert_pixel(dc, x, r.bottom - 1);
     }
     for (int y = r.top + 2; y < r.bottom - 1; y += 2) {
-        SetPixel(dc, r.left, y, colors::kWindowText);
-        SetPixel(dc, r.right - 1, y, colors::kWindowText);
+        invert_pixel(dc, r.left, y);
+        if (!one_column) invert_pixel(dc, r.right - 1, y);
     }
+    MoveTo(dc, static_cast<int16_t>(LOWORD(old_place)), static_cast<int16_t>(HIWORD(old_place)));
+    SelectObject(dc, old_pen);
+    SetROP2(dc, old_mode);
 }
 
 }  // namespace tav::user::draw

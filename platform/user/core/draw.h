@@ -16,7 +16,8 @@ void vline(HDC dc, int x, int y1, int y2, COLORREF color);
 void bevel(HDC dc, const Rect& r, int depth, bool pressed);
 // Inverts every pixel of `r` (a blinking thumb).
 void invert(HDC dc, const Rect& r);
-// The dotted focus rectangle: every other pixel along the inside of `r`.
+// The dotted focus rectangle: every other pixel along the inside of `r` inverted, so that
+// drawing it twice leaves the pixels as they were.
 void focus_rect(HDC dc, const Rect& r);
 
 }  // namespace tav::user::draw

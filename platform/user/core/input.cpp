@@ -120,6 +120,8 @@ bool beyond_screen(Point p) {
 }
 
 HWND child_from_point(Window* parent, int x, int y);
+display::CursorShape shape_of(HCURSOR cursor);
+void ask_for_cursor(HWND target, UINT msg);
 
 // The window under the cursor. Where the display names the top-level window of its own that
 // the pointer is over, that window takes it, as the desktop may stack or place its windows
@@ -138,8 +140,9 @@ void mouse_event(UINT msg, bool press, uint16_t over) {
     HWND target = capture_window() ? capture_window()
                   : beyond         ? window_beyond_screen()
                                    : window_at_cursor(over);
+    if (!find(target) || !input_allowed(target)) return;
+    ask_for_cursor(target, msg);
     Window* w = find(target);
-    if (!w || !input_allowed(target)) return;
     Window* top = top_level_of(w);
     if (!top) return;
     if (!top->enabled()) {
@@ -159,6 +162,34 @@ void mouse_event(UINT msg, bool press, uint16_t over) {
     int x = g.cursor.x - w->client.left;
     int y = g.cursor.y - w->client.top;
     post(target, msg, mouse_keys(), MAKELPARAM(static_cast<int16_t>(x), static_cast<int16_t>(y)));
+}
+
+display::CursorShape shape_of(HCURSOR cursor) {
+    switch (cursor) {
+        case kMoveCursor: return display::CursorShape::Move;
+        case kIBeamCursor: return display::CursorShape::IBeam;
+        default: return display::CursorShape::Arrow;
+    }
+}
+
+// What part of `w` the cursor stands on; HTERROR over a window that a modal dialog disabled.
+int hit_test(Window* w) {
+    const Window* top = top_level_of(w);
+    if (top && !top->enabled()) return HTERROR;
+    if (w->client.contains(g.cursor.x, g.cursor.y)) return HTCLIENT;
+    if (system_menu_box(w).contains(g.cursor.x, g.cursor.y)) return HTSYSMENU;
+    if (caption_bar(w).contains(g.cursor.x, g.cursor.y)) return HTCAPTION;
+    return HTBORDER;
+}
+
+// On every movement and press the window under the cursor sets the cursor's shape
+// (WM_SETCURSOR): its default procedure gives the cursor that its class names. While a window
+// has the capture, it keeps the shape that it chose.
+void ask_for_cursor(HWND target, UINT msg) {
+    Window* w = find(target);
+    if (!w || capture_window()) return;
+    const auto hit = static_cast<WORD>(static_cast<int16_t>(hit_test(w)));
+    send(target, WM_SETCURSOR, target, MAKELPARAM(hit, static_cast<WORD>(msg)));
 }
 
 HWND child_from_point(Window* parent, int x, int y) {
@@ -186,9 +217,7 @@ HCURSOR set_cursor_shape(HCURSOR cursor) {
     g.cursor_shape = cursor;
     const display::Driver& d = display::current();
     if ((old != 0) != (cursor != 0)) d.show_cursor(cursor != 0);
-    if (cursor && old != cursor)
-        d.cursor_shape_changed(cursor == kMoveCursor ? display::CursorShape::Move
-                                                     : display::CursorShape::Arrow);
+    if (cursor && old != cursor) d.cursor_shape_changed(shape_of(cursor));
     return old;
 }
 

@@ -70,9 +70,13 @@ void invalidate(Window* w, const Rect& area, bool erase, bool frame) {
         if (erase) w->erase = true;
     }
     if (frame && !intersect(area, w->rect).empty() && !(w->rect == w->client)) w->frame_dirty = true;
+    // The update area is one rectangle, and the window's repaint (its background first) covers
+    // all of it, children included: so every child under that rectangle is repainted after it,
+    // not only those under the area that was invalidated now.
+    const Rect reach = w->update.empty() ? area : unite(area, w->update);
     for (HWND c : w->children) {
         Window* child = find(c);
-        if (child && !intersect(area, child->rect).empty()) invalidate(child, area, erase, true);
+        if (child && !intersect(reach, child->rect).empty()) invalidate(child, reach, erase, true);
     }
 }
 

@@ -97,6 +97,7 @@ void register_dialog_class() {
     c.child_focused = dialog_focus_moved;
     c.style = CS_SAVEBITS;
     c.proc = dialog_window_proc;
+    c.cursor = kArrowCursor;
     c.background = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     register_system_class(c);
 }

@@ -15,6 +15,7 @@
 #include "user/core/paint.h"
 #include "user/core/message.h"
 #include "user/core/input.h"
+#include "user/core/metrics.h"
 #include "sysmenu.h"
 #include "window_move.h"
 
@@ -50,11 +51,15 @@ LRESULT set_text(Window* w, LPARAM lp) {
     return TRUE;
 }
 
-// Alt+Space in any window opens the system menu of the top-level window it belongs to.
+// Alt+Space in any window opens the system menu of the top-level window it belongs to. Alt
+// and any other character reaches here only when no mnemonic took it: there is no menu bar to
+// hold it either, so it beeps.
 LRESULT sys_char(Window* w, WPARAM ch) {
     Window* top = top_level_of(w);
     if (ch == ' ' && top && (top->style & WS_SYSMENU))
         post(top->handle, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+    else if (ch != ' ')
+        MessageBeep(0);
     return 0;
 }
 
@@ -98,6 +103,22 @@ LRESULT sys_key_up(Window* w, WPARAM vk) {
     return 0;
 }
 
+// A child's parent decides first, and may keep the choice for itself; the window under the
+// cursor then takes the arrow over its frame and its class's cursor over its client area. A
+// class that names none (the saver's) leaves the cursor as the window last set it.
+LRESULT set_cursor(Window* w, WPARAM under, LPARAM lp) {
+    if (w->is_child() && find(w->parent) && send(w->parent, WM_SETCURSOR, under, lp)) return TRUE;
+    const auto hit = static_cast<int16_t>(LOWORD(lp));
+    if (hit == HTCLIENT && under != w->handle) return FALSE;
+    if (hit != HTCLIENT) {
+        set_cursor_shape(kArrowCursor);
+        return TRUE;
+    }
+    if (!w->cls || !w->cls->cursor) return FALSE;
+    set_cursor_shape(w->cls->cursor);
+    return TRUE;
+}
+
 }  // namespace
 
 LRESULT default_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -124,6 +145,7 @@ LRESULT default_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_SYSKEYUP: return sys_key_up(w, wp);
         case WM_SYSCHAR: return sys_char(w, wp);
         case WM_SYSCOMMAND: return sys_command(w, wp, lp);
+        case WM_SETCURSOR: return set_cursor(w, wp, lp);
         default: return 0;
     }
 }

@@ -20,15 +20,17 @@ void paint_dialog_frame(HDC dc, const Rect& r, bool active) {
     draw::frame(dc, {r.left + i, r.top + i, r.right - i, r.bottom - i}, colors::kWindowFrame);
 }
 
-// The system-menu box: a grey square with a bar that stands for the menu.
+// The system-menu box: a grey square with a bar that stands for the menu, white in a black
+// outline, with a black shadow below and to the right.
 void paint_system_box(HDC dc, const Rect& box) {
     draw::fill(dc, box, colors::kButtonFace);
     int bar_w = box.width() * 2 / 3;
     int x = box.left + (box.width() - bar_w) / 2;
     int y = box.top + box.height() / 2 - 1;
-    draw::fill(dc, {x + 1, y + 1, x + bar_w + 1, y + 3}, colors::kWindowText);
-    draw::fill(dc, {x, y, x + bar_w, y + 2}, colors::kButtonHighlight);
-    draw::frame(dc, {x, y, x + bar_w, y + 2}, colors::kWindowText);
+    const Rect bar{x, y, x + bar_w, y + 3};
+    draw::fill(dc, {bar.left + 1, bar.top + 1, bar.right + 1, bar.bottom + 1}, colors::kWindowText);
+    draw::fill(dc, bar, colors::kButtonHighlight);
+    draw::frame(dc, bar, colors::kWindowText);
     draw::vline(dc, box.right, box.top, box.bottom, colors::kWindowFrame);
 }
 
@@ -46,7 +48,9 @@ void paint_caption(HDC dc, const Window* w, const Rect& origin, bool active) {
     SelectObject(dc, GetStockObject(SYSTEM_FONT));
     int len = static_cast<int>(w->text.size());
     DWORD extent = GetTextExtent(dc, w->text.c_str(), len);
-    int x = bar.left + (bar.width() - static_cast<int>(LOWORD(extent))) / 2;
+    // The text stands in the middle of the bar right of the system-menu box.
+    const int left = box.empty() ? bar.left : box.offset(-origin.left, -origin.top).right + 1;
+    int x = left + (bar.right - left - static_cast<int>(LOWORD(extent))) / 2;
     int y = bar.top + (bar.height() - static_cast<int>(HIWORD(extent))) / 2;
     TextOut(dc, x, y, w->text.c_str(), len);
 }

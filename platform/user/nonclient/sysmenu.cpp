@@ -54,6 +54,7 @@ Items items_for(const Window* owner) {
 struct MenuData : WindowData {
     Items items{kDialogItems};
     int selected = -1;
+    bool escaped = false;  // closed by Escape: the window stays in menu mode
 };
 
 MenuData* menu_data(Window* w) {
@@ -185,6 +186,9 @@ UINT menu_key(Window* menu, const MSG& m, bool* close) {
         case VK_UP: select(menu, step(menu, d->selected, -1)); return 0;
         case VK_DOWN: select(menu, step(menu, d->selected, 1)); return 0;
         case VK_ESCAPE:
+            d->escaped = true;
+            *close = true;
+            return 0;
         case VK_MENU: *close = true; return 0;
         case VK_RETURN:
             return d->selected >= 0 && item_of(menu, d->selected).enabled
@@ -265,33 +269,44 @@ void register_menu_class() {
     register_system_class(c);
 }
 
-void run_system_menu(HWND hwnd, bool by_keyboard, DWORD pressed_at) {
+bool system_box_highlighted(const Window* w) { return w && w->handle == g_highlighted_box; }
+
+namespace {
+
+// Opens the window's system menu, its box shown inverted while the menu is open, and runs it
+// until a command is chosen (posted to the window) or the menu closes; true when Escape closed
+// it, which leaves the window in menu mode.
+bool open_system_menu(HWND hwnd, bool by_keyboard, DWORD pressed_at) {
     Window* owner = find(hwnd);
-    if (!owner || !(owner->style & WS_SYSMENU)) return;
+    if (!owner || !(owner->style & WS_SYSMENU)) return false;
     Rect box = system_menu_box(owner);
     const Items items = items_for(owner);
     Rect r = menu_rect({box.left, box.bottom + 1}, items);
     HWND menu = create_window(kMenuClassName, "", WS_POPUP | WS_BORDER, r.left, r.top, r.width(),
                               r.height(), hwnd, 0);
     Window* w = find(menu);
-    if (!w) return;
+    if (!w) return false;
     if (MenuData* d = menu_data(w)) d->items = items;
     show_window(w, true, false);
     bring_to_top(menu);
+    highlight_box(hwnd, true);
     if (by_keyboard) select(w, step(w, -1, 1));
     HWND captured = capture_window();
     set_capture(menu);
     UINT chosen = track(hwnd, menu, !by_keyboard, pressed_at);
+    const bool escaped = find(menu) && menu_data(find(menu))->escaped;
     set_capture(captured);
     destroy_window(menu);
+    highlight_box(hwnd, false);
     if (chosen && find(hwnd)) post(hwnd, WM_SYSCOMMAND, chosen, 0);
+    return escaped && !chosen && find(hwnd);
 }
 
-bool system_box_highlighted(const Window* w) { return w && w->handle == g_highlighted_box; }
-
-void run_menu_mode(HWND hwnd) {
+// Menu mode: the box highlighted for the keyboard until a key opens the menu (true) or leaves
+// the mode (false).
+bool menu_mode_opens_menu(HWND hwnd) {
     Window* owner = find(hwnd);
-    if (!owner || system_menu_box(owner).empty() || hwnd != active_window()) return;
+    if (!owner || system_menu_box(owner).empty() || hwnd != active_window()) return false;
     highlight_box(hwnd, true);
     bool open = false;
     run_platform_loop([&](const MSG& m) {
@@ -322,7 +337,19 @@ void run_menu_mode(HWND hwnd) {
         }
     });
     highlight_box(hwnd, false);
-    if (open && find(hwnd)) run_system_menu(hwnd, true, 0);
+    return open && find(hwnd);
+}
+
+}  // namespace
+
+void run_system_menu(HWND hwnd, bool by_keyboard, DWORD pressed_at) {
+    if (open_system_menu(hwnd, by_keyboard, pressed_at)) run_menu_mode(hwnd);
+}
+
+// Escape in the open menu comes back here, so that menu and mode take turns in one loop.
+void run_menu_mode(HWND hwnd) {
+    while (menu_mode_opens_menu(hwnd) && open_system_menu(hwnd, true, 0)) {
+    }
 }
 
 void describe_menu_items(const Window* menu, std::vector<display::ControlInfo>& out) {

@@ -5,18 +5,18 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "defwnd.h"
 #include "user/core/desktop_windows.h"
 #include "user/core/window_place.h"
-#include "user/core/draw.h"
 #include "user/core/focus.h"
 #include "frame.h"
+#include "gdi/framebuffer.h"
 #include "user/core/input.h"
 #include "user/core/message.h"
 #include "user/core/metrics.h"
 #include "user/core/paint.h"
-#include "user/core/syscolors.h"
 #include "user/core/window_api.h"
 
 namespace tav::user {
@@ -36,32 +36,65 @@ Point kept_on_screen(const Window* w, Point to) {
 bool is_key(const MSG& m) { return m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST; }
 bool is_mouse(const MSG& m) { return m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST; }
 
+// The screen as it stood when the move began, without the outline. The outline shows it with a
+// grey halftone XORed in, every other pixel inverted, as a tracking frame drawn by inversion looks,
+// so that what lies under it stays to be seen; what it covered is repainted when it goes.
+struct Beneath {
+    int width = 0;
+    std::vector<uint32_t> pixels;
+};
+
+Beneath g_beneath;
+
+void keep_beneath() {
+    const gdi::Framebuffer& fb = gdi::screen();
+    g_beneath.width = fb.width();
+    g_beneath.pixels.assign(fb.data(), fb.data() + static_cast<size_t>(fb.width()) * fb.height());
+}
+
+uint32_t halftone_inverted(int x, int y) {
+    const size_t at = static_cast<size_t>(y) * g_beneath.width + x;
+    const uint32_t under = x >= 0 && y >= 0 && x < g_beneath.width && at < g_beneath.pixels.size()
+                               ? g_beneath.pixels[at]
+                               : 0;
+    return (x + y) % 2 == 0 ? under ^ 0xFFFFFFu : under;
+}
+
+void paint_outline(Window* w) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(w->handle, &ps);
+    for (int y = ps.rcPaint.top; y < ps.rcPaint.bottom; ++y)
+        for (int x = ps.rcPaint.left; x < ps.rcPaint.right; ++x)
+            SetPixel(dc, x, y,
+                     gdi::colorref_from_pixel(halftone_inverted(x + w->client.left,
+                                                                y + w->client.top)));
+    EndPaint(w->handle, &ps);
+}
+
 LRESULT CALLBACK outline_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     Window* w = find(hwnd);
     if (!w) return 0;
     switch (msg) {
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            draw::fill(dc, {0, 0, w->client.width(), w->client.height()}, colors::kButtonShadow);
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
+        case WM_PAINT: paint_outline(w); return 0;
         case WM_ERASEBKGND: return 1;
         default: return default_window_proc(hwnd, msg, wp, lp);
     }
 }
 
-// The grey frame of a window's size that stands where the window is to go: four thin
-// windows along the edges, above everything, so that what lies inside stays to be seen.
+// The frame of a window's size that stands where the window is to go: four thin windows along
+// the edges, above everything, so that what lies inside stays to be seen.
 class Outline {
 public:
-    explicit Outline(Window* moved) : owner_(moved->handle), size_{moved->rect.width(), moved->rect.height()} {}
+    explicit Outline(Window* moved)
+        : owner_(moved->handle), size_{moved->rect.width(), moved->rect.height()} {
+        keep_beneath();
+    }
     Outline(const Outline&) = delete;
     Outline& operator=(const Outline&) = delete;
     ~Outline() {
         for (HWND side : sides_)
             if (find(side)) destroy_window(side);
+        g_beneath = {};
     }
 
     // Shows the outline with its top left corner at `at`, or moves it there.
@@ -128,7 +161,6 @@ void register_outline_class() {
     WindowClass c;
     c.name = kOutlineClassName;
     c.kind = ClassKind::outline;
-    c.style = CS_SAVEBITS;
     c.proc = outline_proc;
     c.cursor = kArrowCursor;
     register_system_class(c);
