@@ -5,6 +5,7 @@
 #include "display/display.h"
 #include "display_queries.h"
 #include "user/controls/controls.h"
+#include "user/controls/edit_text.h"
 #include "user/core/paint.h"
 #include "user/dialogs/dialog.h"
 #include "user/dialogs/helpwnd.h"
@@ -23,6 +24,7 @@ void start(int width, int height, EndOfRun end_of_run) {
     register_outline_class();
     register_help_classes();
     register_controls();
+    edit_text::reset_clipboard();  // each run starts with an empty clipboard
 }
 
 }  // namespace tav::user
