@@ -4,6 +4,7 @@
 
 #include "display/wayland/wayland_globals.h"
 #include "display/wayland/wayland_listeners.h"
+#include "display/wayland/wayland_surface.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 
 namespace tav::display::wayland {
@@ -43,7 +44,7 @@ void output_mode(void* data, wl_output* output, uint32_t flags, int32_t width, i
 
 void output_scale(void* data, wl_output* output, int32_t factor) {
     OutputInfo* o = info_of(static_cast<Globals*>(data), output);
-    if (o && factor >= 1) o->scale = factor;
+    if (o && factor >= 1) o->scale = std::min<int32_t>(factor, kMaxScale);
 }
 
 void output_done(void* data, wl_output* output) {
@@ -137,6 +138,20 @@ int logical_width(const OutputInfo& o) {
 
 int logical_height(const OutputInfo& o) {
     return o.logical_height > 0 ? o.logical_height : over(o.height, o.scale);
+}
+
+}  // namespace tav::display::wayland
+
+namespace tav::display::wayland {
+
+int window_scale(const Globals& g, const PacedSurface& surface) {
+    const std::vector<wl_output*>& on = surface.outputs();
+    int scale = 1;
+    for (const OutputInfo& o : g.outputs) {
+        const bool counts = on.empty() || std::find(on.begin(), on.end(), o.output) != on.end();
+        if (counts && !o.gone) scale = std::max(scale, o.scale);
+    }
+    return surface.usable_scale(scale);
 }
 
 }  // namespace tav::display::wayland

@@ -13,6 +13,7 @@ namespace tav::display::wayland {
 
 struct Globals;
 struct OutputInfo;
+class PacedSurface;
 
 // Binds the output of this global, adds it to the list and listens to it.
 void add_output(Globals* g, wl_registry* registry, uint32_t name, uint32_t version);
@@ -25,5 +26,9 @@ void release_output(OutputInfo* o);
 // The output's size in logical pixels.
 int logical_width(const OutputInfo& o);
 int logical_height(const OutputInfo& o);
+// The scale of a desktop window's buffers: the largest of the outputs that the compositor
+// shows its surface on, or, before it says, of all outputs (sharp wherever it lands); 1 where
+// the compositor's surfaces take no buffer scale.
+int window_scale(const Globals& g, const PacedSurface& surface);
 
 }  // namespace tav::display::wayland

@@ -5,6 +5,7 @@
 
 #include "display/display.h"
 #include "display/wayland/wayland_listeners.h"
+#include "display/wayland/wayland_outputs.h"
 #include "gdi/window_pixels.h"
 #include "kernel/cp1252.h"
 #include "xdg-activation-v1-client-protocol.h"
@@ -261,6 +262,10 @@ void DesktopWindows::pixels_changed(uint16_t id, const DirtyArea& dirty) {
 void DesktopWindows::present() {
     for (const auto& w : windows_) {
         const bool shown = w->toplevel || w->subsurface;
+        // A window moved to an output of another scale is drawn again at that scale.
+        const ShmBuffer& last = w->paced.buffers[0];
+        if (last.buffer && last.scale != window_scale(*g_, w->paced))
+            w->paced.unsent.resize(std::max(1, w->rect.width()), std::max(1, w->rect.height()));
         if (shown && w->configured && w->paced.ready() && !w->paced.unsent.empty()) send(*w);
     }
 }
@@ -270,21 +275,23 @@ void DesktopWindows::send(DesktopWindow& w) {
     if (!own) return;  // nothing drawn yet
     const int width = own->width();
     const int height = own->height();
+    const int scale = window_scale(*g_, w.paced);
     ShmBuffer* buffers = w.paced.buffers;
     for (int i = 0; i < 2; ++i) {
-        if (buffers[i].buffer && (buffers[i].width != width || buffers[i].height != height))
+        const ShmBuffer& k = buffers[i];
+        if (k.buffer && (k.width != width || k.height != height || k.scale != scale))
             free_buffer(&buffers[i]);
     }
     ShmBuffer* b = nullptr;
     for (int i = 0; i < 2 && !b; ++i) {
-        if (!buffers[i].buffer) make_buffer(g_->shm, width, height, &buffers[i]);
+        if (!buffers[i].buffer) make_buffer(g_->shm, width, height, &buffers[i], scale);
         if (buffers[i].buffer && !buffers[i].busy) b = &buffers[i];
     }
     if (!b) return;  // both are the compositor's still: the next release sends
     copy_stale(b, own->data(), width, height);
     b->busy = true;
     w.mapped = true;
-    w.paced.send(b->buffer);
+    w.paced.send(b->buffer, scale);
 }
 
 bool DesktopWindows::find(wl_surface* surface, uint16_t* id, Point* origin) const {
