@@ -405,72 +405,78 @@ std::vector<int> centre_of(const Json& window, int id) {
 
 // The password prompt on real desktops' outputs: where it is drawn is where the pointer
 // presses it, and its size is the size of every other window there.
+class PromptOnOutputs : public WaylandWindows {
+protected:
+    // The prompt as the headless display places it on the first output's logical size, then
+    // the saver with the pointer at (x, y) and the prompt brought up by a key; its picture.
+    std::optional<Image> bring_up_prompt(int x, int y) {
+        set_password();
+        const Output& first = outputs_[0];
+        const Json* prompt = headless_prompt(first.width / first.scale, first.height / first.scale);
+        if (!prompt) return std::nullopt;
+        drawn_ = (*prompt)["rect"].integers();
+        cancel_ = centre_of(*prompt, 2);
+        if (drawn_.size() != 4 || cancel_.size() != 2) return std::nullopt;
+        hold_a_keyboard();
+        saver_ = start_saver(x, y);
+        if (!keys({"-k", "x"})) return std::nullopt;
+        std::optional<Image> image = shot_when(prompt_shows);
+        if (!image || !prompt_shows(*image)) return std::nullopt;
+        return image;
+    }
+
+    // A click on Cancel where it shows leaves the saver alone and running; SIGTERM then ends
+    // it, and its trace has had the one prompt.
+    void cancel_and_end(const std::string& two_prompts) {
+        ASSERT_TRUE(wl().pointer_to(cancel_[0], cancel_[1]));
+        ASSERT_TRUE(wl().pointer("click left"));
+        const std::optional<Image> after = shot_when(saver_alone);
+        EXPECT_TRUE(after && saver_alone(*after)) << "the click on Cancel left the prompt\n" << output();
+        EXPECT_TRUE(saver_->running()) << output();
+        saver_->send(SIGTERM);
+        EXPECT_EQ(finish(*saver_), 128 + SIGTERM) << output();
+        EXPECT_EQ(calls("DialogBox("), 1) << two_prompts;
+    }
+
+    std::vector<int> drawn_;   // the prompt on the module's screen
+    std::vector<int> cancel_;  // its Cancel's centre there
+    std::unique_ptr<Process> saver_;
+};
+
 // On an output of scale 2 the prompt is twice its module size in device pixels, and a click on
 // Cancel where it shows cancels it: the saver runs on alone.
-class PromptOnAScaledOutput : public WaylandWindows {
+class PromptOnAScaledOutput : public PromptOnOutputs {
 protected:
     PromptOnAScaledOutput() { outputs_ = {{1280, 720, 2}}; }
 };
 
 TEST_F(PromptOnAScaledOutput, IsTwiceItsSizeAndCancelIsWhereItShows) {
-    set_password();
-    const Json* prompt = headless_prompt(640, 360);
-    ASSERT_NE(prompt, nullptr);
-    const std::vector<int> drawn = (*prompt)["rect"].integers();
-    const std::vector<int> cancel = centre_of(*prompt, 2);
-    ASSERT_EQ(cancel.size(), 2u);
-    hold_a_keyboard();
-    auto saver = start_saver(600, 340);
-    ASSERT_TRUE(keys({"-k", "x"}));
-    const std::optional<Image> image = shot_when(prompt_shows);
-    ASSERT_TRUE(image && prompt_shows(*image)) << "no prompt\n" << output();
+    const std::optional<Image> image = bring_up_prompt(600, 340);
+    ASSERT_TRUE(image) << "no prompt\n" << output();
     // Its frame's outer line is black; what lies within it is twice its module size.
     const std::vector<int> on = prompt_bounds(*image);
-    EXPECT_NEAR(on[2] - on[0], 2 * (drawn[2] - drawn[0]), 8) << "the prompt's width on the output";
-    EXPECT_NEAR(on[3] - on[1], 2 * (drawn[3] - drawn[1]), 8) << "the prompt's height on the output";
-    EXPECT_NEAR(on[0], 2 * drawn[0], 8) << "the prompt's place on the output";
-    ASSERT_TRUE(wl().pointer_to(cancel[0], cancel[1]));
-    ASSERT_TRUE(wl().pointer("click left"));
-    const std::optional<Image> after = shot_when(saver_alone);
-    EXPECT_TRUE(after && saver_alone(*after)) << "the click on Cancel left the prompt\n" << output();
-    EXPECT_TRUE(saver->running()) << output();
-    saver->send(SIGTERM);
-    EXPECT_EQ(finish(*saver), 128 + SIGTERM) << output();
-    EXPECT_EQ(calls("DialogBox("), 1) << "the click brought up another prompt";
+    EXPECT_NEAR(on[2] - on[0], 2 * (drawn_[2] - drawn_[0]), 8) << "the prompt's width on the output";
+    EXPECT_NEAR(on[3] - on[1], 2 * (drawn_[3] - drawn_[1]), 8) << "the prompt's height on the output";
+    EXPECT_NEAR(on[0], 2 * drawn_[0], 8) << "the prompt's place on the output";
+    cancel_and_end("the click brought up another prompt");
 }
 
 // With a second output right of the first, a click on the second lands there, not on the
 // prompt that the first shows at the same place; a click on the first's Cancel cancels it.
-class PromptBesideASecondOutput : public WaylandWindows {
+class PromptBesideASecondOutput : public PromptOnOutputs {
 protected:
     PromptBesideASecondOutput() { outputs_ = {{1280, 720}, {1024, 768}}; }
 };
 
 TEST_F(PromptBesideASecondOutput, AClickOnTheSecondOutputMissesTheFirstsPrompt) {
-    set_password();
-    const Json* prompt = headless_prompt(1280, 720);
-    ASSERT_NE(prompt, nullptr);
-    const std::vector<int> cancel = centre_of(*prompt, 2);
-    ASSERT_EQ(cancel.size(), 2u);
-    hold_a_keyboard();
-    auto saver = start_saver(1200, 650);
-    ASSERT_TRUE(keys({"-k", "x"}));
-    const std::optional<Image> image = shot_when(prompt_shows);
-    ASSERT_TRUE(image && prompt_shows(*image)) << "no prompt\n" << output();
-    ASSERT_TRUE(wl().pointer_to(1280 + cancel[0], cancel[1]));
+    ASSERT_TRUE(bring_up_prompt(1200, 650)) << "no prompt\n" << output();
+    ASSERT_TRUE(wl().pointer_to(1280 + cancel_[0], cancel_[1]));
     ASSERT_TRUE(wl().pointer("click left"));
     std::this_thread::sleep_for(milliseconds(700));
     const std::optional<Image> still = shot();
     EXPECT_TRUE(still && prompt_shows(*still)) << "a click on the second output cancelled the prompt";
-    ASSERT_TRUE(wl().pointer_to(cancel[0], cancel[1]));
-    ASSERT_TRUE(wl().pointer("click left"));
-    const std::optional<Image> after = shot_when(saver_alone);
-    EXPECT_TRUE(after && saver_alone(*after)) << "the click on Cancel left the prompt\n" << output();
-    EXPECT_TRUE(saver->running()) << output();
-    saver->send(SIGTERM);
-    EXPECT_EQ(finish(*saver), 128 + SIGTERM) << output();
     // A click that cancelled it would have been followed by another prompt at the same place.
-    EXPECT_EQ(calls("DialogBox("), 1) << "the click on the second output ended the prompt";
+    cancel_and_end("the click on the second output ended the prompt");
 }
 
 }  // namespace
