@@ -88,7 +88,9 @@ void layout_size(void* data, zxdg_output_v1* layout, int32_t width, int32_t heig
 
 // Before version 3 the xdg-output has a done event of its own; since, wl_output.done ends
 // its changes too.
-void layout_done(void* data, zxdg_output_v1*) { static_cast<Globals*>(data)->outputs_changed = true; }
+void layout_done(void* data, zxdg_output_v1*) {
+    static_cast<Globals*>(data)->outputs_changed = true;
+}
 
 const zxdg_output_v1_listener kLayout = {.logical_position = layout_position,
                                          .logical_size = layout_size,

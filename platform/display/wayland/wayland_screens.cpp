@@ -176,15 +176,16 @@ void SaverScreens::configured(SaverScreen* s, uint32_t width, uint32_t height) {
 // uncovered there, from the rounding of the step.
 constexpr int kBlackScale = 8;
 
-// Gives the screen the buffer it shows and marks all of it to be sent: the framebuffer where
-// it is shared, else copies of it; black for the others. The viewporter fits each to the size
-// that the compositor configured.
+// The scale of the screen's output, as its surface can take it.
 int SaverScreens::output_scale(const SaverScreen& s) const {
     for (const OutputInfo& o : g_->outputs)
         if (o.output == s.output) return s.paced.usable_scale(o.scale);
     return 1;
 }
 
+// Gives the screen the buffer it shows and marks all of it to be sent: the framebuffer where
+// it is shared, else copies of it (enlarged on a scaled output); black for the others. The
+// viewporter fits each to the size that the compositor configured.
 void SaverScreens::prepare(SaverScreen& s) {
     ShmBuffer* buffers = s.paced.buffers;
     int width = s.width;

@@ -103,7 +103,9 @@ private:
     void share_frame(int fd, size_t bytes);
     // True when the screen shows the framebuffer's own buffer: at scale 1 alone, as each
     // pixel must be enlarged for a scaled output.
-    bool shares(const SaverScreen& s) const { return s.shows_screen && frame_buffer_ && s.scale == 1; }
+    bool shares(const SaverScreen& s) const {
+        return s.shows_screen && frame_buffer_ && s.scale == 1;
+    }
     int output_scale(const SaverScreen& s) const;
     void prepare(SaverScreen& s);
     void refuse(SaverScreen& s, int width, int height);
