@@ -69,7 +69,8 @@ protected:
         ASSERT_TRUE(compositor_->ok()) << compositor_->error();
         // The seat has its pointer from the start, away from where the windows come.
         const Output& first = outputs_[0];
-        ASSERT_TRUE(compositor_->pointer_to(first.width / first.scale - 5, first.height / first.scale - 5));
+        ASSERT_TRUE(compositor_->pointer_to(first.width / first.scale - 5,
+                                            first.height / first.scale - 5));
         std::filesystem::create_directories(box_.windows_dir());
         std::filesystem::create_directories(box_.runtime_dir());
     }
@@ -142,7 +143,9 @@ protected:
         return image;
     }
 
-    static bool saver_alone(const Image& s) { return s.share(kWhitePixel) > 0 && s.only_black_and_white(); }
+    static bool saver_alone(const Image& s) {
+        return s.share(kWhitePixel) > 0 && s.only_black_and_white();
+    }
     // The prompt's grey face and blue caption are the only colours but the saver's.
     static bool prompt_shows(const Image& s) { return !s.only_black_and_white(); }
 
@@ -167,7 +170,8 @@ protected:
     // that the seat keeps a keyboard between the keys typed: one that goes with the last
     // keyboard is a loss of the focus to the saver.
     void hold_a_keyboard() {
-        keyboard_ = wl().start({"wtype", "-s", "60000", "-k", "Escape"}, {}, box_.dir().file("held.log"));
+        keyboard_ = wl().start({"wtype", "-s", "60000", "-k", "Escape"}, {},
+                               box_.dir().file("held.log"));
     }
 
     std::filesystem::path trace_file() const { return box_.runtime_dir() / "trace.txt"; }
@@ -389,7 +393,8 @@ std::vector<int> prompt_bounds(const Image& shot) {
         for (int x = 0; x < shot.width; ++x) {
             const uint32_t c = shot.at(x, y);
             if (c == kBlackPixel || c == kWhitePixel) continue;
-            r = {std::min(r[0], x), std::min(r[1], y), std::max(r[2], x + 1), std::max(r[3], y + 1)};
+            r = {std::min(r[0], x), std::min(r[1], y), std::max(r[2], x + 1),
+                 std::max(r[3], y + 1)};
         }
     }
     return r;
@@ -397,8 +402,8 @@ std::vector<int> prompt_bounds(const Image& shot) {
 
 // The centre of a control of a dumped window, on the module's screen.
 std::vector<int> centre_of(const Json& window, int id) {
-    const std::vector<int> r = find_control(window, id) ? (*find_control(window, id))["rect"].integers()
-                                                        : std::vector<int>{};
+    const Json* control = find_control(window, id);
+    const std::vector<int> r = control ? (*control)["rect"].integers() : std::vector<int>{};
     if (r.size() != 4) return {};
     return {(r[0] + r[2]) / 2, (r[1] + r[3]) / 2};
 }
@@ -431,7 +436,8 @@ protected:
         ASSERT_TRUE(wl().pointer_to(cancel_[0], cancel_[1]));
         ASSERT_TRUE(wl().pointer("click left"));
         const std::optional<Image> after = shot_when(saver_alone);
-        EXPECT_TRUE(after && saver_alone(*after)) << "the click on Cancel left the prompt\n" << output();
+        EXPECT_TRUE(after && saver_alone(*after))
+            << "the click on Cancel left the prompt\n" << output();
         EXPECT_TRUE(saver_->running()) << output();
         saver_->send(SIGTERM);
         EXPECT_EQ(finish(*saver_), 128 + SIGTERM) << output();
@@ -455,8 +461,8 @@ TEST_F(PromptOnAScaledOutput, IsTwiceItsSizeAndCancelIsWhereItShows) {
     ASSERT_TRUE(image) << "no prompt\n" << output();
     // Its frame's outer line is black; what lies within it is twice its module size.
     const std::vector<int> on = prompt_bounds(*image);
-    EXPECT_NEAR(on[2] - on[0], 2 * (drawn_[2] - drawn_[0]), 8) << "the prompt's width on the output";
-    EXPECT_NEAR(on[3] - on[1], 2 * (drawn_[3] - drawn_[1]), 8) << "the prompt's height on the output";
+    EXPECT_NEAR(on[2] - on[0], 2 * (drawn_[2] - drawn_[0]), 8) << "the prompt's width there";
+    EXPECT_NEAR(on[3] - on[1], 2 * (drawn_[3] - drawn_[1]), 8) << "the prompt's height there";
     EXPECT_NEAR(on[0], 2 * drawn_[0], 8) << "the prompt's place on the output";
     cancel_and_end("the click brought up another prompt");
 }
@@ -474,7 +480,7 @@ TEST_F(PromptBesideASecondOutput, AClickOnTheSecondOutputMissesTheFirstsPrompt) 
     ASSERT_TRUE(wl().pointer("click left"));
     std::this_thread::sleep_for(milliseconds(700));
     const std::optional<Image> still = shot();
-    EXPECT_TRUE(still && prompt_shows(*still)) << "a click on the second output cancelled the prompt";
+    EXPECT_TRUE(still && prompt_shows(*still)) << "a click on the second output ended the prompt";
     // A click that cancelled it would have been followed by another prompt at the same place.
     cancel_and_end("the click on the second output ended the prompt");
 }

@@ -200,7 +200,8 @@ TEST_P(SaverOnAScaledOutput, ShowsEachPixelAsABlockOfDevicePixels) {
     for (int y = 0; y + 1 < shot->height; y += 2) {
         for (int x = 0; x + 1 < shot->width; x += 2) {
             const uint32_t c = shot->at(x, y);
-            mixed += shot->at(x + 1, y) != c || shot->at(x, y + 1) != c || shot->at(x + 1, y + 1) != c;
+            mixed += shot->at(x + 1, y) != c || shot->at(x, y + 1) != c ||
+                     shot->at(x + 1, y + 1) != c;
         }
     }
     EXPECT_EQ(mixed, 0) << "blocks of 2x2 device pixels that are not one pixel of the saver's";

@@ -22,8 +22,8 @@ using Clock = std::chrono::steady_clock;
 
 std::string output_name(size_t index) { return "HEADLESS-" + std::to_string(index + 1); }
 
-// The configuration: the outputs side by side (placed in logical pixels), XWayland, and a line that writes the sockets
-// that sway gives its clients to a file once it runs.
+// The configuration: the outputs side by side (placed in logical pixels), XWayland, and a
+// line that writes the sockets that sway gives its clients to a file once it runs.
 std::string configuration(const std::filesystem::path& dir, const std::vector<Output>& outputs,
                           const std::string& extra) {
     std::ostringstream c;
