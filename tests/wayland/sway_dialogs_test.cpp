@@ -5,10 +5,15 @@
 // needs.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <algorithm>
+#include <sstream>
 #include <thread>
 
 #include "support/skip.h"
 #include "support/tavelo_run.h"
+#include "support/trace_lines.h"
 #include "wayland/wayland_session.h"
 
 namespace tav::testing {
@@ -60,10 +65,12 @@ class WaylandWindows : public ::testing::Test {
 protected:
     void SetUp() override {
         TAVELO_NEED_WAYLAND_TOOLS();
-        compositor_ = std::make_unique<Compositor>(box_.dir().path(), std::vector<Output>{{kWidth, kHeight}});
+        compositor_ = std::make_unique<Compositor>(box_.dir().path(), outputs_);
         ASSERT_TRUE(compositor_->ok()) << compositor_->error();
         // The seat has its pointer from the start, away from where the windows come.
-        ASSERT_TRUE(compositor_->pointer_to(kWidth - 5, kHeight - 5));
+        const Output& first = outputs_[0];
+        ASSERT_TRUE(compositor_->pointer_to(first.width / first.scale - 5,
+                                            first.height / first.scale - 5));
         std::filesystem::create_directories(box_.windows_dir());
         std::filesystem::create_directories(box_.runtime_dir());
     }
@@ -124,6 +131,71 @@ protected:
         return image;
     }
 
+    // Waits until a screenshot of the first output meets `done`; the last one taken.
+    std::optional<Image> shot_when(const std::function<bool(const Image&)>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + kCompositorTimeout;
+        std::optional<Image> image;
+        do {
+            image = shot();
+            if (image && done(*image)) return image;
+            std::this_thread::sleep_for(milliseconds(50));
+        } while (std::chrono::steady_clock::now() < deadline);
+        return image;
+    }
+
+    static bool saver_alone(const Image& s) {
+        return s.share(kWhitePixel) > 0 && s.only_black_and_white();
+    }
+    // The prompt's grey face and blue caption are the only colours but the saver's.
+    static bool prompt_shows(const Image& s) { return !s.only_black_and_white(); }
+
+    void set_password() {
+        RunResult r = box_.run_script(
+            "click #202\nclick #201\ntype secret\nkey Tab\ntype secret\nkey Enter\nclick #1\n");
+        EXPECT_EQ(r.status, 0) << r.describe();
+    }
+
+    // Starts the saver natively with the pointer at (x, y), waiting until it draws alone.
+    std::unique_ptr<Process> start_saver(int x, int y) {
+        EXPECT_TRUE(wl().pointer_to(x, y));
+        auto saver = start({"--display=wayland", "--trace=" + trace_file().string(), "/s"});
+        // The saver hides the pointer once it has moved over it.
+        EXPECT_TRUE(wl().pointer("by 1 0"));
+        const std::optional<Image> image = shot_when(saver_alone);
+        EXPECT_TRUE(image && saver_alone(*image)) << "no saver alone\n" << output();
+        return saver;
+    }
+
+    // A virtual keyboard that stays while the test runs (wtype's, waiting a minute to type), so
+    // that the seat keeps a keyboard between the keys typed: one that goes with the last
+    // keyboard is a loss of the focus to the saver.
+    void hold_a_keyboard() {
+        keyboard_ = wl().start({"wtype", "-s", "60000", "-k", "Escape"}, {},
+                               box_.dir().file("held.log"));
+    }
+
+    std::filesystem::path trace_file() const { return box_.runtime_dir() / "trace.txt"; }
+    // How often the saver's trace, whole once it has ended, has a line beginning with `call`.
+    int calls(const std::string& call) const {
+        std::istringstream text(read_file(trace_file()));
+        TraceLines trace;
+        for (std::string line; std::getline(text, line);) trace.lines.push_back(line);
+        return trace.count(call);
+    }
+
+    // The password prompt (of the password set) as the headless display places it on a
+    // screen of this size.
+    const Json* headless_prompt(int width, int height) {
+        RunOptions options;
+        options.script = "wait 200\nkey a\nwait 50\ndump prompt.json\ntype secret\nkey Enter\n";
+        options.options = {"--screen=" + std::to_string(width) + "x" + std::to_string(height)};
+        options.module_args = {"/s"};
+        RunResult r = box_.run(options);
+        EXPECT_EQ(r.status, 0) << r.describe();
+        dump_ = r.json("prompt.json");
+        return find_window(dump_, "Screen Saver Password");
+    }
+
     // Waits until the window shows on the output what the headless display drew for it.
     bool shows_as_drawn(const std::string& caption) {
         const std::vector<int> drawn = drawn_rect(caption);
@@ -154,40 +226,14 @@ protected:
         return finish_or_kill(p, kCompositorTimeout, output());
     }
 
-    // Starts the saver (a password being set), waits until it shows alone, and brings the
-    // password prompt up over it with a key.
-    void show_prompt_over_saver() {
-        ASSERT_TRUE(wl().pointer_to(900, 700));
-        saver_ = start({"--display=wayland", "/s"});
-        // The saver hides the pointer once it has moved over it.
-        ASSERT_TRUE(wl().pointer("by 1 0"));
-        const auto deadline = std::chrono::steady_clock::now() + kCompositorTimeout;
-        std::optional<Image> image;
-        do {
-            image = shot();
-            if (image && image->share(kWhitePixel) > 0 && image->only_black_and_white()) break;
-            std::this_thread::sleep_for(milliseconds(50));
-        } while (std::chrono::steady_clock::now() < deadline);
-        ASSERT_TRUE(image && image->share(kWhitePixel) > 0 && image->only_black_and_white())
-            << "no saver alone\n" << output();
-        ASSERT_TRUE(keys({"-k", "x"}));
-        // The prompt's grey face and blue caption are the only colours but the saver's.
-        do {
-            image = shot();
-            if (image && !image->only_black_and_white()) break;
-            std::this_thread::sleep_for(milliseconds(50));
-        } while (std::chrono::steady_clock::now() < deadline);
-        ASSERT_TRUE(image && !image->only_black_and_white()) << "no prompt\n" << output();
-        EXPECT_TRUE(saver_->running());
-    }
-
     std::string output() const { return "--- output:\n" + box_.dir().read("tavelo.log"); }
 
+    std::vector<Output> outputs_ = {{kWidth, kHeight}};  // set before SetUp
     Sandbox box_;
     std::unique_ptr<Compositor> compositor_;
+    std::unique_ptr<Process> keyboard_;  // ended before the compositor
     Json dump_;
     Image headless_;
-    std::unique_ptr<Process> saver_;
 };
 
 // A floating window of the module's size, with no border or title of the compositor's.
@@ -337,17 +383,118 @@ TEST_F(WaylandWindows, ThePasswordPromptShowsOverTheSaver) {
         {"after a held Backspace", {{"wrong"}, {"-P", "BackSpace", "-s", "2000", "-p", "BackSpace"},
                                     {"secret"}}},
     };
-    RunResult r = box_.run_script(
-        "click #202\nclick #201\ntype secret\nkey Tab\ntype secret\nkey Enter\nclick #1\n");
-    ASSERT_EQ(r.status, 0) << r.describe();
+    set_password();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        show_prompt_over_saver();
-        if (HasFatalFailure()) return;
+        auto saver = start_saver(900, 700);
+        ASSERT_TRUE(keys({"-k", "x"}));
+        const std::optional<Image> image = shot_when(prompt_shows);
+        ASSERT_TRUE(image && prompt_shows(*image)) << "no prompt\n" << output();
+        EXPECT_TRUE(saver->running());
         for (const std::vector<std::string>& args : c.typed) ASSERT_TRUE(keys(args));
         ASSERT_TRUE(keys({"-k", "Return"}));
-        EXPECT_EQ(finish(*saver_), 0) << output();
+        EXPECT_EQ(finish(*saver), 0) << output();
     }
+}
+
+// The smallest rectangle (left, top, right, bottom) around the pixels that are neither black
+// nor white: the prompt over the saver.
+std::vector<int> prompt_bounds(const Image& shot) {
+    std::vector<int> r = {shot.width, shot.height, 0, 0};
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            const uint32_t c = shot.at(x, y);
+            if (c == kBlackPixel || c == kWhitePixel) continue;
+            r = {std::min(r[0], x), std::min(r[1], y), std::max(r[2], x + 1),
+                 std::max(r[3], y + 1)};
+        }
+    }
+    return r;
+}
+
+// The centre of a control of a dumped window, on the module's screen.
+std::vector<int> centre_of(const Json& window, int id) {
+    const Json* control = find_control(window, id);
+    const std::vector<int> r = control ? (*control)["rect"].integers() : std::vector<int>{};
+    if (r.size() != 4) return {};
+    return {(r[0] + r[2]) / 2, (r[1] + r[3]) / 2};
+}
+
+// The password prompt on real desktops' outputs: where it is drawn is where the pointer
+// presses it, and its size is the size of every other window there.
+class PromptOnOutputs : public WaylandWindows {
+protected:
+    // The prompt as the headless display places it on the first output's logical size, then
+    // the saver with the pointer at (x, y) and the prompt brought up by a key; its picture.
+    std::optional<Image> bring_up_prompt(int x, int y) {
+        set_password();
+        const Output& first = outputs_[0];
+        const Json* prompt = headless_prompt(first.width / first.scale, first.height / first.scale);
+        if (!prompt) return std::nullopt;
+        drawn_ = (*prompt)["rect"].integers();
+        cancel_ = centre_of(*prompt, 2);
+        if (drawn_.size() != 4 || cancel_.size() != 2) return std::nullopt;
+        hold_a_keyboard();
+        saver_ = start_saver(x, y);
+        if (!keys({"-k", "x"})) return std::nullopt;
+        std::optional<Image> image = shot_when(prompt_shows);
+        if (!image || !prompt_shows(*image)) return std::nullopt;
+        return image;
+    }
+
+    // A click on Cancel where it shows leaves the saver alone and running; SIGTERM then ends
+    // it, and its trace has had the one prompt.
+    void cancel_and_end(const std::string& two_prompts) {
+        ASSERT_TRUE(wl().pointer_to(cancel_[0], cancel_[1]));
+        ASSERT_TRUE(wl().pointer("click left"));
+        const std::optional<Image> after = shot_when(saver_alone);
+        EXPECT_TRUE(after && saver_alone(*after))
+            << "the click on Cancel left the prompt\n" << output();
+        EXPECT_TRUE(saver_->running()) << output();
+        saver_->send(SIGTERM);
+        EXPECT_EQ(finish(*saver_), 128 + SIGTERM) << output();
+        EXPECT_EQ(calls("DialogBox("), 1) << two_prompts;
+    }
+
+    std::vector<int> drawn_;   // the prompt on the module's screen
+    std::vector<int> cancel_;  // its Cancel's centre there
+    std::unique_ptr<Process> saver_;
+};
+
+// On an output of scale 2 the prompt is twice its module size in device pixels, and a click on
+// Cancel where it shows cancels it: the saver runs on alone.
+class PromptOnAScaledOutput : public PromptOnOutputs {
+protected:
+    PromptOnAScaledOutput() { outputs_ = {{1280, 720, 2}}; }
+};
+
+TEST_F(PromptOnAScaledOutput, IsTwiceItsSizeAndCancelIsWhereItShows) {
+    const std::optional<Image> image = bring_up_prompt(600, 340);
+    ASSERT_TRUE(image) << "no prompt\n" << output();
+    // Its frame's outer line is black; what lies within it is twice its module size.
+    const std::vector<int> on = prompt_bounds(*image);
+    EXPECT_NEAR(on[2] - on[0], 2 * (drawn_[2] - drawn_[0]), 8) << "the prompt's width there";
+    EXPECT_NEAR(on[3] - on[1], 2 * (drawn_[3] - drawn_[1]), 8) << "the prompt's height there";
+    EXPECT_NEAR(on[0], 2 * drawn_[0], 8) << "the prompt's place on the output";
+    cancel_and_end("the click brought up another prompt");
+}
+
+// With a second output right of the first, a click on the second lands there, not on the
+// prompt that the first shows at the same place; a click on the first's Cancel cancels it.
+class PromptBesideASecondOutput : public PromptOnOutputs {
+protected:
+    PromptBesideASecondOutput() { outputs_ = {{1280, 720}, {1024, 768}}; }
+};
+
+TEST_F(PromptBesideASecondOutput, AClickOnTheSecondOutputMissesTheFirstsPrompt) {
+    ASSERT_TRUE(bring_up_prompt(1200, 650)) << "no prompt\n" << output();
+    ASSERT_TRUE(wl().pointer_to(1280 + cancel_[0], cancel_[1]));
+    ASSERT_TRUE(wl().pointer("click left"));
+    std::this_thread::sleep_for(milliseconds(700));
+    const std::optional<Image> still = shot();
+    EXPECT_TRUE(still && prompt_shows(*still)) << "a click on the second output ended the prompt";
+    // A click that cancelled it would have been followed by another prompt at the same place.
+    cancel_and_end("the click on the second output ended the prompt");
 }
 
 }  // namespace

@@ -166,6 +166,55 @@ TEST_P(SaverOnTwoOutputs, CoversBothAndAMoveOnTheSecondEndsIt) {
     EXPECT_EQ(finish(*saver), 0) << output();
 }
 
+// Natively, two outputs side by side are one layout: a move from either across the border
+// counts its true length, 15 pixels running on and 60 ending the saver.
+class SaverSideBySide : public SwaySaver {
+protected:
+    SaverSideBySide() { outputs_ = {{1280, 720}, {1024, 768}}; }
+};
+
+TEST_P(SaverSideBySide, AMoveAcrossTheBorderCountsItsTrueLength) {
+    struct Start {
+        int x, dx;
+    };
+    for (const Start& at : {Start{1270, 15}, Start{1290, -15}}) {
+        SCOPED_TRACE(std::to_string(at.x) + " by " + std::to_string(at.dx));
+        auto saver = start_saver(at.x, 300);
+        EXPECT_FALSE(saver->wait(milliseconds(2000))) << "ended untouched\n" << output();
+        ASSERT_TRUE(wl().pointer("by " + std::to_string(at.dx) + " 0"));
+        EXPECT_FALSE(saver->wait(milliseconds(700))) << "ended on 15 px\n" << output();
+        ASSERT_TRUE(wl().pointer("by " + std::to_string(4 * at.dx) + " 0"));
+        EXPECT_EQ(finish(*saver), 0) << output();
+    }
+}
+
+// Natively, on an output of scale 2 the module's screen is the output's logical size, each of
+// its pixels shown as a block of 2x2 device pixels, sharp.
+class SaverOnAScaledOutput : public SwaySaver {
+protected:
+    SaverOnAScaledOutput() { outputs_ = {{1280, 720, 2}}; }
+};
+
+TEST_P(SaverOnAScaledOutput, ShowsEachPixelAsABlockOfDevicePixels) {
+    auto saver = start_saver(600, 300);
+    ASSERT_TRUE(wl().pointer("by 1 0"));  // the saver hides the pointer once it has moved
+    const std::optional<Image> shot = shot_when(
+        [](const Image& s) { return s.share(kWhitePixel) > 0.02 && s.only_black_and_white(); });
+    ASSERT_TRUE(shot) << output();
+    ASSERT_EQ(shot->width, 1280);
+    long mixed = 0;
+    for (int y = 0; y + 1 < shot->height; y += 2) {
+        for (int x = 0; x + 1 < shot->width; x += 2) {
+            const uint32_t c = shot->at(x, y);
+            mixed += shot->at(x + 1, y) != c || shot->at(x, y + 1) != c ||
+                     shot->at(x + 1, y + 1) != c;
+        }
+    }
+    EXPECT_EQ(mixed, 0) << "blocks of 2x2 device pixels that are not one pixel of the saver's";
+    ASSERT_TRUE(wl().key("a"));
+    EXPECT_EQ(finish(*saver), 0) << output();
+}
+
 // Natively, an output that the compositor adds while the saver runs is covered in black. (Sway
 // 1.7 cannot take a headless output away again: a turned-off output keeps its global. The seat
 // compositor's tests take one away.)
@@ -236,6 +285,13 @@ TEST_P(NativeSaver, KeysWithoutACharacterReachItAsKeys) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, NativeSaver, ::testing::Values(Path{"Native", "wayland", true}),
+                         [](const ::testing::TestParamInfo<Path>& p) { return p.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(Paths, SaverSideBySide, ::testing::Values(Path{"Native", "wayland", true}),
+                         [](const ::testing::TestParamInfo<Path>& p) { return p.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(Paths, SaverOnAScaledOutput,
+                         ::testing::Values(Path{"Native", "wayland", true}),
                          [](const ::testing::TestParamInfo<Path>& p) { return p.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Paths, SaverOnTwoOutputs,

@@ -14,8 +14,8 @@ namespace {
 
 std::string output_name(size_t index) { return "HEADLESS-" + std::to_string(index + 1); }
 
-// The configuration: the outputs side by side, XWayland, and a line that writes the sockets
-// that sway gives its clients to a file once it runs.
+// The configuration: the outputs side by side (placed in logical pixels), XWayland, and a
+// line that writes the sockets that sway gives its clients to a file once it runs.
 std::string configuration(const std::filesystem::path& dir, const std::vector<Output>& outputs,
                           const std::string& extra) {
     std::ostringstream c;
@@ -23,8 +23,8 @@ std::string configuration(const std::filesystem::path& dir, const std::vector<Ou
     int x = 0;
     for (size_t i = 0; i < outputs.size(); ++i) {
         c << "output " << output_name(i) << " resolution " << outputs[i].width << "x"
-          << outputs[i].height << " position " << x << " 0\n";
-        x += outputs[i].width;
+          << outputs[i].height << " scale " << outputs[i].scale << " position " << x << " 0\n";
+        x += outputs[i].width / outputs[i].scale;
     }
     c << extra << "\n";
     const std::string sockets = (dir / "sockets").string();
@@ -51,8 +51,8 @@ Compositor::Compositor(const std::filesystem::path& dir, const std::vector<Outpu
                        const std::string& config)
     : Session(dir / "compositor", true), pointer_(TAVELO_VIRTUAL_POINTER, dir_ / "pointer.log") {
     for (const Output& o : outputs) {
-        layout_width_ += o.width;
-        layout_height_ = std::max(layout_height_, o.height);
+        layout_width_ += o.width / o.scale;
+        layout_height_ = std::max(layout_height_, o.height / o.scale);
     }
     // The scratch folder is reachable (not readable) for the compositor's user; below it the
     // compositor's folder is its own, and its runtime folder its alone.

@@ -43,9 +43,12 @@ bool wayland_tools_present(std::string* missing);
         }                                                                                        \
     } while (0)
 
+// An output's mode in device pixels, and its scale: the layout, the pointer's places and the
+// windows count in logical pixels, the mode over the scale.
 struct Output {
     int width;
     int height;
+    int scale = 1;
 };
 
 // The first node of the compositor's tree (windows, floating ones too) with this name; nullptr
@@ -83,7 +86,7 @@ public:
     // Sends a command to the virtual pointer (see tools/virtual_pointer.cpp) and waits until
     // the compositor has handled it; false when it could not.
     bool pointer(const std::string& command);
-    // The pointer to (x, y) of the whole layout of outputs.
+    // The pointer to (x, y) of the whole layout of outputs, in logical pixels.
     bool pointer_to(int x, int y);
     // Presses and releases a key through wtype, which first gives the compositor half a second
     // to hand its new keyboard to the window with the focus.

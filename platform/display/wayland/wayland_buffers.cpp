@@ -28,10 +28,15 @@ std::string buffer_size_refused(int width, int height) {
     return {};
 }
 
-bool make_buffer(wl_shm* shm, int width, int height, ShmBuffer* out) {
+bool make_buffer(wl_shm* shm, int width, int height, ShmBuffer* out, int scale) {
     *out = ShmBuffer{};
-    if (!buffer_size_refused(width, height).empty()) return false;
-    const size_t bytes = buffer_bytes(width, height);
+    scale = std::clamp(scale, 1, kMaxScale);
+    const int64_t device_width = static_cast<int64_t>(width) * scale;
+    const int64_t device_height = static_cast<int64_t>(height) * scale;
+    if (device_width > INT32_MAX || device_height > INT32_MAX) return false;
+    const int stride = static_cast<int>(device_width);
+    if (!buffer_size_refused(stride, static_cast<int>(device_height)).empty()) return false;
+    const size_t bytes = buffer_bytes(stride, static_cast<int>(device_height));
     const int fd = memfd_create("tavelo-buffer", MFD_CLOEXEC);
     if (fd < 0) return false;
     void* memory = MAP_FAILED;
@@ -41,8 +46,8 @@ bool make_buffer(wl_shm* shm, int width, int height, ShmBuffer* out) {
     if (memory != MAP_FAILED) pool = wl_shm_create_pool(shm, fd, static_cast<int32_t>(bytes));
     close(fd);
     if (pool) {
-        out->buffer = wl_shm_pool_create_buffer(pool, 0, width, height, width * 4,
-                                                WL_SHM_FORMAT_XRGB8888);
+        out->buffer = wl_shm_pool_create_buffer(pool, 0, stride, static_cast<int>(device_height),
+                                                stride * 4, WL_SHM_FORMAT_XRGB8888);
         wl_shm_pool_destroy(pool);
     }
     if (memory != MAP_FAILED) {
@@ -60,6 +65,7 @@ bool make_buffer(wl_shm* shm, int width, int height, ShmBuffer* out) {
     }
     out->width = width;
     out->height = height;
+    out->scale = scale;
     wl_buffer_add_listener(out->buffer, &kBuffer, out);
     return true;
 }
@@ -70,25 +76,28 @@ void free_buffer(ShmBuffer* b) {
     *b = ShmBuffer{};
 }
 
-bool size_buffer(wl_shm* shm, int width, int height, ShmBuffer* b) {
-    if (b->buffer && b->width == width && b->height == height) return true;
+bool size_buffer(wl_shm* shm, int width, int height, ShmBuffer* b, int scale) {
+    scale = std::clamp(scale, 1, kMaxScale);
+    if (b->buffer && b->width == width && b->height == height && b->scale == scale) return true;
     free_buffer(b);
-    return make_buffer(shm, width, height, b);
+    return make_buffer(shm, width, height, b, scale);
 }
 
 ShmBuffer* writable_buffer(wl_shm* shm, ShmBuffer (&buffers)[2], int width, int height,
-                           uint64_t now_us) {
+                           uint64_t now_us, int scale) {
+    scale = std::clamp(scale, 1, kMaxScale);
     for (ShmBuffer& b : buffers)
-        if (b.buffer && (b.width != width || b.height != height)) free_buffer(&b);
+        if (b.buffer && (b.width != width || b.height != height || b.scale != scale))
+            free_buffer(&b);
     for (ShmBuffer& b : buffers) {
-        if (!b.buffer) make_buffer(shm, width, height, &b);
+        if (!b.buffer) make_buffer(shm, width, height, &b, scale);
         if (b.buffer && !b.busy) return &b;
     }
     ShmBuffer* oldest =
         buffers[0].busy_since_us <= buffers[1].busy_since_us ? &buffers[0] : &buffers[1];
     if (!oldest->buffer || now_us - oldest->busy_since_us < kHeldTooLongUs) return nullptr;
     free_buffer(oldest);
-    return make_buffer(shm, width, height, oldest) ? oldest : nullptr;
+    return make_buffer(shm, width, height, oldest, scale) ? oldest : nullptr;
 }
 
 void hand_over(ShmBuffer* b, uint64_t now_us) {
@@ -96,15 +105,32 @@ void hand_over(ShmBuffer* b, uint64_t now_us) {
     b->busy_since_us = now_us;
 }
 
+namespace {
+
+// One row of source pixels into the `scale` rows of the buffer that show it, each pixel
+// `scale` times over.
+void copy_enlarged(uint32_t* to, const uint32_t* from, int count, int scale, size_t stride) {
+    uint32_t* out = to;
+    for (int i = 0; i < count; ++i)
+        for (int k = 0; k < scale; ++k) *out++ = from[i];
+    const size_t bytes = static_cast<size_t>(count) * static_cast<size_t>(scale) * 4;
+    for (int k = 1; k < scale; ++k) std::memcpy(to + stride * static_cast<size_t>(k), to, bytes);
+}
+
+}  // namespace
+
 void copy_stale(ShmBuffer* b, const uint32_t* source, int width, int height) {
     b->stale.for_each_rect([&](const Rect& r) {
         const int left = std::max(0, r.left);
         const int right = std::min({r.right, b->width, width});
         const int bottom = std::min({r.bottom, b->height, height});
+        const size_t scale = static_cast<size_t>(b->scale);
+        const size_t stride = static_cast<size_t>(b->width) * scale;
         for (int y = std::max(0, r.top); y < bottom && left < right; ++y) {
-            std::memcpy(b->pixels + static_cast<size_t>(y) * b->width + left,
-                        source + static_cast<size_t>(y) * width + left,
-                        static_cast<size_t>(right - left) * 4);
+            const uint32_t* from = source + static_cast<size_t>(y) * width + left;
+            uint32_t* to = b->pixels + static_cast<size_t>(y) * scale * stride + left * scale;
+            if (scale == 1) std::memcpy(to, from, static_cast<size_t>(right - left) * 4);
+            else copy_enlarged(to, from, right - left, b->scale, stride);
         }
     });
     b->stale.clear();

@@ -18,6 +18,7 @@
 #include "display/quit_watchdog.h"
 #include "display/wayland/wayland_globals.h"
 #include "display/wayland/wayland_input.h"
+#include "display/wayland/wayland_outputs.h"
 #include "display/wayland/wayland_screens.h"
 #include "display/wayland/wayland_windows.h"
 #include "gdi/pixel_memory.h"
@@ -107,8 +108,10 @@ bool open(const Options& options, int* width, int* height, std::string* error) {
     // The framebuffer is made in a shared file, which the compositor maps without a copy.
     gdi::share_pixel_memory(gdi::PixelSharing::File);
     s.open = true;
-    *width = s.g.outputs[0].width;
-    *height = s.g.outputs[0].height;
+    // The module's screen is the first output's in logical pixels, those of the pointer's
+    // positions and of every other window on the desktop.
+    *width = logical_width(s.g.outputs[0]);
+    *height = logical_height(s.g.outputs[0]);
     return true;
 }
 

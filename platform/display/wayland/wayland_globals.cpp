@@ -7,53 +7,16 @@
 #include <algorithm>
 
 #include "display/wayland/wayland_listeners.h"
+#include "display/wayland/wayland_outputs.h"
 #include "viewporter-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-activation-v1-client-protocol.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
+#include "xdg-output-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
 namespace tav::display::wayland {
 namespace {
-
-void output_geometry(void* data, wl_output* output, int32_t x, int32_t y, int32_t, int32_t,
-                     int32_t, const char*, const char*, int32_t) {
-    for (OutputInfo& o : static_cast<Globals*>(data)->outputs) {
-        if (o.output != output) continue;
-        o.x = x;
-        o.y = y;
-    }
-}
-
-// An output of version 1 sends no done event: what it tells as it is bound (its place, then
-// its modes) is all of it, complete with its current mode.
-void output_mode(void* data, wl_output* output, uint32_t flags, int32_t width, int32_t height,
-                 int32_t) {
-    if (!(flags & WL_OUTPUT_MODE_CURRENT)) return;
-    auto* g = static_cast<Globals*>(data);
-    for (OutputInfo& o : g->outputs) {
-        if (o.output != output) continue;
-        o.width = width;
-        o.height = height;
-        if (wl_output_get_version(output) < WL_OUTPUT_DONE_SINCE_VERSION) {
-            o.done = true;
-            g->outputs_changed = true;
-        }
-    }
-}
-
-void output_done(void* data, wl_output* output) {
-    auto* g = static_cast<Globals*>(data);
-    for (OutputInfo& o : g->outputs)
-        if (o.output == output) o.done = true;
-    g->outputs_changed = true;
-}
-const wl_output_listener kOutput = {.geometry = output_geometry,
-                                    .mode = output_mode,
-                                    .done = output_done,
-                                    .scale = ignore,
-                                    .name = ignore,
-                                    .description = ignore};
 
 void shm_format(void* data, wl_shm*, uint32_t format) {
     if (format == WL_SHM_FORMAT_XRGB8888) static_cast<Globals*>(data)->xrgb8888 = true;
@@ -81,11 +44,9 @@ void global(void* data, wl_registry* registry, uint32_t name, const char* interf
         g->seats.push_back({name, version < 5 ? version : 5});
         g->seats_changed = true;
     } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
-        OutputInfo o;
-        o.output = bind<wl_output>(registry, name, &wl_output_interface, version, 2);
-        o.name = name;
-        g->outputs.push_back(o);
-        wl_output_add_listener(o.output, &kOutput, g);
+        add_output(g, registry, name, version);
+    } else if (std::strcmp(interface, zxdg_output_manager_v1_interface.name) == 0) {
+        bind_output_layout(g, registry, name, version);
     } else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0) {
         g->wm_base = bind<xdg_wm_base>(registry, name, &xdg_wm_base_interface, version, 1);
         xdg_wm_base_add_listener(g->wm_base, &kWmBase, nullptr);
@@ -155,7 +116,8 @@ bool connect(Globals* g, std::string* error) {
 
 void disconnect(Globals* g) {
     if (!g->display) return;
-    for (OutputInfo& o : g->outputs) wl_output_destroy(o.output);
+    for (OutputInfo& o : g->outputs) release_output(&o);
+    if (g->output_layout) zxdg_output_manager_v1_destroy(g->output_layout);
     if (g->viewporter) wp_viewporter_destroy(g->viewporter);
     if (g->layer_shell) zwlr_layer_shell_v1_destroy(g->layer_shell);
     if (g->decorations) zxdg_decoration_manager_v1_destroy(g->decorations);
@@ -184,8 +146,8 @@ std::string connection_error(wl_display* display) {
 }
 
 void forget_gone_outputs(Globals* g) {
-    for (const OutputInfo& o : g->outputs)
-        if (o.gone) wl_output_destroy(o.output);
+    for (OutputInfo& o : g->outputs)
+        if (o.gone) release_output(&o);
     std::erase_if(g->outputs, [](const OutputInfo& o) { return o.gone; });
 }
 

@@ -16,6 +16,8 @@ struct xdg_wm_base;
 struct zwlr_layer_shell_v1;
 struct zxdg_decoration_manager_v1;
 struct xdg_activation_v1;
+struct zxdg_output_manager_v1;
+struct zxdg_output_v1;
 
 namespace tav::display::wayland {
 
@@ -24,10 +26,15 @@ struct OutputInfo {
     uint32_t name = 0;  // its global's
     bool done = false;  // its place and mode are known
     bool gone = false;  // the compositor took it away; forgotten once its screen is
-    int x = 0;  // its place in the compositor's layout
+    int x = 0;  // its place in the compositor's layout, in logical pixels
     int y = 0;
-    int width = 0;  // its current mode
+    bool laid_out = false;  // the layout (xdg-output) placed it, not wl_output.geometry
+    int width = 0;  // its current mode, in device pixels
     int height = 0;
+    int scale = 1;  // device pixels to a logical pixel each way (wl_output.scale)
+    int logical_width = 0;  // its size in the layout (xdg-output); 0 until it says
+    int logical_height = 0;
+    zxdg_output_v1* layout = nullptr;  // where the compositor offers the layout
 };
 
 // A seat that the compositor offers, by its global's name.
@@ -49,6 +56,7 @@ struct Globals {
     xdg_wm_base* wm_base = nullptr;
     zwlr_layer_shell_v1* layer_shell = nullptr;
     wp_viewporter* viewporter = nullptr;
+    zxdg_output_manager_v1* output_layout = nullptr;  // the outputs' logical places and sizes
     // For the module's other windows (wayland_windows.h), where offered: the choice of
     // client-side decoration, activation by token, and subsurfaces for menus.
     zxdg_decoration_manager_v1* decorations = nullptr;

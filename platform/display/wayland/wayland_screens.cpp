@@ -5,6 +5,7 @@
 #include <string>
 
 #include "display/wayland/wayland_listeners.h"
+#include "display/wayland/wayland_outputs.h"
 #include "viewporter-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -82,8 +83,8 @@ std::unique_ptr<SaverScreen> SaverScreens::make_screen(const OutputInfo& o, bool
     wl_surface* surface = s->paced.surface();
     if (!surface) return nullptr;
     s->shows_screen = shows_screen;
-    s->width = o.width;
-    s->height = o.height;
+    s->width = logical_width(o);
+    s->height = logical_height(o);
     if (g_->viewporter) s->viewport = wp_viewporter_get_viewport(g_->viewporter, surface);
     if (g_->layer_shell) {
         s->layer = zwlr_layer_shell_v1_get_layer_surface(g_->layer_shell, surface, o.output,
@@ -161,6 +162,9 @@ void SaverScreens::follow_outputs() {
         screens_[0]->shows_screen = true;
         if (screens_[0]->configured) prepare(*screens_[0]);
     }
+    // An output whose scale changed gets buffers of its new scale.
+    for (const auto& s : screens_)
+        if (s->shows_screen && s->configured && s->scale != output_scale(*s)) prepare(*s);
     place();
 }
 
@@ -179,20 +183,29 @@ void SaverScreens::configured(SaverScreen* s, uint32_t width, uint32_t height) {
 // uncovered there, from the rounding of the step.
 constexpr int kBlackScale = 8;
 
+// The scale of the screen's output, as its surface can take it.
+int SaverScreens::output_scale(const SaverScreen& s) const {
+    for (const OutputInfo& o : g_->outputs)
+        if (o.output == s.output) return s.paced.usable_scale(o.scale);
+    return 1;
+}
+
 // Gives the screen the buffer it shows and marks all of it to be sent: the framebuffer where
-// it is shared, else copies of it; black for the others. The viewporter fits each to the size
-// that the compositor configured.
+// it is shared, else copies of it (enlarged on a scaled output); black for the others. The
+// viewporter fits each to the size that the compositor configured.
 void SaverScreens::prepare(SaverScreen& s) {
     ShmBuffer* buffers = s.paced.buffers;
     int width = s.width;
     int height = s.height;
     bool made = true;
-    if (s.shows_screen && frame_buffer_) {
+    s.scale = s.shows_screen ? output_scale(s) : 1;
+    if (shares(s)) {
         for (int i = 0; i < 2; ++i) free_buffer(&buffers[i]);
         width = fb_width_;
         height = fb_height_;
     } else if (s.shows_screen) {
-        for (int i = 0; i < 2; ++i) made = size_buffer(g_->shm, width, height, &buffers[i]) && made;
+        for (int i = 0; i < 2; ++i)
+            made = size_buffer(g_->shm, width, height, &buffers[i], s.scale) && made;
     } else {
         const int k = s.viewport ? kBlackScale : 1;
         width = (s.width + k - 1) / k;
@@ -311,7 +324,7 @@ void SaverScreens::present(uint64_t now_us) {
         share_frame(frame_fd_, frame_bytes_);
     for (const auto& s : screens_) {
         if (!s->configured || !s->paced.ready() || s->closed || s->paced.unsent.empty()) continue;
-        if (s->shows_screen && frame_buffer_ && frame_busy_ && frame_releases_) continue;
+        if (shares(*s) && frame_busy_ && frame_releases_) continue;
         send(*s, now_us);
     }
 }
@@ -319,21 +332,24 @@ void SaverScreens::present(uint64_t now_us) {
 void SaverScreens::send(SaverScreen& s, uint64_t now_us) {
     ShmBuffer* buffers = s.paced.buffers;
     wl_buffer* buffer = nullptr;
-    if (s.shows_screen && frame_buffer_) {
+    int scale = 1;
+    if (shares(s)) {
         buffer = frame_buffer_;
         frame_busy_ = true;
         frame_busy_since_us_ = now_us;
     } else if (s.shows_screen) {
         if (!pixels_) return;
-        ShmBuffer* b = writable_buffer(g_->shm, s.paced.buffers, s.width, s.height, now_us);
+        ShmBuffer* b =
+            writable_buffer(g_->shm, s.paced.buffers, s.width, s.height, now_us, s.scale);
         if (!b) return;
         copy_stale(b, pixels_, fb_width_, fb_height_);
         hand_over(b, now_us);
         buffer = b->buffer;
+        scale = b->scale;
     } else {
         buffer = buffers[0].buffer;
     }
-    s.paced.send(buffer);
+    s.paced.send(buffer, scale);
 }
 
 const SaverScreen* SaverScreens::find(wl_surface* surface) const {

@@ -15,6 +15,10 @@
 // Where that file could not be had, two buffers of our own are each brought up to date
 // with the changed bands instead. A black screen is a small black buffer that the viewporter
 // scales to the output, or a black buffer of its size where the compositor has no viewporter.
+//
+// The module's screen is the first output's logical size. On an output of scale 2 or more the
+// module's pixels are each shown as a block of whole device pixels: the screen's buffers are
+// copies enlarged that many times, with the surface's buffer scale telling the compositor so.
 #pragma once
 
 #include <wayland-client.h>
@@ -56,6 +60,7 @@ struct SaverScreen {
     Point origin;              // its top left corner on the module's screen
     int width = 0;             // as the compositor configured it
     int height = 0;
+    int scale = 1;             // its output's, which the buffers of the module's screen have
     bool shows_screen = false; // the first output's; the others are black
     bool configured = false;
     bool closed = false;       // the compositor took it away
@@ -97,6 +102,12 @@ private:
     void follow_outputs();
     void place();
     void share_frame(int fd, size_t bytes);
+    // True when the screen shows the framebuffer's own buffer: at scale 1 alone, as each
+    // pixel must be enlarged for a scaled output.
+    bool shares(const SaverScreen& s) const {
+        return s.shows_screen && frame_buffer_ && s.scale == 1;
+    }
+    int output_scale(const SaverScreen& s) const;
     void prepare(SaverScreen& s);
     void refuse(SaverScreen& s, int width, int height);
     void send(SaverScreen& s, uint64_t now_us);

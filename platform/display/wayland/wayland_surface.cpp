@@ -1,11 +1,27 @@
 #include "display/wayland/wayland_surface.h"
 
+#include <algorithm>
+
 namespace tav::display::wayland {
 
 const wl_callback_listener PacedSurface::kFrame = {.done = PacedSurface::frame_done};
+const wl_surface_listener PacedSurface::kSurface = {.enter = PacedSurface::entered,
+                                                    .leave = PacedSurface::left};
 
 PacedSurface::PacedSurface(wl_compositor* compositor)
-    : surface_(wl_compositor_create_surface(compositor)) {}
+    : surface_(wl_compositor_create_surface(compositor)) {
+    if (surface_) wl_surface_add_listener(surface_, &kSurface, this);
+}
+
+void PacedSurface::entered(void* data, wl_surface*, wl_output* output) {
+    auto* s = static_cast<PacedSurface*>(data);
+    if (std::find(s->outputs_.begin(), s->outputs_.end(), output) == s->outputs_.end())
+        s->outputs_.push_back(output);
+}
+
+void PacedSurface::left(void* data, wl_surface*, wl_output* output) {
+    std::erase(static_cast<PacedSurface*>(data)->outputs_, output);
+}
 
 PacedSurface::~PacedSurface() {
     // Nothing of it may hear from the compositor once it is gone.
@@ -14,11 +30,22 @@ PacedSurface::~PacedSurface() {
     if (surface_) wl_surface_destroy(surface_);
 }
 
-void PacedSurface::send(wl_buffer* buffer) {
+int PacedSurface::usable_scale(int output_scale) const {
+    if (!surface_ || wl_surface_get_version(surface_) < WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION)
+        return 1;
+    return std::clamp(output_scale, 1, kMaxScale);
+}
+
+void PacedSurface::send(wl_buffer* buffer, int scale) {
     if (!surface_ || !buffer) return;
+    if (scale != scale_) {
+        wl_surface_set_buffer_scale(surface_, scale);
+        scale_ = scale;
+    }
     wl_surface_attach(surface_, buffer, 0, 0);
     unsent.for_each_rect([&](const Rect& r) {
-        wl_surface_damage_buffer(surface_, r.left, r.top, r.width(), r.height());
+        wl_surface_damage_buffer(surface_, r.left * scale, r.top * scale, r.width() * scale,
+                                 r.height() * scale);
     });
     unsent.clear();
     forget_frame();

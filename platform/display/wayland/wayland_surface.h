@@ -7,6 +7,8 @@
 
 #include <wayland-client.h>
 
+#include <vector>
+
 #include "base/dirty_area.h"
 #include "display/wayland/wayland_buffers.h"
 
@@ -23,11 +25,19 @@ public:
     wl_surface* surface() const { return surface_; }
     // No commit waits for its frame callback.
     bool ready() const { return !frame_; }
-    // Attaches `buffer`, damages what is unsent, asks for the next frame callback and commits.
-    void send(wl_buffer* buffer);
+    // The scale that its buffers may have for an output of `output_scale`: 1 where the
+    // compositor's surfaces take no buffer scale.
+    int usable_scale(int output_scale) const;
+    // Attaches `buffer` of this scale (each unit of the surface `scale` pixels of it each way),
+    // damages what is unsent (in the surface's units), asks for the next frame callback and
+    // commits.
+    void send(wl_buffer* buffer, int scale = 1);
     // Gives up the frame callback asked for: a surface taken off the screen may never hear of
     // it, and its next commit must not wait for it.
     void forget_frame();
+
+    // The outputs that the compositor shows it on, as it said (wl_surface.enter and leave).
+    const std::vector<wl_output*>& outputs() const { return outputs_; }
 
     ShmBuffer buffers[2];
     DirtyArea unsent;  // changed since the last commit
@@ -35,9 +45,14 @@ public:
 private:
     static void frame_done(void* data, wl_callback* callback, uint32_t time);
     static const wl_callback_listener kFrame;
+    static void entered(void* data, wl_surface* surface, wl_output* output);
+    static void left(void* data, wl_surface* surface, wl_output* output);
+    static const wl_surface_listener kSurface;
 
     wl_surface* surface_ = nullptr;
     wl_callback* frame_ = nullptr;  // the frame callback asked for, until it comes
+    int scale_ = 1;                 // the buffer scale set on the surface
+    std::vector<wl_output*> outputs_;
 };
 
 }  // namespace tav::display::wayland

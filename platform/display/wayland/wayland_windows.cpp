@@ -5,6 +5,7 @@
 
 #include "display/display.h"
 #include "display/wayland/wayland_listeners.h"
+#include "display/wayland/wayland_outputs.h"
 #include "gdi/window_pixels.h"
 #include "kernel/cp1252.h"
 #include "xdg-activation-v1-client-protocol.h"
@@ -265,6 +266,10 @@ void DesktopWindows::pixels_changed(uint16_t id, const DirtyArea& dirty) {
 void DesktopWindows::present(uint64_t now_us) {
     for (const auto& w : windows_) {
         const bool shown = w->toplevel || w->subsurface;
+        // A window moved to an output of another scale is drawn again at that scale.
+        const ShmBuffer& last = w->paced.buffers[0];
+        if (last.buffer && last.scale != window_scale(*g_, w->paced))
+            w->paced.unsent.resize(std::max(1, w->rect.width()), std::max(1, w->rect.height()));
         const bool due = w->configured && w->paced.ready() && !w->paced.unsent.empty();
         if (shown && due) send(*w, now_us);
     }
@@ -275,12 +280,13 @@ void DesktopWindows::send(DesktopWindow& w, uint64_t now_us) {
     if (!own) return;  // nothing drawn yet
     const int width = own->width();
     const int height = own->height();
-    ShmBuffer* b = writable_buffer(g_->shm, w.paced.buffers, width, height, now_us);
+    const int scale = window_scale(*g_, w.paced);
+    ShmBuffer* b = writable_buffer(g_->shm, w.paced.buffers, width, height, now_us, scale);
     if (!b) return;  // both are the compositor's still: the next release sends
     copy_stale(b, own->data(), width, height);
     hand_over(b, now_us);
     w.mapped = true;
-    w.paced.send(b->buffer);
+    w.paced.send(b->buffer, scale);
 }
 
 bool DesktopWindows::find(wl_surface* surface, uint16_t* id, Point* origin) const {
