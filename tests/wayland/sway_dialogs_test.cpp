@@ -442,13 +442,22 @@ protected:
         return image;
     }
 
+    // The saver drawing without the prompt. The pointer's arrow, which the prompt showed, stays
+    // where it is until the pointer moves (the saver's class names no cursor of its own), so
+    // a few pixels of other colours than black and white may remain.
+    static bool prompt_gone(const Image& s) {
+        const long all = static_cast<long>(s.pixels.size());
+        const long other = all - s.count(kBlackPixel) - s.count(kWhitePixel);
+        return s.share(kWhitePixel) > 0 && other < all / 100;
+    }
+
     // A click on Cancel where it shows leaves the saver alone and running; SIGTERM then ends
     // it, and its trace has had the one prompt.
     void cancel_and_end(const std::string& two_prompts) {
         ASSERT_TRUE(wl().pointer_to(cancel_[0], cancel_[1]));
         ASSERT_TRUE(wl().pointer("click left"));
-        const std::optional<Image> after = shot_when(saver_alone);
-        EXPECT_TRUE(after && saver_alone(*after))
+        const std::optional<Image> after = shot_when(prompt_gone);
+        EXPECT_TRUE(after && prompt_gone(*after))
             << "the click on Cancel left the prompt\n" << output();
         EXPECT_TRUE(saver_->running()) << output();
         saver_->send(SIGTERM);
