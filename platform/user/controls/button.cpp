@@ -321,7 +321,7 @@ LRESULT CALLBACK button_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void control::register_button_class() {
-    register_system_class(control_class("button", ClassKind::button, button_proc));
+    register_system_class(system_class("button", ClassKind::button, button_proc));
 }
 
 }  // namespace tav::user

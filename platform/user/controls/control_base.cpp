@@ -8,15 +8,6 @@
 
 namespace tav::user::control {
 
-WindowClass control_class(const char* name, ClassKind kind, WNDPROC proc) {
-    WindowClass c;
-    c.name = name;
-    c.kind = kind;
-    c.proc = proc;
-    c.cursor = kArrowCursor;
-    return c;
-}
-
 HWND notify_target(const Window* w) { return w->is_child() ? w->parent : w->owner; }
 
 void notify(const Window* w, WORD code) {

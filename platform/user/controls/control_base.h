@@ -23,10 +23,6 @@ Data* data_of(Window* w) {
     return dynamic_cast<Data*>(w->data.get());
 }
 
-// The class record of a control, with the arrow cursor and no background brush: every control
-// paints all of its client area itself.
-WindowClass control_class(const char* name, ClassKind kind, WNDPROC proc);
-
 // The window that a control tells about itself: its parent, or the owner of a popup.
 HWND notify_target(const Window* w);
 // WM_COMMAND to the parent in the 16-bit packing: wParam the id, lParam (hwnd, code).

@@ -415,7 +415,7 @@ LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void control::register_edit_class() {
-    WindowClass c = control_class("edit", ClassKind::edit, edit_proc);
+    WindowClass c = system_class("edit", ClassKind::edit, edit_proc);
     c.cursor = kIBeamCursor;
     register_system_class(c);
 }

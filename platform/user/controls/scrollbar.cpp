@@ -315,7 +315,7 @@ int clamp_to_range(const ScrollData* d, int pos) {
 }  // namespace
 
 void control::register_scrollbar_class() {
-    register_system_class(control_class("scrollbar", ClassKind::scrollbar, scrollbar_proc));
+    register_system_class(system_class("scrollbar", ClassKind::scrollbar, scrollbar_proc));
 }
 
 bool scroll_bar_state(HWND hwnd, ScrollState* state) {

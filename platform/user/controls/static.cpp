@@ -50,7 +50,7 @@ LRESULT CALLBACK static_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void control::register_static_class() {
-    register_system_class(control_class("static", ClassKind::static_text, static_proc));
+    register_system_class(system_class("static", ClassKind::static_text, static_proc));
 }
 
 }  // namespace tav::user

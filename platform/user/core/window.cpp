@@ -115,6 +115,16 @@ void register_system_class(const WindowClass& cls) {
     add_class(c);
 }
 
+WindowClass system_class(const char* name, ClassKind kind, WNDPROC proc, UINT style) {
+    WindowClass c;
+    c.name = name;
+    c.kind = kind;
+    c.style = style;
+    c.proc = proc;
+    c.cursor = kArrowCursor;
+    return c;
+}
+
 const std::vector<HWND>& top_levels() { return store().top_levels; }
 
 void bring_to_top(HWND hwnd) {

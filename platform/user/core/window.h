@@ -83,6 +83,9 @@ bool is_class(const Window* w, ClassKind kind);
 const WindowClass* find_class(const char* name);
 // Registers one of the platform's own classes (dialogs, controls).
 void register_system_class(const WindowClass& cls);
+// The record of one of the platform's own classes, with the arrow cursor and no background
+// brush (each of them paints all of its client area itself).
+WindowClass system_class(const char* name, ClassKind kind, WNDPROC proc, UINT style = 0);
 
 // The top-level windows, topmost first.
 const std::vector<HWND>& top_levels();

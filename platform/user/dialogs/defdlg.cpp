@@ -91,13 +91,9 @@ LRESULT default_dialog_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void register_dialog_class() {
-    WindowClass c;
-    c.name = kDialogClassName;
-    c.kind = ClassKind::dialog;
+    WindowClass c =
+        system_class(kDialogClassName, ClassKind::dialog, dialog_window_proc, CS_SAVEBITS);
     c.child_focused = dialog_focus_moved;
-    c.style = CS_SAVEBITS;
-    c.proc = dialog_window_proc;
-    c.cursor = kArrowCursor;
     c.background = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     register_system_class(c);
 }

@@ -188,7 +188,7 @@ void no_help(HWND owner, const char* file, unsigned long context) {
 }  // namespace
 
 void register_help_classes() {
-    register_system_class(control::control_class(kTextClass, ClassKind::help_text, text_proc));
+    register_system_class(system_class(kTextClass, ClassKind::help_text, text_proc));
 }
 
 }  // namespace tav::user

@@ -260,13 +260,7 @@ void highlight_box(HWND hwnd, bool on) {
 }  // namespace
 
 void register_menu_class() {
-    WindowClass c;
-    c.name = kMenuClassName;
-    c.kind = ClassKind::menu;
-    c.style = CS_SAVEBITS;
-    c.proc = menu_proc;
-    c.cursor = kArrowCursor;
-    register_system_class(c);
+    register_system_class(system_class(kMenuClassName, ClassKind::menu, menu_proc, CS_SAVEBITS));
 }
 
 bool system_box_highlighted(const Window* w) { return w && w->handle == g_highlighted_box; }

@@ -158,12 +158,7 @@ private:
 }  // namespace
 
 void register_outline_class() {
-    WindowClass c;
-    c.name = kOutlineClassName;
-    c.kind = ClassKind::outline;
-    c.proc = outline_proc;
-    c.cursor = kArrowCursor;
-    register_system_class(c);
+    register_system_class(system_class(kOutlineClassName, ClassKind::outline, outline_proc));
 }
 
 void move_window_to(Window* w, Point to) { place_window(w, kept_on_screen(w, to)); }
