@@ -39,9 +39,19 @@ window.addEventListener('error', (e) => {
   if (e.error && e.error.name === 'ExitStatus') e.preventDefault();
 });
 
-// The pointer's place, which the saver measures movements from; kept across runs.
+// The pointer's place, which the saver measures movements from; kept across runs. A finger's
+// place counts only while it touches, as it stands nowhere once lifted.
 let pointer = null;
-document.addEventListener('mousemove', (e) => { pointer = {x: e.clientX, y: e.clientY}; });
+document.addEventListener('pointermove', (e) => {
+  if (e.isPrimary && e.pointerType !== 'touch') pointer = {x: e.clientX, y: e.clientY};
+});
+
+// The canvas takes each touch whole, as pointer events (web_library.js): the browser makes no
+// gesture of it. A swipe that ends the saver goes on over the hidden canvas, and the gesture
+// the browser would make of it swallowed the next tap, on the menu's buttons.
+for (const type of ['touchstart', 'touchmove']) {
+  canvas.addEventListener(type, (e) => e.preventDefault(), {passive: false});
+}
 
 // Local storage holds text; each byte of the file is kept as one character from 0 to 255.
 function bytesToText(bytes) {
@@ -126,6 +136,7 @@ const program = (async () => {
   ]);
   return {wasm, fonts};
 })();
+
 
 function showMenu(message) {
   canvas.hidden = true;

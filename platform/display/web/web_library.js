@@ -8,6 +8,9 @@
 // shown in the run (the dialog, and then any box over it) fit in the page, with them in the
 // middle of the page; the canvas keeps whole pixels (image-rendering: pixelated), and a resize
 // lays it out again.
+//
+// Input comes as pointer events, so that a finger works as a mouse does: a touch is the left
+// button, a swipe a movement with it held.
 mergeInto(LibraryManager.library, {
   $TaveloWeb: {
     screen: null,      // {canvas, context, image, width, height} while the display is open
@@ -61,12 +64,24 @@ mergeInto(LibraryManager.library, {
       return {x: Math.min(s.width - 1, Math.max(0, x || 0)),
               y: Math.min(s.height - 1, Math.max(0, y || 0))};
     },
-    onMouse: function(kind, e) {
+    // A pointer event: the mouse, a pen, or the first finger on the screen (a second finger
+    // is no second pointer to the module). A press holds the pointer for the canvas until it is
+    // released, so that a drag goes on beyond the canvas; the browser's end of a touch that it
+    // took over (pointercancel) releases the button. A second mouse button pressed or released
+    // while one is held comes as a movement that names it.
+    onPointer: function(kind, e) {
+      if (!e.isPrimary) return;
+      if (kind === 2 && e.button >= 0 && e.button <= 2) {
+        kind = e.buttons & [1, 4, 2][e.button] ? 3 : 4;
+      }
       TaveloWeb.pointer = {x: e.clientX, y: e.clientY};
       const p = TaveloWeb.toScreen(e.clientX, e.clientY);
-      if (kind !== 2 && e.button > 2) return;
+      const button = e.type === 'pointercancel' ? 0 : e.button;
+      if (kind !== 2 && (button < 0 || button > 2)) return;
+      // No compatibility mouse events follow, and the page's focus stays where it is.
       if (kind !== 2) e.preventDefault();
-      TaveloWeb.post(kind, 0, 0, TaveloWeb.modifiers(e), TaveloWeb.buttons[e.button] || 0, p.x, p.y);
+      if (kind === 3 && e.target.setPointerCapture) e.target.setPointerCapture(e.pointerId);
+      TaveloWeb.post(kind, 0, 0, TaveloWeb.modifiers(e), TaveloWeb.buttons[button] || 0, p.x, p.y);
     },
     // Device pixels per CSS pixel; 1 when the browser reports none that can be used.
     ratio: function() {
@@ -160,9 +175,12 @@ mergeInto(LibraryManager.library, {
     const on = TaveloWeb.listen;
     on(window, 'keydown', (e) => TaveloWeb.onKey(0, e));
     on(window, 'keyup', (e) => TaveloWeb.onKey(1, e));
-    on(canvas, 'mousemove', (e) => TaveloWeb.onMouse(2, e));
-    on(canvas, 'mousedown', (e) => TaveloWeb.onMouse(3, e));
-    on(canvas, 'mouseup', (e) => TaveloWeb.onMouse(4, e));
+    // The browser would take a finger's movement as scrolling or zooming the page.
+    canvas.style.touchAction = 'none';
+    on(canvas, 'pointermove', (e) => TaveloWeb.onPointer(2, e));
+    on(canvas, 'pointerdown', (e) => TaveloWeb.onPointer(3, e));
+    on(canvas, 'pointerup', (e) => TaveloWeb.onPointer(4, e));
+    on(canvas, 'pointercancel', (e) => TaveloWeb.onPointer(4, e));
     on(canvas, 'contextmenu', (e) => e.preventDefault());
     on(window, 'blur', () => TaveloWeb.post(5, 0, 0, 0, 0, 0, 0));
     on(window, 'focus', () => TaveloWeb.post(6, 0, 0, 0, 0, 0, 0));
