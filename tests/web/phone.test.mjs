@@ -101,3 +101,40 @@ test('the speed bar\'s thumb follows a finger, and OK stores where it was let go
   assert.deepEqual(errors, []);
   await close();
 });
+
+// Text that a phone's keyboard gives comes as input into the focused element, not as keys
+// (sendCharacter inserts it as such a keyboard does).
+test('a password field takes text from the phone\'s keyboard while it has the keyboard',
+     async () => {
+  const {page, errors, close} = await openPage();
+  await endSaver(page);
+  await openSetupByTouch(page);
+  assert.equal(await focusedId(page), 'screen', 'no field has the keyboard in the setup dialog');
+  await tapOnScreen(page, protectedBox.x, protectedBox.y);
+  await pause(100);
+  await tapOnScreen(page, setPasswordButton.x, setPasswordButton.y);
+  assert.ok(await textFieldFocused(page), `the focus is on ${await focusedId(page)}`);
+  await page.keyboard.sendCharacter('secret');
+  await page.keyboard.press('Tab');
+  await page.keyboard.sendCharacter('secret');
+  await page.keyboard.press('Enter');
+  assert.ok(await pollUntil(async () => (await focusedId(page)) === 'screen', 5000),
+            'the canvas has the focus again once the fields are gone');
+  await tapOnScreen(page, okButton.x, okButton.y);
+  await until(page, 'menu');
+  assert.match(await page.evaluate(() => localStorage.getItem('tavelo:CONTROL.INI')),
+               /^PWProtected=1\r?$/m);
+
+  // The saver's prompt: a tap asks for the password, which the phone's keyboard gives.
+  await page.tap('#run-saver');
+  await until(page, 'running');
+  await pause(300);
+  await tapOnScreen(page, 200, 200);
+  assert.ok(await textFieldFocused(page), `the focus is on ${await focusedId(page)}`);
+  await page.keyboard.sendCharacter('secret');
+  await page.keyboard.press('Enter');
+  await until(page, 'menu');
+  assert.equal(await page.evaluate(() => window.tavelo.lastStatus), 0);
+  assert.deepEqual(errors, []);
+  await close();
+});
