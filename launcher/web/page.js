@@ -19,6 +19,7 @@ const canvas = document.getElementById('screen');
 const menu = document.getElementById('menu');
 const status = document.getElementById('status');
 const loading = document.getElementById('loading');
+const buttons = menu.querySelector('.buttons');
 
 // What the page is doing, for people reading the console and for the page's tests.
 const tavelo = window.tavelo = {
@@ -129,7 +130,15 @@ async function fileBytes(url) {
   return new Uint8Array(await response.arrayBuffer());
 }
 
+// The program, loaded once. When it cannot be (a browser without WebAssembly, a file that did
+// not come), no run can start: the page says why and offers no buttons, which would all fail
+// the same way.
+let programFailed = false;
 const program = (async () => {
+  if (typeof WebAssembly !== 'object') {
+    throw new Error('this browser runs no WebAssembly, which the saver is made of ' +
+                    '(or it has WebAssembly turned off)');
+  }
   const [wasm, ...fonts] = await Promise.all([
     fileBytes('tavelo-web.wasm').then((bytes) => WebAssembly.compile(bytes)),
     ...kFonts.map((name) => fileBytes('fonts/' + name)),
@@ -137,6 +146,7 @@ const program = (async () => {
   return {wasm, fonts};
 })();
 
+program.catch(() => { programFailed = true; });
 
 function showMenu(message) {
   canvas.hidden = true;
@@ -144,7 +154,8 @@ function showMenu(message) {
   menu.hidden = false;
   status.textContent = message || '';
   tavelo.state = 'menu';
-  document.getElementById('run-saver').focus();
+  buttons.hidden = programFailed;
+  if (!programFailed) document.getElementById('run-saver').focus();
 }
 
 function fail(error) {
