@@ -132,13 +132,19 @@ export async function endSaver(page) {
   await until(page, 'menu');
 }
 
-// Clicks the pixel (x, y) of the module's screen, wherever the canvas lies and at whatever scale.
-export async function clickOnScreen(page, x, y) {
-  const at = await page.evaluate((sx, sy) => {
+// The place on the page (CSS pixels) of the middle of the pixel (x, y) of the module's screen,
+// wherever the canvas lies and at whatever scale.
+export function onPage(page, x, y) {
+  return page.evaluate((sx, sy) => {
     const canvas = document.getElementById('screen');
     const r = canvas.getBoundingClientRect();
     return {x: r.left + (sx + 0.5) * r.width / canvas.width,
             y: r.top + (sy + 0.5) * r.height / canvas.height};
   }, x, y);
+}
+
+// Clicks the pixel (x, y) of the module's screen.
+export async function clickOnScreen(page, x, y) {
+  const at = await onPage(page, x, y);
   await page.mouse.click(at.x, at.y);
 }

@@ -5,7 +5,7 @@
 import {after, before, test} from 'node:test';
 import assert from 'node:assert/strict';
 
-import {endSaver, openPage as openSitePage, pause, pollUntil, startBrowser,
+import {endSaver, onPage, openPage as openSitePage, pause, pollUntil, startBrowser,
         until} from './chromium.mjs';
 
 const viewport = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
@@ -22,16 +22,6 @@ before(async () => { chromium = await startBrowser(viewport); });
 after(async () => { if (chromium) await chromium.stop(); });
 
 const openPage = () => openSitePage(chromium.browser, chromium.address, viewport);
-
-// The place on the page of the pixel (x, y) of the module's screen.
-function onPage(page, x, y) {
-  return page.evaluate((sx, sy) => {
-    const canvas = document.getElementById('screen');
-    const r = canvas.getBoundingClientRect();
-    return {x: r.left + (sx + 0.5) * r.width / canvas.width,
-            y: r.top + (sy + 0.5) * r.height / canvas.height};
-  }, x, y);
-}
 
 async function tapOnScreen(page, x, y) {
   const at = await onPage(page, x, y);
