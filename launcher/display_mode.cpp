@@ -18,7 +18,32 @@
 namespace tav::launcher {
 namespace {
 
-bool is_root_flag(const std::string& arg) { return arg == "--root" || arg == "-root"; }
+// Stock display modes take --root, --window-id and --fps with one dash or two, as the daemon's
+// configuration and its users write either: "-window-id ID" is "--window-id ID". `name` has two
+// dashes. --speed keeps its two, since "-speed" is the module's "-s" and runs the saver.
+bool one_dash_too(const std::string& name) { return name != "--speed"; }
+
+bool is_option(const std::string& arg, const std::string& name) {
+    return arg == name || (one_dash_too(name) && arg == name.substr(1));
+}
+
+// The value of "NAME=VALUE"; empty when `arg` is not that.
+std::optional<std::string> attached_value(const std::string& arg, const std::string& name) {
+    if (arg.rfind(name + "=", 0) == 0) return arg.substr(name.size() + 1);
+    if (one_dash_too(name) && arg.rfind(name.substr(1) + "=", 0) == 0)
+        return arg.substr(name.size());
+    return std::nullopt;
+}
+
+bool is_root_flag(const std::string& arg) { return is_option(arg, "--root"); }
+
+// The frame-rate display of stock modes. The saver draws one frame a tick, as many a second as
+// its speed says, so the flag is taken (the daemon passes it when asked) and shows nothing.
+bool is_fps_flag(const std::string& arg) { return is_option(arg, "--fps"); }
+
+bool names_window_id(const std::string& arg) {
+    return is_option(arg, "--window-id") || attached_value(arg, "--window-id").has_value();
+}
 
 pid_t g_parent = 0;  // the process that started the display mode
 [[noreturn]] void end_process(int status) { std::_Exit(status); }
@@ -34,15 +59,12 @@ void default_ending_signals() {
 bool option_value(const std::vector<std::string>& args, size_t* i, const std::string& name,
                   std::optional<std::string>* value) {
     const std::string& arg = args[*i];
-    if (arg == name) {
+    if (is_option(arg, name)) {
         if (*i + 1 < args.size()) *value = args[++*i];
         return true;
     }
-    if (arg.rfind(name + "=", 0) == 0) {
-        *value = arg.substr(name.size() + 1);
-        return true;
-    }
-    return false;
+    *value = attached_value(arg, name);
+    return value->has_value();
 }
 
 bool parse_speed(std::string_view text, int* out) {
@@ -84,8 +106,7 @@ bool apply_value(const std::string& name, const std::optional<std::string>& valu
 
 bool names_display_mode(const std::vector<std::string>& args) {
     for (const std::string& arg : args)
-        if (is_root_flag(arg) || arg == "--window-id" || arg.rfind("--window-id=", 0) == 0)
-            return true;
+        if (is_root_flag(arg) || names_window_id(arg)) return true;
     return false;
 }
 
@@ -98,6 +119,7 @@ bool take_display_mode_options(std::vector<std::string>* args, LaunchOptions* ou
             out->display_mode = true;
             continue;
         }
+        if (is_fps_flag(arg)) continue;
         bool taken = false;
         for (const char* name : {"--window-id", "--speed"}) {
             std::optional<std::string> value;

@@ -3,7 +3,10 @@
 // root window when that is unset; `--window-id ID` draws into the window ID (a settings
 // program's preview pane) and wins over the variable. `--speed N` sets the saver's speed for one
 // run. These options are found anywhere on the command line, before or after the module's
-// command line, since a preview appends `--window-id ID` to whatever line it was given.
+// command line, since a preview appends `--window-id ID` to whatever line it was given. As in
+// stock display modes, `-root`, `-window-id ID` and `-fps` are the same as their two-dash forms;
+// `--fps` (stock modes' frame-rate display) is taken and changes nothing, as the saver's frame
+// rate is its speed.
 //
 // The daemon restarts a display mode that ends by itself at once, so in this mode nothing ends
 // the run early: an error is reported on standard error (the daemon's log), the window is left
@@ -28,12 +31,12 @@ struct LaunchOptions;
 constexpr int kMinSpeed = 10;
 constexpr int kMaxSpeed = 200;
 
-// True when the arguments ask for the display mode (--root, -root or --window-id), whatever else
-// they hold, faulty arguments included.
+// True when the arguments ask for the display mode (--root or --window-id, with one dash or two),
+// whatever else they hold, faulty arguments included.
 bool names_display_mode(const std::vector<std::string>& args);
 
-// Takes --root, -root, --window-id and --speed (with "=VALUE" or the next argument as their
-// value) out of `args` and into `out`. False with `error` set for a faulty value.
+// Takes --root, --window-id, --fps (each also with one dash) and --speed (with "=VALUE" or the
+// next argument as their value) out of `args` and into `out`. False with `error` set for a faulty value.
 bool take_display_mode_options(std::vector<std::string>* args, LaunchOptions* out,
                                std::string* error);
 

@@ -187,13 +187,15 @@ runs the saver; anything else, an empty command line included, shows its setup d
   --root, -root       the screen saver daemon's display mode: draw the saver into the
                       window in $XSCREENSAVER_WINDOW (the root window when it is unset),
                       taking no input; SIGTERM ends it
-  --window-id ID      the display mode in window ID (decimal or 0x hex), a preview pane
+  --window-id ID, -window-id ID
+                      the display mode in window ID (decimal or 0x hex), a preview pane
+  --fps, -fps         taken as display modes take it; the frame rate is the speed
   --speed N           the saver's speed for this run only, 10 to 200; nothing is written
   --help              show this help and exit
   --version           show the version and exit
 
 Arguments from the first one that does not begin with "--", and all after a bare "--",
-are the module's; they are joined by single blanks. --root, -root, --window-id and
+are the module's; they are joined by single blanks. --root, --window-id, --fps and
 --speed are taken from anywhere on the line; --root and --window-id imply "/s".
 
 The headless display keeps the screen in memory and runs on virtual time, which moves

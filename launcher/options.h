@@ -32,8 +32,8 @@ struct LaunchOptions {
     std::string trace_path;                  // empty: no trace
     std::string command_line;                // the module's
 
-    // The screen saver daemon's display mode (--root, -root, --window-id): the saver drawn into
-    // a window that another program made, on the real screen, without input.
+    // The screen saver daemon's display mode (--root, --window-id, each also with one dash): the
+    // saver drawn into a window that another program made, on the real screen, without input.
     bool display_mode = false;
     std::optional<uint64_t> window_id;       // --window-id; empty: $XSCREENSAVER_WINDOW or root
     std::optional<int> speed;                // --speed: the saver's speed for this run only

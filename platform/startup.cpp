@@ -36,6 +36,16 @@ InstanceCheck& instance_check() {
     return s;
 }
 
+// The module ends at once when another instance runs, without a word, as its Windows original
+// did; the user learns here why the start did nothing, and which file to look at.
+void report_other_instance(const std::string& module_name) {
+    const kernel::LockHolder holder = kernel::last_lock_holder(module_name);
+    const std::string who =
+        holder.pid > 0 ? " (process " + std::to_string(holder.pid) + ")" : std::string();
+    diag::warn_once("another instance runs for this user" + who + ", holding the lock " +
+                    diag::quoted(holder.lock_path));
+}
+
 // The real calendar clock. The program's time() follows the platform's clock instead, so it
 // cannot tell what "now" is before the run starts.
 int64_t wall_clock_seconds() {
@@ -137,6 +147,7 @@ HINSTANCE previous_instance() {
     if (!s.instance_checked) {
         s.previous = kernel::another_instance_running(s.module_name) ? kOtherInstance : 0;
         s.instance_checked = true;
+        if (s.previous) report_other_instance(s.module_name);
     }
     return s.previous;
 }

@@ -8,6 +8,8 @@
 #    (one_file.test.mjs);
 #  - the settings in the browser's storage: a save over the quota, a tab killed while it
 #    saves, two tabs saving at once (storage.test.mjs);
+#  - the page on a phone's screen, with touch and no mouse: a swipe, a thumb drag, a password
+#    from the on-screen keyboard (phone.test.mjs);
 #  - the page, served on 127.0.0.1, in the same browser (page.test.mjs), which also prints the
 #    page's load time, size and tick rate.
 # The files run one after the other, so that the tick rate is measured on a quiet machine.
@@ -30,4 +32,4 @@ tests/web/headless_same.sh "$native_build/launcher/tavelo" build-web/cmake/launc
 
 tests/web/install.sh
 node --test --test-concurrency=1 tests/web/serve.test.mjs tests/web/one_file.test.mjs \
-    tests/web/storage.test.mjs tests/web/page.test.mjs
+    tests/web/storage.test.mjs tests/web/phone.test.mjs tests/web/page.test.mjs

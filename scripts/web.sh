@@ -2,9 +2,9 @@
 # Builds the web page: the saver and its dialogs in a browser, from the same module and platform
 # with the web display. Installs what it needs (Debian's emscripten and node), builds zlib,
 # libpng and FreeType from Debian's source packages once (scripts/web-libs.sh), then the page
-# into build-web/site/: index.html, page.js, page.css, tavelo-web.js and .wasm, and the fonts;
-# and the same page as one file that carries them all, build-web/tavelo.html, which runs from
-# file:// and from any static host.
+# into build-web/site/: index.html, page.js, page.css, tavelo-web.js and .wasm, the fonts and the
+# icon; and the same page as one file that carries them all, build-web/tavelo.html, which runs
+# from file:// and from any static host.
 # The build also makes build-web/cmake/launcher/tavelo.js, the headless launcher for node.
 #
 #   scripts/web.sh           build, and say how to serve the page
@@ -38,6 +38,9 @@ cp launcher/web/index.html launcher/web/page.js launcher/web/page.css "$site/"
 cp build-web/cmake/launcher/tavelo-web.js build-web/cmake/launcher/tavelo-web.wasm "$site/"
 cp /usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf \
    /usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf "$site/fonts/"
+# The page's icon is the saver's own, drawn by the program that draws it for the Windows build.
+c++ -std=c++20 -O1 -o build-web/make_icon windows/make_icon.cpp
+build-web/make_icon "$site/tavelo.ico"
 node launcher/web/one-file.mjs "$site" build-web/tavelo.html
 
 port="${TAVELO_WEB_PORT:-8016}"

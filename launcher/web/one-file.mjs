@@ -1,5 +1,5 @@
 // Makes the page as one file: node one-file.mjs SITE_DIR OUT.html. The site's index.html with
-// its style sheet and scripts written inside it, and the program (tavelo-web.wasm) and the
+// its style sheet, scripts and icon written inside it, and the program (tavelo-web.wasm) and the
 // fonts inside it as base64 text in window.taveloFiles, which page.js reads in place of
 // fetching them. The file runs from file:// (where the browser fetches nothing) and from any
 // static host.
@@ -35,6 +35,9 @@ function replaceOnce(from, to) {
   page = page.replace(from, () => to);
 }
 replaceOnce('<link rel="stylesheet" href="page.css">', inline('page.css', 'style'));
+replaceOnce('<link rel="icon" href="tavelo.ico">',
+            '<link rel="icon" href="data:image/x-icon;base64,' +
+                readFileSync(join(site, 'tavelo.ico')).toString('base64') + '">');
 replaceOnce('<script src="tavelo-web.js"></script>',
             `<script>\nwindow.taveloFiles = ${JSON.stringify(files)};\n</script>\n` +
             inline('tavelo-web.js', 'script'));

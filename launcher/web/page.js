@@ -19,6 +19,7 @@ const canvas = document.getElementById('screen');
 const menu = document.getElementById('menu');
 const status = document.getElementById('status');
 const loading = document.getElementById('loading');
+const buttons = menu.querySelector('.buttons');
 
 // What the page is doing, for people reading the console and for the page's tests.
 const tavelo = window.tavelo = {
@@ -39,9 +40,19 @@ window.addEventListener('error', (e) => {
   if (e.error && e.error.name === 'ExitStatus') e.preventDefault();
 });
 
-// The pointer's place, which the saver measures movements from; kept across runs.
+// The pointer's place, which the saver measures movements from; kept across runs. A finger's
+// place counts only while it touches, as it stands nowhere once lifted.
 let pointer = null;
-document.addEventListener('mousemove', (e) => { pointer = {x: e.clientX, y: e.clientY}; });
+document.addEventListener('pointermove', (e) => {
+  if (e.isPrimary && e.pointerType !== 'touch') pointer = {x: e.clientX, y: e.clientY};
+});
+
+// The canvas takes each touch whole, as pointer events (web_library.js): the browser makes no
+// gesture of it. A swipe that ends the saver goes on over the hidden canvas, and the gesture
+// the browser would make of it swallowed the next tap, on the menu's buttons.
+for (const type of ['touchstart', 'touchmove']) {
+  canvas.addEventListener(type, (e) => e.preventDefault(), {passive: false});
+}
 
 // Local storage holds text; each byte of the file is kept as one character from 0 to 255.
 function bytesToText(bytes) {
@@ -119,7 +130,15 @@ async function fileBytes(url) {
   return new Uint8Array(await response.arrayBuffer());
 }
 
+// The program, loaded once. When it cannot be (a browser without WebAssembly, a file that did
+// not come), no run can start: the page says why and offers no buttons, which would all fail
+// the same way.
+let programFailed = false;
 const program = (async () => {
+  if (typeof WebAssembly !== 'object') {
+    throw new Error('this browser runs no WebAssembly, which the saver is made of ' +
+                    '(or it has WebAssembly turned off)');
+  }
   const [wasm, ...fonts] = await Promise.all([
     fileBytes('tavelo-web.wasm').then((bytes) => WebAssembly.compile(bytes)),
     ...kFonts.map((name) => fileBytes('fonts/' + name)),
@@ -127,13 +146,16 @@ const program = (async () => {
   return {wasm, fonts};
 })();
 
+program.catch(() => { programFailed = true; });
+
 function showMenu(message) {
   canvas.hidden = true;
   loading.hidden = true;
   menu.hidden = false;
   status.textContent = message || '';
   tavelo.state = 'menu';
-  document.getElementById('run-saver').focus();
+  buttons.hidden = programFailed;
+  if (!programFailed) document.getElementById('run-saver').focus();
 }
 
 function fail(error) {

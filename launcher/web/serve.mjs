@@ -23,6 +23,7 @@ try {
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
   '.css': 'text/css', '.wasm': 'application/wasm', '.ttf': 'font/ttf', '.png': 'image/png',
+  '.ico': 'image/x-icon',
 };
 
 // The path that a request names inside the site, links not yet resolved; null for none.

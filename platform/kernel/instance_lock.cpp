@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
 
 #include "base/diagnostics.h"
 
@@ -19,6 +20,31 @@ namespace {
 std::map<std::string, int>& held_locks() {
     static std::map<std::string, int> locks;
     return locks;
+}
+
+// The holders that refused starts found, by module name.
+std::map<std::string, LockHolder>& found_holders() {
+    static std::map<std::string, LockHolder> holders;
+    return holders;
+}
+
+// The holder's id goes into the file only after the lock is taken, so a reader sees either
+// nothing or a whole number.
+void write_own_pid(int fd) {
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) != 0) return;
+    if (::pwrite(fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
+        (void)::ftruncate(fd, 0);
+    }
+}
+
+long read_holder_pid(int fd) {
+    char text[24] = {};
+    const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+    if (n <= 0) return 0;
+    char* end = nullptr;
+    const long pid = std::strtol(text, &end, 10);
+    return pid > 0 && *end == '\n' ? pid : 0;
 }
 
 std::string chosen_directory() {
@@ -85,13 +111,21 @@ bool another_instance_running(const std::string& module_name) {
                       std::strerror(errno));
         return false;
     }
+    found_holders().erase(module_name);
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         held_locks()[module_name] = fd;
+        write_own_pid(fd);
         return false;
     }
     const bool held_elsewhere = errno == EWOULDBLOCK;
+    if (held_elsewhere) found_holders()[module_name] = {path, read_holder_pid(fd)};
     ::close(fd);
     return held_elsewhere;
+}
+
+LockHolder last_lock_holder(const std::string& module_name) {
+    const auto found = found_holders().find(module_name);
+    return found == found_holders().end() ? LockHolder{} : found->second;
 }
 
 }  // namespace tav::kernel

@@ -147,6 +147,12 @@ TEST(LauncherOptions, TakesTheDisplayModesOptionsFromAnywhere) {
         {{"--speed", "150", "/s", "x"}, false, {}, 150, "/s x"},
         {{"/s", "--speed=10"}, false, {}, 10, "/s"},
         {{"/s", "-rooted"}, false, {}, {}, "/s -rooted"},
+        // Stock display modes' single-dash forms; "-speed" is the module's "-s".
+        {{"-window-id", "0x4000a", "-fps"}, true, 0x4000a, {}, "/s"},
+        {{"-root", "-window-id=12"}, true, 12, {}, "/s"},
+        {{"--fps", "/s"}, false, {}, {}, "/s"},
+        {{"-speed", "50"}, false, {}, {}, "-speed 50"},
+        {{"-s", "-window"}, false, {}, {}, "-s -window"},
     };
     for (const auto& c : cases) {
         const LaunchOptions o = parse_options(c.args);
@@ -175,6 +181,8 @@ TEST(LauncherOptions, NamesTheFaultyDisplayModeArgument) {
         {{"--window-id", "-5"}, "-5", kBadId, true},
         {{"--window-id", "12abc"}, "12abc", kBadId, true},
         {{"--window-id", "0x100000000"}, "0x100000000", kBadId, true},
+        {{"-window-id"}, "", "option '--window-id' needs a value: --window-id ID", true},
+        {{"-window-id", "-root"}, "-root", kBadId, true},
         {{"--speed"}, "", "option '--speed' needs a value: --speed N", false},
         {{"--speed", "9", "/s"}, "9", kBadSpeed, false},
         {{"--root", "--speed=201"}, "201", kBadSpeed, true},

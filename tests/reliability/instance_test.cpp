@@ -101,3 +101,26 @@ TEST(SingleInstance, ALockThatCannotBeTakenSafelyIsReported) {
               std::string::npos)
         << r.describe();
 }
+
+// A refused start ends with 1 as before, but says why: a start that does nothing with an empty
+// standard error leaves the user no clue. The line names the holder and its lock file, for the
+// saver and the setup dialog alike.
+TEST(SingleInstance, ARefusedStartSaysWhichInstanceHoldsTheLock) {
+    Sandbox box;
+    box.write_control_ini("[Screen Saver.Tavelo]\r\nSpeed=200\r\n");
+    Started first = start_saver(box, "first", kLongRun);
+    ASSERT_TRUE(wait_for_trace(box, first, kWindowMade)) << trace_of(box, first);
+    const std::string expected = "tavelo: another instance runs for this user (process " +
+                                 std::to_string(first.pid) + "), holding the lock '" +
+                                 box.runtime_dir().string() + "/tavelo.lock'\n";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"/s"},
+                                                 std::vector<std::string>{}}) {
+        SCOPED_TRACE(args.empty() ? "the setup dialog" : "the saver");
+        const RunResult refused = box.run_script("key a\n", args);
+        EXPECT_EQ(refused.status, 1) << refused.describe();
+        EXPECT_EQ(refused.err, expected) << refused.describe();
+        EXPECT_FALSE(refused.trace.has(kWindowMade));
+    }
+    ::kill(first.pid, SIGKILL);
+    wait_for_exit(first.pid);
+}

@@ -132,9 +132,9 @@ export async function endSaver(page) {
   await until(page, 'menu');
 }
 
-// Clicks the pixel (x, y) of the module's screen, wherever the canvas lies and at whatever scale.
-// The page's point of the module's screen pixel (x, y).
-function screenPoint(page, x, y) {
+// The place on the page (CSS pixels) of the middle of the pixel (x, y) of the module's screen,
+// wherever the canvas lies and at whatever scale.
+export function onPage(page, x, y) {
   return page.evaluate((sx, sy) => {
     const canvas = document.getElementById('screen');
     const r = canvas.getBoundingClientRect();
@@ -143,12 +143,13 @@ function screenPoint(page, x, y) {
   }, x, y);
 }
 
+// Clicks the pixel (x, y) of the module's screen.
 export async function clickOnScreen(page, x, y) {
-  const at = await screenPoint(page, x, y);
+  const at = await onPage(page, x, y);
   await page.mouse.click(at.x, at.y);
 }
 
 export async function moveOnScreen(page, x, y) {
-  const at = await screenPoint(page, x, y);
+  const at = await onPage(page, x, y);
   await page.mouse.move(at.x, at.y, {steps: 4});
 }

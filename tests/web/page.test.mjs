@@ -112,6 +112,32 @@ test('a protected saver asks for the password, and the right one ends it', async
   await close();
 });
 
+// A page that cannot run the program says why, and offers nothing that would fail again.
+test('without JavaScript or WebAssembly the page says so instead of loading', async () => {
+  const context = await chromium.browser.createBrowserContext();
+  const page = await context.newPage();
+  const shown = () => page.evaluate(() => ['loading', 'menu', 'status'].map((id) => {
+    const element = document.getElementById(id);
+    return [id, element.checkVisibility() ? element.innerText.trim() : null];
+  }).concat([['buttons', document.querySelector('.buttons').checkVisibility()],
+             ['notice', document.body.innerText.includes('needs JavaScript')]]));
+
+  await page.setJavaScriptEnabled(false);
+  await page.goto(chromium.address, {waitUntil: 'load'});
+  assert.deepEqual(Object.fromEntries(await shown()),
+                   {loading: null, menu: null, status: null, buttons: false, notice: true});
+
+  await page.setJavaScriptEnabled(true);
+  await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+  await page.goto(chromium.address, {waitUntil: 'load'});
+  await until(page, 'failed');
+  const seen = Object.fromEntries(await shown());
+  assert.match(seen.status, /runs no WebAssembly/);
+  assert.equal(seen.buttons, false, 'no buttons that would fail the same way');
+  assert.equal(seen.loading, null);
+  await context.close();
+});
+
 // Resolves with the page's clock when the saver's wipe is first seen: between two animation
 // frames, most of what was white turns black. A tick only blackens outlines, so nothing else
 // looks like it.

@@ -135,6 +135,19 @@ TEST_F(DisplayMode, DrawsIntoTheGivenWindowFollowsItsSizeAndEndsWithZeroWhenItGo
     EXPECT_FALSE(mode->signaled());
 }
 
+// A line written for stock display modes, with their single-dash options, draws into the window
+// as the two-dash line does, not into a setup dialog of its own.
+TEST_F(DisplayMode, TakesTheSingleDashOptionsOfStockModes) {
+    const unsigned long pane = x().make_window(320, 200, kGrey);
+    ASSERT_NE(pane, 0u);
+    const std::vector<unsigned long> windows_before = x().viewable_top_levels(0);
+    auto mode = start_with({"-window-id", hex(pane), "-fps"});
+    ASSERT_TRUE(wait_until_drawn(pane, 320, 200, 0, 0, kWindowTimeout)) << output();
+    EXPECT_EQ(x().viewable_top_levels(0), windows_before) << "no window of its own";
+    mode->send(SIGTERM);
+    EXPECT_EQ(finish(*mode, milliseconds(1000)), 128 + SIGTERM) << output();
+}
+
 TEST_F(DisplayMode, TakesTheWindowFromTheDaemonsVariableAndEndsAtOnceOnSigterm) {
     const unsigned long window = x().make_window(kWidth, kHeight, kGrey);
     ASSERT_NE(window, 0u);

@@ -2,7 +2,6 @@
 
 #include <emscripten/emscripten.h>
 
-
 #include "display/web/web_input.h"
 
 // The page's side of the display, in web_library.js.
@@ -17,6 +16,7 @@ void tavelo_web_show_cursor(bool visible);
 void tavelo_web_cursor_shape(int shape);
 bool tavelo_web_pointer(int* x, int* y);
 void tavelo_web_window_shown(int left, int top, int right, int bottom);
+void tavelo_web_text_entry(bool wanted);
 }
 
 namespace tav::display::web {
@@ -25,6 +25,8 @@ namespace {
 struct State {
     bool open = false;
     bool first_shown = false;
+    // Something happened since the page last learnt whether an edit control has the keyboard.
+    bool keyboard_unknown = true;
 };
 
 State& state() {
@@ -56,9 +58,36 @@ void close() {
 // performance.now() counts milliseconds since the page began, with a fraction.
 uint64_t now_ms() { return static_cast<uint64_t>(emscripten_get_now()); }
 
+// True when a visible, enabled edit control of a window has the keyboard's focus.
+bool edit_has_keyboard() {
+    const auto describe = user_queries().describe_windows;
+    if (!describe) return false;
+    for (const WindowInfo& window : describe()) {
+        for (const ControlInfo& control : window.controls) {
+            if (control.focus && control.cls == "edit" && control.visible && control.enabled)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The page gives its focus to a text field of its own while an edit control has the keyboard,
+// so that a phone shows its on-screen keyboard. The focus moves only on input or with a
+// change on the screen, so the module is asked again only after one of those.
+void tell_page_about_keyboard() {
+    State& s = state();
+    if (!s.keyboard_unknown) return;
+    s.keyboard_unknown = false;
+    tavelo_web_text_entry(edit_has_keyboard());
+}
+
 bool wait_event(uint64_t deadline, Event* out) {
     for (;;) {
-        if (take_event(out)) return true;
+        if (take_event(out)) {
+            state().keyboard_unknown = true;
+            return true;
+        }
+        tell_page_about_keyboard();
         const uint64_t now = now_ms();
         if (now >= deadline) return false;
         // The page's events and timers run meanwhile; an event ends the wait early.
@@ -67,9 +96,14 @@ bool wait_event(uint64_t deadline, Event* out) {
     }
 }
 
-bool poll_event(Event* out) { return take_event(out); }
+bool poll_event(Event* out) {
+    if (!take_event(out)) return false;
+    state().keyboard_unknown = true;
+    return true;
+}
 
 void frame_changed(const ScreenPixels& screen, const DirtyArea& dirty) {
+    state().keyboard_unknown = true;
     const Rect d = dirty.bounds();
     tavelo_web_present(screen.data, screen.width, screen.height, d.left, d.top, d.right, d.bottom);
 }

@@ -8,6 +8,11 @@
 // shown in the run (the dialog, and then any box over it) fit in the page, with them in the
 // middle of the page; the canvas keeps whole pixels (image-rendering: pixelated), and a resize
 // lays it out again.
+//
+// Input comes as pointer events, so that a finger works as a mouse does: a touch is the left
+// button, a swipe a movement with it held. While an edit control has the keyboard, a text field
+// of the page's (kept under the canvas, where nobody sees it) has the page's focus, so that a
+// phone shows its on-screen keyboard; what is typed there comes in as key presses.
 mergeInto(LibraryManager.library, {
   $TaveloWeb: {
     screen: null,      // {canvas, context, image, width, height} while the display is open
@@ -18,6 +23,7 @@ mergeInto(LibraryManager.library, {
     frameHeight: 0,
     frameRequest: 0,
     listeners: [],
+    field: null,       // the page's text field (textField), once made
     // The pointer's place on the page as last seen, in CSS pixels, kept from run to run.
     pointer: null,
     // The fixed screen of the scaled layout: the size of the classic displays that the dialogs
@@ -46,6 +52,9 @@ mergeInto(LibraryManager.library, {
     browserKeys: ['F5', 'F11', 'F12'],
     onKey: function(kind, e) {
       if (TaveloWeb.browserKeys.indexOf(e.key) >= 0 || e.metaKey) return;
+      // An on-screen keyboard's keys name no key (229 is "being composed"); their text comes to
+      // the text field as input events instead, which onTextInput takes.
+      if (e.isComposing || e.keyCode === 229 || e.key === 'Unidentified') return;
       e.preventDefault();
       // keyCode follows Windows' virtual-key codes, letters and digits by the layout.
       TaveloWeb.post(kind, e.keyCode & 0xff, TaveloWeb.keyChar(e), TaveloWeb.modifiers(e), 0, 0, 0);
@@ -61,12 +70,89 @@ mergeInto(LibraryManager.library, {
       return {x: Math.min(s.width - 1, Math.max(0, x || 0)),
               y: Math.min(s.height - 1, Math.max(0, y || 0))};
     },
-    onMouse: function(kind, e) {
+    // A pointer event: the mouse, a pen, or the first finger on the screen (a second finger
+    // is no second pointer to the module). A press holds the pointer for the canvas until it is
+    // released, so that a drag goes on beyond the canvas; the browser's end of a touch that it
+    // took over (pointercancel) releases the button. A second mouse button pressed or released
+    // while one is held comes as a movement that names it.
+    onPointer: function(kind, e) {
+      if (!e.isPrimary) return;
+      if (kind === 2 && e.button >= 0 && e.button <= 2) {
+        kind = e.buttons & [1, 4, 2][e.button] ? 3 : 4;
+      }
       TaveloWeb.pointer = {x: e.clientX, y: e.clientY};
       const p = TaveloWeb.toScreen(e.clientX, e.clientY);
-      if (kind !== 2 && e.button > 2) return;
+      const button = e.type === 'pointercancel' ? 0 : e.button;
+      if (kind !== 2 && (button < 0 || button > 2)) return;
+      // No compatibility mouse events follow, and the page's focus stays where it is.
       if (kind !== 2) e.preventDefault();
-      TaveloWeb.post(kind, 0, 0, TaveloWeb.modifiers(e), TaveloWeb.buttons[e.button] || 0, p.x, p.y);
+      if (kind === 3 && e.target.setPointerCapture) e.target.setPointerCapture(e.pointerId);
+      TaveloWeb.post(kind, 0, 0, TaveloWeb.modifiers(e), TaveloWeb.buttons[button] || 0, p.x, p.y);
+    },
+    // A key press and its release for one typed character: the key's virtual-key code for a
+    // letter, a digit or the space, so that the module sees what a keyboard would give it.
+    typeChar: function(c) {
+      const up = String.fromCodePoint(c).toUpperCase();
+      const vk = up.length === 1 && /[A-Z0-9 ]/.test(up) ? up.charCodeAt(0) : 0;
+      TaveloWeb.post(0, vk, c, 0, 0, 0, 0);
+      TaveloWeb.post(1, vk, 0, 0, 0, 0, 0);
+    },
+    typeKey: function(vk) {
+      TaveloWeb.post(0, vk, 0, 0, 0, 0, 0);
+      TaveloWeb.post(1, vk, 0, 0, 0, 0, 0);
+    },
+    // The text field's input: typed text, a deletion, or a new line. The field stays empty, so
+    // that each input holds only what is new.
+    onTextInput: function(e) {
+      const field = e.target;
+      const typeText = (text) => {
+        for (const ch of text) TaveloWeb.typeChar(ch.codePointAt(0));
+      };
+      if (e.type === 'beforeinput') {
+        const type = e.inputType;
+        if (type === 'deleteContentBackward') TaveloWeb.typeKey(0x08);
+        else if (type === 'insertLineBreak' || type === 'insertParagraph') TaveloWeb.typeKey(0x0d);
+        else if (e.data && !e.isComposing) typeText(e.data);
+        else return;  // a composition: its text comes with its input event
+        e.preventDefault();
+        return;
+      }
+      // An input that could not be cancelled (a composition that ended): what it left.
+      if (!field.value) return;
+      typeText(field.value);
+      field.value = '';
+    },
+    // The page's text field, made the first time that an edit control has the keyboard.
+    textField: function() {
+      if (TaveloWeb.field) return TaveloWeb.field;
+      const field = document.createElement('input');
+      field.type = 'password';  // no suggestions, and nothing learnt from what is typed
+      field.id = 'tavelo-keyboard';
+      field.setAttribute('aria-label', 'Text for the field that has the keyboard');
+      field.autocomplete = 'off';
+      field.setAttribute('autocapitalize', 'off');
+      field.spellcheck = false;
+      // Under the canvas; 16px text, as some phones zoom the page into a smaller one.
+      field.style.cssText = 'position: fixed; left: 0; top: 0; width: 1px; height: 1px; ' +
+          'z-index: -1; opacity: 0; border: 0; padding: 0; font-size: 16px; ' +
+          'caret-color: transparent; pointer-events: none;';
+      field.addEventListener('beforeinput', TaveloWeb.onTextInput);
+      field.addEventListener('input', TaveloWeb.onTextInput);
+      document.body.appendChild(field);
+      TaveloWeb.field = field;
+      return field;
+    },
+    // Gives the page's focus to the text field while an edit control has the keyboard, and
+    // back to the canvas when none has.
+    textEntry: function(wanted) {
+      const s = TaveloWeb.screen;
+      if (!s) return;
+      if (wanted) {
+        const field = TaveloWeb.textField();
+        if (document.activeElement !== field) field.focus({preventScroll: true});
+      } else if (TaveloWeb.field && document.activeElement === TaveloWeb.field) {
+        s.canvas.focus({preventScroll: true});
+      }
     },
     // Device pixels per CSS pixel; 1 when the browser reports none that can be used.
     ratio: function() {
@@ -160,9 +246,12 @@ mergeInto(LibraryManager.library, {
     const on = TaveloWeb.listen;
     on(window, 'keydown', (e) => TaveloWeb.onKey(0, e));
     on(window, 'keyup', (e) => TaveloWeb.onKey(1, e));
-    on(canvas, 'mousemove', (e) => TaveloWeb.onMouse(2, e));
-    on(canvas, 'mousedown', (e) => TaveloWeb.onMouse(3, e));
-    on(canvas, 'mouseup', (e) => TaveloWeb.onMouse(4, e));
+    // The browser would take a finger's movement as scrolling or zooming the page.
+    canvas.style.touchAction = 'none';
+    on(canvas, 'pointermove', (e) => TaveloWeb.onPointer(2, e));
+    on(canvas, 'pointerdown', (e) => TaveloWeb.onPointer(3, e));
+    on(canvas, 'pointerup', (e) => TaveloWeb.onPointer(4, e));
+    on(canvas, 'pointercancel', (e) => TaveloWeb.onPointer(4, e));
     on(canvas, 'contextmenu', (e) => e.preventDefault());
     on(window, 'blur', () => TaveloWeb.post(5, 0, 0, 0, 0, 0, 0));
     on(window, 'focus', () => TaveloWeb.post(6, 0, 0, 0, 0, 0, 0));
@@ -174,6 +263,7 @@ mergeInto(LibraryManager.library, {
 
   tavelo_web_close__deps: ['$TaveloWeb'],
   tavelo_web_close: function() {
+    TaveloWeb.textEntry(false);
     TaveloWeb.listeners.forEach(function(l) { l[0].removeEventListener(l[1], l[2]); });
     TaveloWeb.listeners = [];
     if (TaveloWeb.frameRequest) cancelAnimationFrame(TaveloWeb.frameRequest);
@@ -224,6 +314,11 @@ mergeInto(LibraryManager.library, {
                            right: Math.max(d.right, right), bottom: Math.max(d.bottom, bottom)}
                         : {left: left, top: top, right: right, bottom: bottom};
     if (!TaveloWeb.frameRequest) TaveloWeb.frameRequest = requestAnimationFrame(TaveloWeb.draw);
+  },
+
+  tavelo_web_text_entry__deps: ['$TaveloWeb'],
+  tavelo_web_text_entry: function(wanted) {
+    TaveloWeb.textEntry(wanted);
   },
 
   // The cursor over the canvas: hidden, or the shape that the window under it chose (the
