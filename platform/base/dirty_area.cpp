@@ -22,32 +22,6 @@ void DirtyArea::mark(const Rect& r) {
     bounds_ = tav::unite(bounds_, c);
 }
 
-// Within each band, the line's pixels lie between where the exact line enters the band's first
-// row and leaves its last (half a row beyond their centres), give or take one pixel.
-void DirtyArea::mark_line(int x0, int y0, int x1, int y1) {
-    if (y0 > y1) {
-        std::swap(x0, x1);
-        std::swap(y0, y1);
-    }
-    if (y0 == y1) return mark_row(y0, std::min(x0, x1), std::max(x0, x1) + 1);
-    // The bands take a little more than the line may have set; the bounds only what it did.
-    const Rect box = intersect({std::min(x0, x1), y0, std::max(x0, x1) + 1, y1 + 1},
-                               {0, 0, width_, height_});
-    if (box.empty()) return;
-    const int64_t dx = int64_t{x1} - x0, dy = int64_t{y1} - y0;
-    const int first = box.top, last = box.bottom - 1;
-    for (int top = first; top <= last;) {
-        const int bottom = std::min(last, (top | (kBandRows - 1)));
-        const int64_t xa = x0 + (2 * (int64_t{top} - y0) - 1) * dx / (2 * dy);
-        const int64_t xb = x0 + (2 * (int64_t{bottom} - y0) + 1) * dx / (2 * dy);
-        const int64_t lo = std::min(xa, xb) - 1, hi = std::max(xa, xb) + 2;
-        mark_band(top >> kBandShift, static_cast<int>(std::max<int64_t>(lo, box.left)),
-                  static_cast<int>(std::min<int64_t>(hi, box.right)));
-        top = bottom + 1;
-    }
-    bounds_ = tav::unite(bounds_, box);
-}
-
 void DirtyArea::unite(const DirtyArea& other) {
     if (other.empty()) return;
     if (other.width_ != width_ || other.height_ != height_) return mark({0, 0, width_, height_});

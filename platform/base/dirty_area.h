@@ -37,8 +37,6 @@ public:
         c.right = std::max(c.right, x1);
         bounds_ = tav::unite(bounds_, Rect{x0, y, x1, y + 1});
     }
-    // Every pixel that a 1-pixel line between the two points (both drawn) may have set.
-    void mark_line(int x0, int y0, int x1, int y1);
     // Adds what changed in `other`; an area of another size counts as the whole screen.
     void unite(const DirtyArea& other);
     void clear();

@@ -112,6 +112,7 @@ private:
     // Draws steps first..last of a line, all of which lie inside the clip.
     void walk_line(const LineSteps& g, int64_t first, int64_t last, const LinePaint& paint,
                    int64_t phase);
+    void mark_steps_dirty(const LineSteps& g, int64_t first, int64_t last);
 
     Framebuffer& fb_;
     uint32_t* pixels_;  // the framebuffer's, kept here: pixel stores may alias its fields

@@ -29,7 +29,6 @@ public:
     // What changed since the last present, in screen pixels.
     void mark_dirty(const Rect& r) { dirty_.mark(r); }
     void mark_dirty_row(int y, int x0, int x1) { dirty_.mark_row(y, x0, x1); }
-    void mark_dirty_line(int x0, int y0, int x1, int y1) { dirty_.mark_line(x0, y0, x1, y1); }
     const DirtyArea& dirty() const { return dirty_; }
     // The bounds of what changed, which is then forgotten.
     Rect take_dirty() {

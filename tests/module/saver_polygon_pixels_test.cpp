@@ -1,10 +1,13 @@
 // The saver's own polygons on full-size screens, judged pixel by pixel against the polygon
 // rules: the shapes and sizes that the benchmarks time, with the attributes of a fresh common
-// context (white brush, black pen, ALTERNATE), as DrawPolygon draws them.
+// context (white brush, black pen, ALTERNATE), as DrawPolygon draws them; and the dirty area
+// that each tick leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "animation/polygon.h"
 #include "gdi/framebuffer.h"
@@ -59,6 +62,61 @@ TEST(SaverPolygonPixels, FirstPolygonsAndLaterTicksFollowTheRules) {
             }
         }
     }
+    tav::gdi::reset();
+}
+
+// The first pixel of row y outside columns left..right-1 that differs from `before`, or -1.
+int changed_outside(const std::vector<uint32_t>& before, int width, int y, int left, int right) {
+    const uint32_t* now = tav::gdi::screen().row(y);
+    const uint32_t* was = before.data() + static_cast<size_t>(y) * width;
+    for (int x = 0; x < width; ++x) {
+        if ((x < left || x >= right) && now[x] != was[x]) return x;
+    }
+    return -1;
+}
+
+// Over a long run of ticks, every pixel that a tick changes lies in the dirty area that the
+// tick left; a pixel left out would stay stale on a display that presents only that area.
+// The polygon's shallow edges are the hard case: their rows reach far along a band.
+TEST(SaverPolygonPixels, EveryChangedPixelOfATickIsDirty) {
+    constexpr int kWidth = 1920, kHeight = 1080, kTicks = 600;
+    tav::gdi::reset();
+    tav::gdi::Framebuffer& fb = tav::gdi::screen();
+    fb.resize(kWidth, kHeight);
+    screenWidth = kWidth;
+    screenHeight = kHeight;
+    std::srand(1994);
+    InitVertices();
+    std::vector<uint32_t> before(static_cast<size_t>(kWidth) * kHeight);
+    int missed_ticks = 0;
+    std::string first_miss;
+    for (int tick = 1; tick <= kTicks; ++tick) {
+        std::copy_n(fb.data(), before.size(), before.begin());
+        fb.take_dirty();
+        MoveVertices();
+        const HDC dc = GetDC(0);
+        Polygon(dc, polygonPoints, NUM_VERTICES);
+        ReleaseDC(0, dc);
+        // A row's dirty columns: its band's rectangle, if any.
+        std::vector<tav::Rect> rects;
+        fb.dirty().for_each_rect([&](const tav::Rect& r) { rects.push_back(r); });
+        bool missed = false;
+        for (int y = 0; y < kHeight; ++y) {
+            tav::Rect row_rect;
+            for (const tav::Rect& r : rects) {
+                if (y >= r.top && y < r.bottom) row_rect = r;
+            }
+            const int x = changed_outside(before, kWidth, y, row_rect.left, row_rect.right);
+            if (x < 0) continue;
+            if (first_miss.empty()) {
+                first_miss = "tick " + std::to_string(tick) + ": (" + std::to_string(x) + ", " +
+                             std::to_string(y) + ")";
+            }
+            missed = true;
+        }
+        missed_ticks += missed;
+    }
+    EXPECT_EQ(missed_ticks, 0) << "first changed pixel left out of the dirty area: " << first_miss;
     tav::gdi::reset();
 }
 
