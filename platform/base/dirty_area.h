@@ -37,6 +37,11 @@ public:
         c.right = std::max(c.right, x1);
         bounds_ = tav::unite(bounds_, Rect{x0, y, x1, y + 1});
     }
+    // Columns x0..x1-1 of rows y0..y1-1, which lie on the screen and within one band.
+    void mark_in_band(int y0, int y1, int x0, int x1) {
+        mark_band(y0 >> kBandShift, x0, x1);
+        bounds_ = tav::unite(bounds_, Rect{x0, y0, x1, y1});
+    }
     // Adds what changed in `other`; an area of another size counts as the whole screen.
     void unite(const DirtyArea& other);
     void clear();

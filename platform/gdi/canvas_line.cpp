@@ -142,7 +142,8 @@ void Canvas::mark_steps_dirty(const LineSteps& g, int64_t first, int64_t last) {
     const auto minor_of = [&](int64_t i) { return (2 * i * g.amin + g.amaj) / two_maj; };
     const auto at_step = [&](int64_t i) {
         const int64_t maj = g.maj0 + g.maj_sign * i, min = g.min0 + g.min_sign * minor_of(i);
-        return Point{static_cast<int>(g.x_major ? maj : min), static_cast<int>(g.x_major ? min : maj)};
+        return Point{static_cast<int>(g.x_major ? maj : min),
+                     static_cast<int>(g.x_major ? min : maj)};
     };
     constexpr int kRows = DirtyArea::kBandRows;
     for (int64_t s = first; s <= last;) {
@@ -160,8 +161,8 @@ void Canvas::mark_steps_dirty(const LineSteps& g, int64_t first, int64_t last) {
             e = std::min(last, ((2 * k + 1) * g.amaj + 2 * g.amin - 1) / (2 * g.amin) - 1);
         }
         const Point q = at_step(e);
-        fb_.mark_dirty({std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x) + 1,
-                        std::max(p.y, q.y) + 1});
+        fb_.mark_dirty_in_band({std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x) + 1,
+                                std::max(p.y, q.y) + 1});
         s = e + 1;
     }
 }

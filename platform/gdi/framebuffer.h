@@ -29,6 +29,9 @@ public:
     // What changed since the last present, in screen pixels.
     void mark_dirty(const Rect& r) { dirty_.mark(r); }
     void mark_dirty_row(int y, int x0, int x1) { dirty_.mark_row(y, x0, x1); }
+    void mark_dirty_in_band(const Rect& r) {
+        dirty_.mark_in_band(r.top, r.bottom, r.left, r.right);
+    }
     const DirtyArea& dirty() const { return dirty_; }
     // The bounds of what changed, which is then forgotten.
     Rect take_dirty() {
