@@ -218,6 +218,17 @@ void check_loop_targets(const Collector& c, Targets* t) {
     }
 }
 
+// The whole program, spawn to exit, against cairo drawing the same polygons and wipes.
+void check_process_targets(const Collector& c, Targets* t) {
+    const Figure* f = c.find("BM_ProcessOverCairo/1920/1080/20500");
+    if (!f) return;
+    std::printf("  %-52s %8.0fms\n", "20,500 ticks at 1920x1080, whole process (CPU)",
+                f->counter("first_us") / 1e3);
+    std::printf("  %-52s %8.0fms\n", "  cairo, the same polygons and wipes (CPU)",
+                f->counter("second_us") / 1e3);
+    t->check("  whole process / cairo, in turns", f->counter("ratio"), "x", true, 0.25);
+}
+
 void check_queue_targets(const Collector& c, Targets* t) {
     if (const Figure* f = c.find("BM_DiscardQueuedMessages/1000000")) {
         t->check("a million queued messages discarded", f->best() / 1e3, "ms", true, 1000);
@@ -234,6 +245,7 @@ void print_summary(const Collector& c, Targets* t, bool under_load) {
     std::printf("\nTargets\n");
     check_polygon_targets(c, t, under_load);
     check_loop_targets(c, t);
+    check_process_targets(c, t);
     check_queue_targets(c, t);
     for (const std::string& e : c.errors()) t->fail(e);
 }
