@@ -65,12 +65,18 @@ TEST(SaverPolygonPixels, FirstPolygonsAndLaterTicksFollowTheRules) {
     tav::gdi::reset();
 }
 
-// The first pixel of row y outside columns left..right-1 that differs from `before`, or -1.
-int changed_outside(const std::vector<uint32_t>& before, int width, int y, int left, int right) {
+// The first pixel of row y outside the dirty rectangles `rects` that differs from `before`, or
+// -1.
+int changed_outside(const std::vector<uint32_t>& before, int width, int y,
+                    const std::vector<tav::Rect>& rects) {
     const uint32_t* now = tav::gdi::screen().row(y);
     const uint32_t* was = before.data() + static_cast<size_t>(y) * width;
     for (int x = 0; x < width; ++x) {
-        if ((x < left || x >= right) && now[x] != was[x]) return x;
+        if (now[x] == was[x]) continue;
+        if (std::none_of(rects.begin(), rects.end(),
+                         [&](const tav::Rect& r) { return r.contains(x, y); })) {
+            return x;
+        }
     }
     return -1;
 }
@@ -97,16 +103,11 @@ TEST(SaverPolygonPixels, EveryChangedPixelOfATickIsDirty) {
         const HDC dc = GetDC(0);
         Polygon(dc, polygonPoints, NUM_VERTICES);
         ReleaseDC(0, dc);
-        // A row's dirty columns: its band's rectangle, if any.
         std::vector<tav::Rect> rects;
         fb.dirty().for_each_rect([&](const tav::Rect& r) { rects.push_back(r); });
         bool missed = false;
         for (int y = 0; y < kHeight; ++y) {
-            tav::Rect row_rect;
-            for (const tav::Rect& r : rects) {
-                if (y >= r.top && y < r.bottom) row_rect = r;
-            }
-            const int x = changed_outside(before, kWidth, y, row_rect.left, row_rect.right);
+            const int x = changed_outside(before, kWidth, y, rects);
             if (x < 0) continue;
             if (first_miss.empty()) {
                 first_miss = "tick " + std::to_string(tick) + ": (" + std::to_string(x) + ", " +
