@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "animation/polygon.h"
@@ -69,7 +70,8 @@ TEST(SaverPolygonPixels, FirstPolygonsAndLaterTicksFollowTheRules) {
 // -1.
 int changed_outside(const std::vector<uint32_t>& before, int width, int y,
                     const std::vector<tav::Rect>& rects) {
-    const uint32_t* now = tav::gdi::screen().row(y);
+    const tav::gdi::Framebuffer& fb = tav::gdi::screen();  // read only: not a change
+    const uint32_t* now = fb.row(y);
     const uint32_t* was = before.data() + static_cast<size_t>(y) * width;
     for (int x = 0; x < width; ++x) {
         if (now[x] == was[x]) continue;
@@ -119,6 +121,58 @@ TEST(SaverPolygonPixels, EveryChangedPixelOfATickIsDirty) {
     }
     EXPECT_EQ(missed_ticks, 0) << "first changed pixel left out of the dirty area: " << first_miss;
     tav::gdi::reset();
+}
+
+// The screen's pixels, hashed (FNV-1a).
+uint64_t screen_hash() {
+    const tav::gdi::Framebuffer& fb = tav::gdi::screen();
+    uint64_t h = 1469598103934665603ull;
+    const uint32_t* p = fb.data();
+    for (size_t i = 0, n = size_t(fb.width()) * size_t(fb.height()); i < n; ++i) {
+        h = (h ^ p[i]) * 1099511628211ull;
+    }
+    return h;
+}
+
+// The screen after each of `ticks` ticks from a fixed seed, a wipe halfway; with `whole`, every
+// polygon is drawn whole (a row handed out for writing makes the next one start afresh).
+std::vector<uint64_t> tick_pictures(int width, int height, int ticks, bool whole) {
+    tav::gdi::reset();
+    tav::gdi::screen().resize(width, height);
+    screenWidth = static_cast<int16_t>(width);
+    screenHeight = static_cast<int16_t>(height);
+    std::srand(7);
+    InitVertices();
+    std::vector<uint64_t> pictures;
+    for (int tick = 1; tick <= ticks; ++tick) {
+        if (whole) tav::gdi::screen().row(0);
+        MoveVertices();
+        const HDC dc = GetDC(0);
+        if (tick == ticks / 2) {
+            SelectObject(dc, GetStockObject(BLACK_BRUSH));
+            Rectangle(dc, 0, 0, width, height);
+            SelectObject(dc, GetStockObject(WHITE_BRUSH));
+        }
+        Polygon(dc, polygonPoints, NUM_VERTICES);
+        ReleaseDC(0, dc);
+        pictures.push_back(screen_hash());
+    }
+    tav::gdi::reset();
+    return pictures;
+}
+
+// Each polygon drawn as its change from the one before leaves the very picture that drawing it
+// whole leaves, tick after tick, across a wipe and on screens of both sizes.
+TEST(SaverPolygonPixels, DrawingTheChangeLeavesTheWholePolygonsPicture) {
+    for (const auto& [width, height, ticks] : {std::tuple{640, 480, 1500},
+                                               std::tuple{1920, 1080, 300}}) {
+        const std::vector<uint64_t> changed = tick_pictures(width, height, ticks, false);
+        const std::vector<uint64_t> whole = tick_pictures(width, height, ticks, true);
+        const auto differ = std::mismatch(changed.begin(), changed.end(), whole.begin());
+        EXPECT_EQ(differ.first, changed.end())
+            << width << "x" << height << ": the pictures differ from tick "
+            << (differ.first - changed.begin()) + 1;
+    }
 }
 
 }  // namespace
