@@ -41,6 +41,10 @@ public:
         ++changes_;
         dirty_.mark_row(y, x0, x1);
     }
+    void mark_dirty_row_tiles(int y, uint64_t tiles, int x0, int x1) {
+        ++changes_;
+        dirty_.mark_row_tiles(y, tiles, x0, x1);
+    }
     void mark_dirty_in_band(const Rect& r) {
         ++changes_;
         dirty_.mark_in_band(r.top, r.bottom, r.left, r.right);

@@ -54,7 +54,9 @@ void fill_row_change(Canvas& canvas, int y, const PolygonSpans& now, const Polyg
     const int32_t* ns = now.row(y);
     const int32_t* os = before.row(y);
     uint32_t* const pixels = canvas.row_pixels(y);
+    const int shift = canvas.dirty_tile_shift();
     int lo = INT_MAX, hi = INT_MIN;
+    uint64_t tiles = 0;  // of the dirty area, so that it takes in the changed pieces only
     int k = 0;
     for (int i = 0; i < cn; ++i) {
         int a = ns[2 * i];
@@ -67,12 +69,13 @@ void fill_row_change(Canvas& canvas, int y, const PolygonSpans& now, const Polyg
                 fill_pixels(pixels + a, static_cast<size_t>(oa - a), colour);
                 lo = std::min(lo, a);
                 hi = std::max(hi, oa);
+                tiles |= DirtyArea::tile_bits(a >> shift, (oa - 1) >> shift);
             }
             if (j >= co) break;
             a = std::max(a, os[2 * j + 1]);
         }
     }
-    if (lo < hi) canvas.mark_row_written(y, lo, hi);
+    if (lo < hi) canvas.mark_row_tiles_written(y, tiles, lo, hi);
 }
 
 bool same_paint(const LastPolygon& p, const Rect& clip, const Rop& fill, const LinePaint* pen) {
