@@ -47,9 +47,9 @@ private:
 // which also places the corners and starts the timer; the screen is wiped once. 0 on failure.
 HWND make_saver_window(int width, int height);
 
-// Runs the program (TAVELO_BINARY, or the one that TAVELO_BENCH_PROGRAM names) with these arguments and waits for its end: its exit
-// status, or -1 when it did not start or ended by a signal. `cpu_seconds` (when given) gets
-// the user and system time that it used.
+// Runs the program (TAVELO_BINARY, or the one that TAVELO_BENCH_PROGRAM names) with these
+// arguments and waits for its end: its exit status, or -1 when it did not start or ended by a
+// signal. `cpu_seconds` (when given) gets the user and system time that it used.
 int run_program(const std::vector<std::string>& args, double* cpu_seconds = nullptr);
 
 }  // namespace tav::bench
