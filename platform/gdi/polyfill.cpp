@@ -194,8 +194,7 @@ public:
     // outline pixel of an edge crossing the row may take; false when a row has too many.
     bool record_rows(PolygonSpans* spans, PolygonSpans* inner) {
         return each_row(bounds_.bottom, [&] {
-            int32_t reach = 0;
-            for (const ActiveEdge& e : active_) reach = std::max(reach, outline_reach(e));
+            const int32_t reach = reach_;
             bool fits = true;
             for_each_span(active_.data(), active_.size(), mode_,
                           [&](const ActiveEdge& ea, const ActiveEdge& eb) {
@@ -238,6 +237,8 @@ private:
             if (edges_[next_].y1 > row_) active_.push_back(ActiveEdge::start(edges_[next_], row_));
         }
         sort_by_key(active_.data(), active_.size());
+        reach_ = 0;
+        for (const ActiveEdge& e : active_) reach_ = std::max(reach_, outline_reach(e));
         int64_t next = next_ < edges_.size() ? edges_[next_].y0 : INT_MAX;
         for (const ActiveEdge& e : active_) next = std::min<int64_t>(next, e.bottom);
         next_event_ = static_cast<int>(std::min<int64_t>(next, INT_MAX));
@@ -300,16 +301,18 @@ private:
     size_t next_ = 0;     // the first edge not yet taken in
     int row_;             // the next row to fill
     int next_event_;      // the next row on which the edge table changes
+    int32_t reach_ = 0;   // the largest outline_reach of the active edges
 };
+
+
+}  // namespace
+
+bool streams_polygon(int64_t reach_bytes) { return reach_bytes >= kStreamBytes; }
 
 int band_rows(const Rect& bounds) {
     const int64_t row_bytes = int64_t{std::max(bounds.width(), 1)} * 4;
     return static_cast<int>(std::clamp<int64_t>(kBandBytes / row_bytes, kMinBandRows, INT_MAX));
 }
-
-}  // namespace
-
-bool streams_polygon(int64_t reach_bytes) { return reach_bytes >= kStreamBytes; }
 
 void outline_rows(Canvas& canvas, const POINT* pts, int n, Point o, const LinePaint& paint,
                   bool all_same, int top, int bottom) {

@@ -66,6 +66,10 @@ private:
 bool record_polygon_spans(const POINT* pts, int n, Point origin, int fill_mode, const Rect& bounds,
                           PolygonSpans* spans, PolygonSpans* inner);
 
+// How many rows a band of a polygon within `bounds` has: draw_polygon fills a band and then
+// draws the outline's pixels in it, while its rows are still in the processor's cache.
+int band_rows(const Rect& bounds);
+
 // The closed outline's pixels in rows top..bottom-1, as draw_polygon draws them.
 void outline_rows(Canvas& canvas, const POINT* pts, int n, Point origin, const LinePaint& paint,
                   bool all_same, int top, int bottom);

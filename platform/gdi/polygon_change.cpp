@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstdint>
 #include <utility>
 
@@ -18,6 +19,12 @@
 
 namespace tav::gdi {
 namespace {
+
+// A polygon is drawn as a change only when each of its points lies this close to the same
+// point of the polygon before, as in the saver's runs; the change from an unrelated polygon
+// would cost more than drawing it whole.
+constexpr int kMostMove = 8;
+constexpr int kMostPoints = 64;
 
 // What the last polygon drawn through draw_polygon_change left on the screen.
 struct LastPolygon {
@@ -29,6 +36,9 @@ struct LastPolygon {
     bool outlined = false;
     uint32_t pen = 0;
     PolygonSpans filled;  // the part of its fill that no outline pixel took
+    int n = 0;            // the points of the last polygon that came here, recorded or not
+    POINT pts[kMostPoints];
+    Point origin;
 };
 
 LastPolygon& last() {
@@ -78,6 +88,19 @@ void fill_row_change(Canvas& canvas, int y, const PolygonSpans& now, const Polyg
     if (lo < hi) canvas.mark_row_tiles_written(y, tiles, lo, hi);
 }
 
+// Whether the polygon's points lie close to those of the last one, which become these.
+bool close_to_last(LastPolygon& p, const POINT* pts, int n, Point origin) {
+    bool close = p.n == n && p.origin.x == origin.x && p.origin.y == origin.y;
+    for (int i = 0; close && i < n; ++i) {
+        close = std::abs(pts[i].x - p.pts[i].x) <= kMostMove &&
+                std::abs(pts[i].y - p.pts[i].y) <= kMostMove;
+    }
+    p.n = n;
+    std::copy(pts, pts + n, p.pts);
+    p.origin = origin;
+    return close;
+}
+
 bool same_paint(const LastPolygon& p, const Rect& clip, const Rop& fill, const LinePaint* pen) {
     return p.valid && p.changes == Framebuffer::changes() && p.clip == clip &&
            p.fill == fill.xor_bits && p.outlined == (pen != nullptr) &&
@@ -91,7 +114,8 @@ bool draw_polygon_change(Canvas& canvas, const Rect& clip, const POINT* pts, int
     LastPolygon& old = last();
     // Under WINDING an edge may cross the inside of a span, its outline with it.
     if (n < 3 || fill_mode != ALTERNATE || canvas.empty() || !canvas.plain_fill(fill) ||
-        (pen && (pen->dotted || !pen->on.constant())) || all_points_same(pts, n)) {
+        n > kMostPoints || (pen && (pen->dotted || !pen->on.constant())) ||
+        all_points_same(pts, n) || !close_to_last(old, pts, n, origin)) {
         return false;
     }
     const Rect& b = canvas.bounds();
@@ -100,10 +124,16 @@ bool draw_polygon_change(Canvas& canvas, const Rect& clip, const POINT* pts, int
         return false;
     }
     if (same_paint(old, clip, fill, pen)) {
-        for (int y = now.spans.top(); y < now.spans.bottom(); ++y) {
-            fill_row_change(canvas, y, now.spans, old.filled, fill.xor_bits);
+        // Band by band, as draw_polygon does, so that the outline finds its rows in the cache.
+        const int band = pen ? band_rows(b) : b.height();
+        for (int top = b.top; top < b.bottom;) {
+            const int bottom = top + std::min(band, b.bottom - top);
+            for (int y = top; y < bottom; ++y) {
+                fill_row_change(canvas, y, now.spans, old.filled, fill.xor_bits);
+            }
+            if (pen) outline_rows(canvas, pts, n, origin, *pen, false, top, bottom);
+            top = bottom;
         }
-        if (pen) outline_rows(canvas, pts, n, origin, *pen, false, b.top, b.bottom);
     } else {
         draw_polygon(canvas, pts, n, origin, fill_mode, &fill, pen);
     }
