@@ -1,6 +1,9 @@
 #include "bench_platform.h"
 
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,6 +12,7 @@
 #include "shell/shell.h"
 
 extern const tav::res::ResourceTable tavelo_module_resources;
+extern char** environ;
 
 namespace tav::bench {
 
@@ -55,6 +59,25 @@ HWND make_saver_window(int width, int height) {
                                wc.hInstance, nullptr);
     if (hMainWindow) ClearScreen();
     return hMainWindow;
+}
+
+int run_program(const std::vector<std::string>& args, double* cpu_seconds) {
+    const char* other = std::getenv("TAVELO_BENCH_PROGRAM");
+    std::vector<std::string> words = {other && *other ? other : TAVELO_BINARY};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return -1;
+    if (cpu_seconds) {
+        auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+        *cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace tav::bench

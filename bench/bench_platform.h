@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 #include "winapi.h"
@@ -45,5 +46,10 @@ private:
 // Registers the saver's class and makes its full-screen window as the module's WinMain does,
 // which also places the corners and starts the timer; the screen is wiped once. 0 on failure.
 HWND make_saver_window(int width, int height);
+
+// Runs the program (TAVELO_BINARY, or the one that TAVELO_BENCH_PROGRAM names) with these
+// arguments and waits for its end: its exit status, or -1 when it did not start or ended by a
+// signal. `cpu_seconds` (when given) gets the user and system time that it used.
+int run_program(const std::vector<std::string>& args, double* cpu_seconds = nullptr);
 
 }  // namespace tav::bench

@@ -10,9 +10,6 @@
 // start from the tick benchmark's fixed seed, so that every run draws the same polygons.
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -26,8 +23,6 @@
 #include "gdi/objects.h"
 #include "saver_polygons.h"
 #include "screens.h"
-
-extern char** environ;
 
 namespace tav::bench {
 namespace {
@@ -160,28 +155,15 @@ void BM_ProcessStartToExit(benchmark::State& state) {
     BenchDirectory dir(200);
     const std::string script = dir.path() + "/quit.txt";
     std::ofstream(script) << "key a\n";
-    std::vector<std::string> args = {TAVELO_BINARY,
-                                     "--display=headless",
-                                     "--windows-dir=" + dir.windows_dir(),
-                                     "--screen=" + std::to_string(width) + "x" +
-                                         std::to_string(height),
-                                     "--script=" + script,
-                                     "/s"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    const std::vector<std::string> args = {
+        "--display=headless", "--windows-dir=" + dir.windows_dir(),
+        "--screen=" + std::to_string(width) + "x" + std::to_string(height), "--script=" + script,
+        "/s"};
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        pid_t pid = 0;
-        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-            return state.SkipWithError("tavelo could not be started");
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
+        const int status = run_program(args);
         state.SetIterationTime(seconds_between(start, Clock::now()));
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            return state.SkipWithError("tavelo did not end with status 0");
-        }
+        if (status != 0) return state.SkipWithError("tavelo did not end with status 0");
     }
 }
 

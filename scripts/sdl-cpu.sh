@@ -8,11 +8,13 @@
 # Builds the saver and the yardstick in a Release build (build-bench/) first, unless another
 # BUILD_DIR with a saver in it is given (the yardstick still comes from build-bench/).
 # Environment: SCREEN (default 1920x1080), SECONDS_TO_MEASURE (default 10), ROUNDS (default 1:
-# how many times the saver and the yardstick take turns at each speed). Needs Xvfb and xdotool.
+# how many times the saver and the yardstick take turns at each speed), TICK_RATE (default 1;
+# 0 leaves out the saver's tick rate and its two traced runs). Needs Xvfb and xdotool.
 # CPU comes from /proc/PID/stat over the measured seconds, after one second of warm-up; the
 # saver's tick rate from two runs with a trace, as the Polygon calls that the longer run made
 # beyond the shorter one's, over the difference of their lengths. Every line
-# gives the load average when it was measured.
+# gives the load average when it was measured. At the end of each speed, the ratio of the
+# saver's CPU (with the X server's) to the yardstick's, round by round and their median.
 set -euo pipefail
 . "$(dirname "$0")/xvfb-session.sh"
 cd "$(dirname "$0")/.."
@@ -23,6 +25,7 @@ if [ $# -gt 0 ]; then speeds=("$@"); else speeds=(100 200); fi
 screen="${SCREEN:-1920x1080}"
 seconds="${SECONDS_TO_MEASURE:-10}"
 rounds="${ROUNDS:-1}"
+tick_rate="${TICK_RATE:-1}"
 hz="$(getconf CLK_TCK)"
 jobs="$(nproc)"
 [ "$jobs" -gt 8 ] && jobs=8
@@ -106,16 +109,25 @@ report() {  # name speed client% server% ticks/s load
                rate, load }'
 }
 
+# The median of the numbers given.
+median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {
+    print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
 for speed in "${speeds[@]}"; do
+    ratios=()
     for _ in $(seq "$rounds"); do
         load="$(load_average)"
         start_saver "$speed"
         read -r c x < <(measure)
         stop_client
-        short="$(count_ticks "$speed" 2)"
-        long="$(count_ticks "$speed" "$((seconds + 2))")"
-        report tavelo "$speed" "$c" "$x" \
-            "$(awk -v a="$short" -v b="$long" -v s="$seconds" 'BEGIN{print (b - a) / s}')" "$load"
+        rate=0
+        if [ "$tick_rate" != 0 ]; then
+            short="$(count_ticks "$speed" 2)"
+            long="$(count_ticks "$speed" "$((seconds + 2))")"
+            rate="$(awk -v a="$short" -v b="$long" -v s="$seconds" 'BEGIN{print (b - a) / s}')"
+        fi
+        report tavelo "$speed" "$c" "$x" "$rate" "$load"
+        ours="$(awk -v c="$c" -v x="$x" 'BEGIN{print c + x}')"
 
         load="$(load_average)"
         start_yardstick "$speed"
@@ -123,5 +135,8 @@ for speed in "${speeds[@]}"; do
         stop_client
         rate="$(awk '{print $2 / $4}' "$work/yardstick.txt")"
         report yardstick "$speed" "$c" "$x" "$rate" "$load"
+        ratios+=("$(awk -v a="$ours" -v c="$c" -v x="$x" 'BEGIN{printf "%.2f", a / (c + x)}')")
     done
+    echo "tavelo / yardstick at speed $speed on $screen, saver and X server CPU:" \
+         "${ratios[*]}; median $(median "${ratios[@]}")"
 done

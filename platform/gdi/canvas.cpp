@@ -22,7 +22,7 @@ Rop make_rop(int rop2, uint32_t pixel) {
 
 Canvas::Canvas(Framebuffer& fb, const ClipList& clip, const Rect& area)
     : fb_(fb),
-      pixels_(fb.row(0)),
+      pixels_(fb.marked_pixels()),
       stride_(fb.width()),
       min_x_(INT_MAX),
       min_y_(INT_MAX),

@@ -87,6 +87,11 @@ public:
     uint32_t* row_pixels(int y) const { return pixels_ + static_cast<ptrdiff_t>(y) * stride_; }
     // Columns x0..x1-1 of row y were written directly.
     void mark_row_written(int y, int x0, int x1) { fb_.mark_dirty_row(y, x0, x1); }
+    // The dirty area's tiles `tiles` of row y were written directly, in columns x0..x1-1.
+    void mark_row_tiles_written(int y, uint64_t tiles, int x0, int x1) {
+        fb_.mark_dirty_row_tiles(y, tiles, x0, x1);
+    }
+    int dirty_tile_shift() const { return fb_.dirty().tile_shift(); }
 
     // A 1-pixel line from (x0,y0) towards (x1,y1); the end point is drawn only with
     // `include_end`. `phase` offsets a dotted pattern, so that joined lines continue it.
@@ -112,6 +117,7 @@ private:
     // Draws steps first..last of a line, all of which lie inside the clip.
     void walk_line(const LineSteps& g, int64_t first, int64_t last, const LinePaint& paint,
                    int64_t phase);
+    void mark_steps_dirty(const LineSteps& g, int64_t first, int64_t last);
 
     Framebuffer& fb_;
     uint32_t* pixels_;  // the framebuffer's, kept here: pixel stores may alias its fields

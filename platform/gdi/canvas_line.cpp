@@ -88,8 +88,6 @@ void Canvas::walk_line(const LineSteps& g, int64_t first, int64_t last, const Li
     const int64_t maj = g.maj0 + g.maj_sign * first, min = g.min0 + g.min_sign * offset;
     ptrdiff_t at = static_cast<ptrdiff_t>(g.x_major ? min : maj) * stride_ +
                    static_cast<ptrdiff_t>(g.x_major ? maj : min);
-    const ptrdiff_t first_at = at;
-    ptrdiff_t last_at = at;
 
     // Local copies: the compiler cannot know that the pixel stores leave the paint alone.
     const Rop on = paint.on, gap = paint.gap;
@@ -109,7 +107,6 @@ void Canvas::walk_line(const LineSteps& g, int64_t first, int64_t last, const Li
         for (int64_t i = first; i <= last; ++i) {
             prefetch(at);
             pixels_[at] = colour;
-            last_at = at;
             at += maj_step;
             rem += rem_step;
             if (rem >= two_maj) {
@@ -126,7 +123,6 @@ void Canvas::walk_line(const LineSteps& g, int64_t first, int64_t last, const Li
             } else if (gaps_drawn) {
                 pixels_[at] = gap.apply(pixels_[at]);
             }
-            last_at = at;
             at += maj_step;
             rem += rem_step;
             if (rem >= two_maj) {
@@ -135,8 +131,40 @@ void Canvas::walk_line(const LineSteps& g, int64_t first, int64_t last, const Li
             }
         }
     }
-    fb_.mark_dirty_line(static_cast<int>(first_at % stride_), static_cast<int>(first_at / stride_),
-                        static_cast<int>(last_at % stride_), static_cast<int>(last_at / stride_));
+    mark_steps_dirty(g, first, last);
+}
+
+// Marks the pixels of steps first..last band by band, each band from the line's own steps: the
+// steps of a band follow from the same rule that placed the pixels, so its columns are exact
+// however shallow the line and however it was clipped.
+void Canvas::mark_steps_dirty(const LineSteps& g, int64_t first, int64_t last) {
+    const int64_t two_maj = std::max<int64_t>(2 * g.amaj, 1);
+    const auto minor_of = [&](int64_t i) { return (2 * i * g.amin + g.amaj) / two_maj; };
+    const auto at_step = [&](int64_t i) {
+        const int64_t maj = g.maj0 + g.maj_sign * i, min = g.min0 + g.min_sign * minor_of(i);
+        return Point{static_cast<int>(g.x_major ? maj : min),
+                     static_cast<int>(g.x_major ? min : maj)};
+    };
+    constexpr int kRows = DirtyArea::kBandRows;
+    for (int64_t s = first; s <= last;) {
+        const Point p = at_step(s);
+        // The rows left in the band of step s, in the direction that the steps go.
+        const int band_top = p.y & ~(kRows - 1);
+        const bool down = (g.x_major ? g.min_sign : g.maj_sign) > 0;
+        const int64_t rows_left = down ? band_top + kRows - 1 - p.y : p.y - band_top;
+        int64_t e = last;  // the band's last step
+        if (!g.x_major) {
+            e = std::min(last, s + rows_left);
+        } else if (g.amin != 0) {
+            // The last step whose minor offset k stays within the band: 2 e amin < (2k+1) amaj.
+            const int64_t k = minor_of(s) + rows_left;
+            e = std::min(last, ((2 * k + 1) * g.amaj + 2 * g.amin - 1) / (2 * g.amin) - 1);
+        }
+        const Point q = at_step(e);
+        fb_.mark_dirty_in_band({std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x) + 1,
+                                std::max(p.y, q.y) + 1});
+        s = e + 1;
+    }
 }
 
 }  // namespace tav::gdi

@@ -10,6 +10,7 @@
 #include "gdi/objects.h"
 #include "gdi/canvas.h"
 #include "gdi/polyfill.h"
+#include "gdi/polygon_change.h"
 
 namespace tav::gdi {
 namespace {
@@ -93,15 +94,26 @@ void draw_rectangle(Framebuffer& fb, const DeviceContext& dc, const Rect& r) {
     if (outlined) paint_border(canvas, r, paint);
 }
 
+// A polygon filled in one colour through a clip of one rectangle is drawn as its change from
+// the one before, when that is still on the screen as drawn.
 void draw_polygon_on(Framebuffer& fb, const DeviceContext& dc, const POINT* pts, int n) {
-    Canvas canvas(fb, dc.clip, point_bounds(pts, n, dc.origin));
-    if (canvas.empty()) return;
-    Rop fill;
-    LinePaint paint;
-    const bool fills = brush_rop(dc, &fill);
-    const bool outlines = pen_paint(dc, &paint);
-    draw_polygon(canvas, pts, n, dc.origin, dc.fill_mode, fills ? &fill : nullptr,
-                 outlines ? &paint : nullptr);
+    bool by_change = false;
+    {
+        Canvas canvas(fb, dc.clip, point_bounds(pts, n, dc.origin));
+        if (canvas.empty()) return note_polygon_drawn(false);
+        Rop fill;
+        LinePaint paint;
+        const bool fills = brush_rop(dc, &fill);
+        const bool outlines = pen_paint(dc, &paint);
+        const LinePaint* pen = outlines ? &paint : nullptr;
+        by_change = fills && dc.clip.count == 1 &&
+                    draw_polygon_change(canvas, intersect(dc.clip.rects[0], fb.bounds()), pts, n,
+                                        dc.origin, dc.fill_mode, fill, pen);
+        if (!by_change) {
+            draw_polygon(canvas, pts, n, dc.origin, dc.fill_mode, fills ? &fill : nullptr, pen);
+        }
+    }
+    note_polygon_drawn(by_change);
 }
 
 std::string rect_text(const RECT* r) {

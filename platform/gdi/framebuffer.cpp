@@ -8,6 +8,7 @@ void Framebuffer::resize(int width, int height, bool shared) {
     pixels_.assign_zeroed(static_cast<size_t>(width_) * static_cast<size_t>(height_), shared);
     // Every pixel is new: the next present shows the whole screen.
     dirty_.resize(width_, height_);
+    ++changes_;
 }
 
 Framebuffer& screen() {

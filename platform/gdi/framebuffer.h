@@ -17,7 +17,13 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     Rect bounds() const { return {0, 0, width_, height_}; }
-    uint32_t* row(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
+    // Rows handed out for writing count as changed (changes()).
+    uint32_t* row(int y) {
+        ++changes_;
+        return pixels_.data() + static_cast<size_t>(y) * width_;
+    }
+    // The pixels for a writer that marks everything it writes (Canvas): not counted by itself.
+    uint32_t* marked_pixels() { return pixels_.data(); }
     const uint32_t* row(int y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
     uint32_t at(int x, int y) const { return row(y)[x]; }
     const uint32_t* data() const { return pixels_.data(); }
@@ -27,10 +33,26 @@ public:
     int shared_memory_fd() const { return pixels_.shared_fd(); }
 
     // What changed since the last present, in screen pixels.
-    void mark_dirty(const Rect& r) { dirty_.mark(r); }
-    void mark_dirty_row(int y, int x0, int x1) { dirty_.mark_row(y, x0, x1); }
-    void mark_dirty_line(int x0, int y0, int x1, int y1) { dirty_.mark_line(x0, y0, x1, y1); }
+    void mark_dirty(const Rect& r) {
+        ++changes_;
+        dirty_.mark(r);
+    }
+    void mark_dirty_row(int y, int x0, int x1) {
+        ++changes_;
+        dirty_.mark_row(y, x0, x1);
+    }
+    void mark_dirty_row_tiles(int y, uint64_t tiles, int x0, int x1) {
+        ++changes_;
+        dirty_.mark_row_tiles(y, tiles, x0, x1);
+    }
+    void mark_dirty_in_band(const Rect& r) {
+        ++changes_;
+        dirty_.mark_in_band(r.top, r.bottom, r.left, r.right);
+    }
     const DirtyArea& dirty() const { return dirty_; }
+    // Counts every write to any framebuffer (each mark, each row handed out, each resize): the
+    // same count later means that no framebuffer has been written since.
+    static uint64_t changes() { return changes_; }
     // The bounds of what changed, which is then forgotten.
     Rect take_dirty() {
         const Rect d = dirty_.bounds();
@@ -43,6 +65,7 @@ private:
     int height_ = 0;
     PixelMemory pixels_;
     DirtyArea dirty_;
+    static inline uint64_t changes_ = 0;
 };
 
 Framebuffer& screen();

@@ -153,9 +153,12 @@ void for_each_span(const ActiveEdge* c, size_t n, int fill_mode, Emit&& emit) {
     for (size_t i = 0; i + 1 < n; i += 2) emit(c[i], c[i + 1]);
 }
 
-// How far from its key an edge's outline pixels may lie on a row: the edge's horizontal run
-// per row and some slack for the half-pixel between the fill's and the pen's sampling.
-int32_t outline_reach(const ActiveEdge& e) { return std::abs(e.step_q) + 3; }
+// How far from its key an edge's outline pixels may lie on a row that the edge crosses. On row
+// y the key is where the edge crosses y + 1/2, give or take half a pixel, and the outline's
+// pixels lie where it runs from y - 1/2 to y + 1/2 (its run per row, at most |step_q| + 1),
+// give or take a pixel for the line's rounding: |step_q| + 3 holds them, and one more is
+// kept for safety.
+int32_t outline_reach(const ActiveEdge& e) { return std::abs(e.step_q) + 4; }
 
 // The interior, row after row, in as many calls as there are bands. The edge table changes
 // only on the rows where an edge begins or ends (its events); on the rows between, the keys
@@ -176,8 +179,39 @@ public:
 
     // Fills rows up to, not including, `until`.
     void fill_rows(Canvas& canvas, int until) {
-        until = std::min(until, bounds_.bottom);
         const bool plain = canvas.plain_fill(rop_);
+        each_row(until, [&] {
+            if (plain) {
+                fill_plain_row(canvas);
+            } else {
+                fill_row(canvas);
+            }
+            return true;
+        });
+    }
+
+    // Records every row's spans instead, and in `inner` each span less the columns that an
+    // outline pixel of an edge crossing the row may take; false when a row has too many.
+    bool record_rows(PolygonSpans* spans, PolygonSpans* inner) {
+        return each_row(bounds_.bottom, [&] {
+            const int32_t reach = reach_;
+            bool fits = true;
+            for_each_span(active_.data(), active_.size(), mode_,
+                          [&](const ActiveEdge& ea, const ActiveEdge& eb) {
+                const int a = column(ea.key), b = column(eb.key);
+                if (a < b) fits = fits && spans->add(row_, a, b);
+                if (a + reach < b - reach) fits = fits && inner->add(row_, a + reach, b - reach);
+            });
+            return fits;
+        });
+    }
+
+private:
+    // Calls `row` for every row up to `until` that an edge crosses, with the keys of row_;
+    // stops when it returns false, and returns false then.
+    template <class Row>
+    bool each_row(int until, Row&& row) {
+        until = std::min(until, bounds_.bottom);
         while (row_ < until) {
             if (row_ >= next_event_) update_edges();
             if (active_.empty()) {
@@ -188,17 +222,13 @@ public:
                 row_ = std::min(until, next_event_);  // nothing lies between here and there
                 continue;
             }
-            if (plain) {
-                fill_plain_row(canvas);
-            } else {
-                fill_row(canvas);
-            }
+            if (!row()) return false;
             ++row_;
             step_edges();
         }
+        return true;
     }
 
-private:
     // Drops the edges that end above this row and takes in those that begin on it (or above
     // it, for the first row of a clipped polygon); then finds the next row where that happens.
     void update_edges() {
@@ -207,6 +237,8 @@ private:
             if (edges_[next_].y1 > row_) active_.push_back(ActiveEdge::start(edges_[next_], row_));
         }
         sort_by_key(active_.data(), active_.size());
+        reach_ = 0;
+        for (const ActiveEdge& e : active_) reach_ = std::max(reach_, outline_reach(e));
         int64_t next = next_ < edges_.size() ? edges_[next_].y0 : INT_MAX;
         for (const ActiveEdge& e : active_) next = std::min<int64_t>(next, e.bottom);
         next_event_ = static_cast<int>(std::min<int64_t>(next, INT_MAX));
@@ -269,9 +301,19 @@ private:
     size_t next_ = 0;     // the first edge not yet taken in
     int row_;             // the next row to fill
     int next_event_;      // the next row on which the edge table changes
+    int32_t reach_ = 0;   // the largest outline_reach of the active edges
 };
 
-// The outline's pixels in rows top..bottom-1.
+
+}  // namespace
+
+bool streams_polygon(int64_t reach_bytes) { return reach_bytes >= kStreamBytes; }
+
+int band_rows(const Rect& bounds) {
+    const int64_t row_bytes = int64_t{std::max(bounds.width(), 1)} * 4;
+    return static_cast<int>(std::clamp<int64_t>(kBandBytes / row_bytes, kMinBandRows, INT_MAX));
+}
+
 void outline_rows(Canvas& canvas, const POINT* pts, int n, Point o, const LinePaint& paint,
                   bool all_same, int top, int bottom) {
     if (all_same) {
@@ -298,14 +340,30 @@ bool all_points_same(const POINT* pts, int n) {
     return true;
 }
 
-int band_rows(const Rect& bounds) {
-    const int64_t row_bytes = int64_t{std::max(bounds.width(), 1)} * 4;
-    return static_cast<int>(std::clamp<int64_t>(kBandBytes / row_bytes, kMinBandRows, INT_MAX));
+void PolygonSpans::start(int top, int bottom) {
+    const size_t rows = static_cast<size_t>(std::max(bottom, 0));
+    if (counts_.size() < rows) {
+        counts_.resize(rows);
+        xs_.resize(rows * 2 * kMostSpans);
+    }
+    top_ = std::max(top, 0);
+    bottom_ = std::max(bottom, top_);
+    std::fill(counts_.begin() + top_, counts_.begin() + bottom_, uint8_t{0});
 }
 
-}  // namespace
-
-bool streams_polygon(int64_t reach_bytes) { return reach_bytes >= kStreamBytes; }
+bool record_polygon_spans(const POINT* pts, int n, Point origin, int fill_mode, const Rect& bounds,
+                          PolygonSpans* spans, PolygonSpans* inner) {
+    spans->start(bounds.top, bounds.bottom);
+    inner->start(bounds.top, bounds.bottom);
+    Scratch& s = scratch();
+    s.prepare(n);
+    collect_edges(pts, n, origin, &s.edges);
+    ScanFill scan(s, bounds, fill_mode, Rop{}, false);
+    if (!scan.record_rows(spans, inner)) return false;
+    // A vertex's row holds the ends of edges that do not cross it, and a horizontal edge.
+    for (int i = 0; i < n; ++i) inner->clear_row(pts[i].y + origin.y);
+    return true;
+}
 
 void draw_polygon(Canvas& canvas, const POINT* pts, int n, Point origin, int fill_mode,
                   const Rop* fill, const LinePaint* pen) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "base/geometry.h"
 #include "gdi/canvas.h"
@@ -22,5 +23,56 @@ bool streams_polygon(int64_t reach_bytes);
 
 void draw_polygon(Canvas& canvas, const POINT* pts, int n, Point origin, int fill_mode,
                   const Rop* fill, const LinePaint* pen);
+
+// The pixels that a polygon's fill covers, as spans [a, b) row by row, left to right.
+class PolygonSpans {
+public:
+    static constexpr int kMostSpans = 16;  // a row; a polygon with more is not recorded
+
+    // Rows top..bottom-1 recorded, none with spans yet; storage grows with the screen only.
+    void start(int top, int bottom);
+    int top() const { return top_; }
+    int bottom() const { return bottom_; }
+    int count(int y) const {
+        return y >= top_ && y < bottom_ ? counts_[static_cast<size_t>(y)] : 0;
+    }
+    // Row y's spans: count(y) pairs a, b.
+    const int32_t* row(int y) const {
+        return xs_.data() + static_cast<size_t>(y) * 2 * kMostSpans;
+    }
+    void clear_row(int y) {
+        if (y >= top_ && y < bottom_) counts_[static_cast<size_t>(y)] = 0;
+    }
+    // False when the row already has kMostSpans spans.
+    bool add(int y, int32_t a, int32_t b) {
+        uint8_t& c = counts_[static_cast<size_t>(y)];
+        if (c == kMostSpans) return false;
+        int32_t* s = xs_.data() + static_cast<size_t>(y) * 2 * kMostSpans + 2 * c;
+        s[0] = a;
+        s[1] = b;
+        ++c;
+        return true;
+    }
+
+private:
+    int top_ = 0, bottom_ = 0;
+    std::vector<uint8_t> counts_;
+    std::vector<int32_t> xs_;
+};
+
+// Records the spans that draw_polygon fills for the polygon inside `bounds` (a canvas's bounds),
+// and in `inner` the parts of them that hold the fill and no outline pixel once the outline is
+// drawn over it; false when a row has more than PolygonSpans::kMostSpans.
+bool record_polygon_spans(const POINT* pts, int n, Point origin, int fill_mode, const Rect& bounds,
+                          PolygonSpans* spans, PolygonSpans* inner);
+
+// How many rows a band of a polygon within `bounds` has: draw_polygon fills a band and then
+// draws the outline's pixels in it, while its rows are still in the processor's cache.
+int band_rows(const Rect& bounds);
+
+// The closed outline's pixels in rows top..bottom-1, as draw_polygon draws them.
+void outline_rows(Canvas& canvas, const POINT* pts, int n, Point origin, const LinePaint& paint,
+                  bool all_same, int top, int bottom);
+bool all_points_same(const POINT* pts, int n);
 
 }  // namespace tav::gdi
