@@ -28,6 +28,18 @@ struct Path {
 
 void PrintTo(const Path& path, std::ostream* out) { *out << path.name; }
 
+// A copy of tavelo in the scratch folder, given to the compositor's user. A shell that runs as
+// that user (swayidle's, a script's) may not reach the build tree, which can lie in a private
+// home folder; only a program that the session starts itself is started from there.
+std::filesystem::path tavelo_for_shells(Compositor& wl, Sandbox& box) {
+    const std::filesystem::path program = box.dir().file("program") / "tavelo";
+    std::filesystem::create_directories(program.parent_path());
+    std::filesystem::copy_file(tavelo_binary(), program,
+                               std::filesystem::copy_options::overwrite_existing);
+    wl.give(program.parent_path());
+    return program;
+}
+
 class SwaySaver : public ::testing::TestWithParam<Path> {
 protected:
     void SetUp() override {
@@ -56,7 +68,9 @@ protected:
         std::vector<std::string> env = wl().client_environment(GetParam().wayland);
         env.push_back("TAVELO_RUNTIME_DIR=" + box_.runtime_dir().string());
         env.push_back("TAVELO_WINDOWS_DIR");
-        std::vector<std::string> argv = {tavelo_binary(),
+        const std::string program =
+            shell.empty() ? tavelo_binary() : tavelo_for_shells(wl(), box_).string();
+        std::vector<std::string> argv = {program,
                                          std::string("--display=") + GetParam().display,
                                          "--windows-dir=" + box_.windows_dir().string(),
                                          "--trace=" + trace_path().string(), "/s"};
@@ -328,13 +342,7 @@ std::string idle_saver_line(Compositor& wl, Sandbox& box, const Path& path,
     EXPECT_TRUE(wl.pointer_to(900, 700));
     std::filesystem::create_directories(box.windows_dir());
     std::filesystem::create_directories(box.runtime_dir());
-    // swayidle's shell starts the saver as the compositor's user, who may not reach the build
-    // tree (a clone in a private home folder), so it starts a copy in the scratch folder.
-    const std::filesystem::path program = box.dir().file("program") / "tavelo";
-    std::filesystem::create_directories(program.parent_path());
-    std::filesystem::copy_file(tavelo_binary(), program,
-                               std::filesystem::copy_options::overwrite_existing);
-    wl.give(program.parent_path());
+    const std::filesystem::path program = tavelo_for_shells(wl, box);
     wl.give(box.windows_dir());
     wl.give(box.runtime_dir());
     return std::string(path.wayland ? "" : "env -u WAYLAND_DISPLAY ") + program.string() +
