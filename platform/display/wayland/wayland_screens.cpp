@@ -38,6 +38,7 @@ void toplevel_configure(void* data, xdg_toplevel*, int32_t width, int32_t height
     if (width > 0 && height > 0) {
         of(data)->width = width;
         of(data)->height = height;
+        of(data)->sized = true;
     }
 }
 
@@ -64,9 +65,38 @@ SaverScreen::~SaverScreen() {
 void SaverScreens::show() {
     if (shown_) return;
     shown_ = true;
-    for (const OutputInfo& o : g_->outputs)
-        if (o.done && !o.gone) add(o, screens_.empty());
+    shown_us_ = 0;
+    // A full-screen window's first configure tells whether the compositor spreads it over all
+    // the outputs: until then only the first output's screen is made (cover_the_rest).
+    for (const OutputInfo& o : g_->outputs) {
+        if (!o.done || o.gone) continue;
+        add(o, screens_.empty());
+        if (!g_->layer_shell) break;
+    }
     place();
+}
+
+// How long the black screens of the other outputs wait for the first screen's configure with
+// a size, on a compositor without the layer shell.
+constexpr uint64_t kSpreadWaitUs = 300000;
+
+// Every output without a screen gets a black one, but where one screen covers all of them,
+// and while the first one's size is yet to tell whether it does.
+void SaverScreens::cover_the_rest(uint64_t now_us) {
+    if (!shown_ || spread_) return;
+    if (shown_us_ == 0) shown_us_ = now_us;
+    const bool sized = std::any_of(screens_.begin(), screens_.end(),
+                                   [](const auto& s) { return s->shows_screen && s->sized; });
+    if (!g_->layer_shell && !sized && now_us - shown_us_ < kSpreadWaitUs) return;
+    bool added = false;
+    for (const OutputInfo& o : g_->outputs) {
+        const bool covered = std::any_of(screens_.begin(), screens_.end(),
+                                         [&](const auto& s) { return s->output == o.output; });
+        if (!o.done || o.gone || covered) continue;
+        add(o, screens_.empty());
+        added = true;
+    }
+    if (added) place();
 }
 
 void SaverScreens::add(const OutputInfo& o, bool shows_screen) {
@@ -138,10 +168,11 @@ void SaverScreens::place() {
         const auto o = info(*s);
         if (o != g_->outputs.end()) s->origin = {o->x - primary->x, o->y - primary->y};
     }
-    // A screen over all the outputs starts where the layout does.
+    // A screen over all the outputs starts where the layout does, as do those that are yet
+    // to go: the pointer may come to one of them first.
     if (spread_) {
         const Rect all = layout_bounds();
-        (*first)->origin = {all.left - primary->x, all.top - primary->y};
+        for (const auto& s : screens_) s->origin = {all.left - primary->x, all.top - primary->y};
     }
 }
 
@@ -166,11 +197,13 @@ void SaverScreens::follow_outputs() {
         });
     });
     forget_gone_outputs(g_);
-    for (const OutputInfo& o : g_->outputs) {
-        const bool covered = std::any_of(screens_.begin(), screens_.end(),
-                                         [&](const auto& s) { return s->output == o.output; });
-        // Over all the outputs, one screen covers them, and a new one is made only for none.
-        if (o.done && !covered && (!spread_ || screens_.empty())) add(o, false);
+    // Over all the outputs, one screen covers them, and a new one is made only for none.
+    if (spread_ && screens_.empty()) {
+        for (const OutputInfo& o : g_->outputs) {
+            if (!o.done || o.gone) continue;
+            add(o, true);
+            break;
+        }
     }
     const bool showing = std::any_of(screens_.begin(), screens_.end(),
                                      [](const auto& s) { return s->shows_screen; });
@@ -357,6 +390,7 @@ void SaverScreens::remake_closed() {
 void SaverScreens::present(uint64_t now_us) {
     follow_outputs();
     if (spread_) std::erase_if(screens_, [](const auto& s) { return !s->shows_screen; });
+    cover_the_rest(now_us);
     remake_closed();
     // The framebuffer's buffer, held too long by a compositor that released it before, is
     // replaced by a new buffer of the same file.

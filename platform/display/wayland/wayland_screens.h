@@ -69,6 +69,7 @@ struct SaverScreen {
     int scale = 1;             // its output's, which the buffers of the module's screen have
     bool shows_screen = false; // the first output's; the others are black
     bool configured = false;
+    bool sized = false;        // a full-screen window's configure gave it a size
     bool closed = false;       // the compositor took it away
     bool refused = false;      // its buffer could not be had, and the user was told
 };
@@ -106,6 +107,7 @@ private:
     std::unique_ptr<SaverScreen> make_screen(const OutputInfo& o, bool shows_screen);
     void remake_closed();
     void follow_outputs();
+    void cover_the_rest(uint64_t now_us);
     void place();
     Rect layout_bounds() const;
     void share_frame(int fd, size_t bytes);
@@ -128,6 +130,7 @@ private:
     Globals* g_;
     bool shown_ = false;
     bool spread_ = false;  // the compositor gives each screen all of its outputs
+    uint64_t shown_us_ = 0;  // when the screens were first presented
     std::vector<std::unique_ptr<SaverScreen>> screens_;
     int remakes_ = 0;  // screens made again after the compositor closed them
     const uint32_t* pixels_ = nullptr;
