@@ -1,0 +1,23 @@
+#include "wayland/cage_session.h"
+
+#include "support/temp_dir.h"
+
+namespace tav::testing {
+
+CageSession::CageSession(const std::filesystem::path& dir, int outputs)
+    : NestedCompositor(dir, "cage", outputs) {
+    const std::filesystem::path said = dir_ / "x-display";
+    start_compositor({"cage", "--", "sh", "-c",
+                      "echo \"$DISPLAY\" > " + said.string() + "; exec sleep 100000"},
+                     {"WLR_BACKENDS=x11", "WLR_X11_OUTPUTS=" + std::to_string(outputs),
+                      "WLR_RENDERER=pixman"});
+    wait_until(
+        [&] {
+            const std::string text = read_file(said);
+            x_display_ = text.substr(0, text.find('\n'));
+            return !x_display_.empty();
+        },
+        milliseconds(5000));
+}
+
+}  // namespace tav::testing
