@@ -7,8 +7,10 @@ namespace tav::testing {
 CageSession::CageSession(const std::filesystem::path& dir, int outputs)
     : NestedCompositor(dir, "cage", outputs) {
     const std::filesystem::path said = dir_ / "x-display";
+    // The shell waits for as long as cage, its parent, runs.
     start_compositor({"cage", "--", "sh", "-c",
-                      "echo \"$DISPLAY\" > " + said.string() + "; exec sleep 100000"},
+                      "echo \"$DISPLAY\" > " + said.string() +
+                          "; while kill -0 $PPID 2>/dev/null; do sleep 0.5; done"},
                      {"WLR_BACKENDS=x11", "WLR_X11_OUTPUTS=" + std::to_string(outputs),
                       "WLR_RENDERER=pixman"});
     wait_until(

@@ -21,7 +21,9 @@ KwinSession::KwinSession(const std::filesystem::path& dir, int outputs)
     give(copy);
     // KWin runs its programs once it is up, with XWayland's DISPLAY: the first one says it.
     const std::filesystem::path said = dir_ / "x-display";
-    start_compositor({"dbus-run-session", "--", copy.string(), "--x11-display", host_display(),
+    // It runs without a D-Bus session (its global shortcuts need one, which the tests do not),
+    // as the compositor's own process, so that stopping the session ends it.
+    start_compositor({copy.string(), "--x11-display", host_display(),
                       "--output-count", std::to_string(outputs), "--width",
                       std::to_string(kOutputWidth), "--height", std::to_string(kOutputHeight),
                       "--socket", "wayland-0", "--xwayland", "--no-lockscreen",

@@ -1,5 +1,5 @@
-// KWin nested in an Xvfb on its X11 backend, drawing in software, with XWayland and a D-Bus
-// session of its own; see nested_session.h. The installed binary has a file capability that
+// KWin nested in an Xvfb on its X11 backend, drawing in software, with XWayland; see
+// nested_session.h. The installed binary has a file capability that
 // cannot be used as root or in a container, so a copy of it without the capability runs.
 #pragma once
 

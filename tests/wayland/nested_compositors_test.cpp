@@ -277,7 +277,7 @@ std::vector<std::string> with(std::vector<std::string> tools) {
 INSTANTIATE_TEST_SUITE_P(
     Compositors, OtherDesktop,
     ::testing::Values(Desktop{"weston", with({"weston"}), session<WestonSession>, 2, false},
-                      Desktop{"KWin", with({"kwin_wayland", "dbus-run-session"}),
+                      Desktop{"KWin", with({"kwin_wayland"}),
                               session<KwinSession>},
                       Desktop{"cage", with({"cage"}), session<CageSession>, 1}),
     [](const ::testing::TestParamInfo<Desktop>& p) { return std::string(p.param.name); });
