@@ -1,7 +1,5 @@
 #include "wayland/cage_session.h"
 
-#include "support/temp_dir.h"
-
 namespace tav::testing {
 
 CageSession::CageSession(const std::filesystem::path& dir, int outputs)
@@ -13,13 +11,7 @@ CageSession::CageSession(const std::filesystem::path& dir, int outputs)
                           "; while kill -0 $PPID 2>/dev/null; do sleep 0.5; done"},
                      {"WLR_BACKENDS=x11", "WLR_X11_OUTPUTS=" + std::to_string(outputs),
                       "WLR_RENDERER=pixman"});
-    wait_until(
-        [&] {
-            const std::string text = read_file(said);
-            x_display_ = text.substr(0, text.find('\n'));
-            return !x_display_.empty();
-        },
-        milliseconds(5000));
+    take_x_display(said, milliseconds(5000));
 }
 
 }  // namespace tav::testing

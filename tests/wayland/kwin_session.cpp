@@ -1,7 +1,6 @@
 #include "wayland/kwin_session.h"
 
 #include "support/process.h"
-#include "support/temp_dir.h"
 
 namespace tav::testing {
 
@@ -30,13 +29,7 @@ KwinSession::KwinSession(const std::filesystem::path& dir, int outputs)
                       "--no-global-shortcuts", "--no-kactivities",
                       "sh -c 'echo \"$DISPLAY\" > " + said.string() + "'"},
                      {"KWIN_COMPOSE=Q", "QT_QPA_PLATFORM=wayland"});
-    wait_until(
-        [&] {
-            const std::string text = read_file(said);
-            x_display_ = text.substr(0, text.find('\n'));
-            return !x_display_.empty();
-        },
-        milliseconds(10000));
+    take_x_display(said, milliseconds(10000));
 }
 
 }  // namespace tav::testing

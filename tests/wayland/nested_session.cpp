@@ -57,6 +57,17 @@ void NestedCompositor::start_compositor(const std::vector<std::string>& argv,
     if (!place_outputs()) error_ = name_ + "'s outputs did not come:\n" + read_file(log);
 }
 
+void NestedCompositor::take_x_display(const std::filesystem::path& said, milliseconds timeout) {
+    if (!ok()) return;
+    wait_until(
+        [&] {
+            const std::string text = read_file(said);
+            x_display_ = text.substr(0, text.find('\n'));
+            return !x_display_.empty();
+        },
+        timeout);
+}
+
 // The compositor's windows of an output's size, in the order they were made (their ids), go
 // side by side from the left.
 bool NestedCompositor::place_outputs() {

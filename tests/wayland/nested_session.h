@@ -56,6 +56,9 @@ protected:
                           const std::vector<std::string>& env);
     // The X server's display for the compositor's X11 backend (":N").
     const std::string& host_display() const { return host_->display(); }
+    // Waits at most `timeout` for the file where the compositor's program wrote XWayland's
+    // display, and takes it.
+    void take_x_display(const std::filesystem::path& said, milliseconds timeout);
     // XWayland's display where the compositor runs it (":N"); empty where it does not.
     std::string x_display_;
 
