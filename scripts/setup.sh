@@ -23,7 +23,7 @@ tests=(libgtest-dev libgmock-dev libbenchmark-dev openbox fonts-dejavu-core libc
        libxfixes-dev libxcomposite-dev xvfb xdotool x11-apps clang-14 libclang-rt-14-dev
        xscreensaver libxml2-utils dpkg-dev debhelper lintian mandoc xserver-xephyr
        sway swayidle grim wtype xwayland gnome-shell gnome-screenshot x11-utils dbus-daemon
-       libglib2.0-dev clang-format-14)
+       libglib2.0-dev weston kwin-wayland cage clang-format-14)
 web=(emscripten nodejs)
 case "${1:-}" in
     --run) packages=("${run[@]}") ;;

@@ -85,5 +85,27 @@ TEST(CopyStale, ShowsEachChangedSourcePixelAsABlockAndLeavesTheRest) {
     }
 }
 
+// A screen over two outputs side by side, the module's screen on the right one: the source's
+// pixels land at its place in the buffer, and a change that reaches past it writes nothing
+// beyond it.
+TEST(CopyStale, PlacesTheSourceWhereItLiesInALargerBuffer) {
+    constexpr int kWide = 12;  // the buffer: 12x40, the 5x40 source from column 7
+    const Point at{7, 0};
+    Enlarged e(1);
+    std::vector<uint32_t> wide(static_cast<size_t>(kWide * Enlarged::kHeight));
+    e.buffer.pixels = wide.data();
+    e.buffer.width = kWide;
+    e.buffer.stale.resize(kWide, Enlarged::kHeight);
+    copy_stale(&e.buffer, e.source.data(), Enlarged::kWidth, Enlarged::kHeight, at);
+    for (int y = 0; y < Enlarged::kHeight; ++y) {
+        for (int x = 0; x < kWide; ++x) {
+            const bool inside = x >= at.x;
+            const size_t from = static_cast<size_t>(y * Enlarged::kWidth + x - at.x);
+            const uint32_t want = inside ? e.source[from] : 0;
+            ASSERT_EQ(wide[static_cast<size_t>(y * kWide + x)], want) << x << "," << y;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tav::display::wayland

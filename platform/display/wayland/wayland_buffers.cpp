@@ -119,15 +119,16 @@ void copy_enlarged(uint32_t* to, const uint32_t* from, int count, int scale, siz
 
 }  // namespace
 
-void copy_stale(ShmBuffer* b, const uint32_t* source, int width, int height) {
+void copy_stale(ShmBuffer* b, const uint32_t* source, int width, int height, Point at) {
     b->stale.for_each_rect([&](const Rect& r) {
-        const int left = std::max(0, r.left);
-        const int right = std::min({r.right, b->width, width});
-        const int bottom = std::min({r.bottom, b->height, height});
+        const int left = std::max({0, r.left, at.x});
+        const int right = std::min({r.right, b->width, at.x + width});
+        const int bottom = std::min({r.bottom, b->height, at.y + height});
         const size_t scale = static_cast<size_t>(b->scale);
         const size_t stride = static_cast<size_t>(b->width) * scale;
-        for (int y = std::max(0, r.top); y < bottom && left < right; ++y) {
-            const uint32_t* from = source + static_cast<size_t>(y) * width + left;
+        for (int y = std::max({0, r.top, at.y}); y < bottom && left < right; ++y) {
+            const uint32_t* from =
+                source + static_cast<size_t>(y - at.y) * width + (left - at.x);
             uint32_t* to = b->pixels + static_cast<size_t>(y) * scale * stride + left * scale;
             if (scale == 1) std::memcpy(to, from, static_cast<size_t>(right - left) * 4);
             else copy_enlarged(to, from, right - left, b->scale, stride);

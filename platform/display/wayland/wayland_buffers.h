@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/dirty_area.h"
+#include "base/geometry.h"
 
 namespace tav::display::wayland {
 
@@ -57,8 +58,10 @@ ShmBuffer* writable_buffer(wl_shm* shm, ShmBuffer (&buffers)[2], int width, int 
 // The buffer is handed to the compositor at `now_us`.
 void hand_over(ShmBuffer* b, uint64_t now_us);
 
-// Brings the buffer up to date with its source (`width` pixels a row, `height` rows): the
-// bands that changed since it was last written, each source pixel as a block of scale x scale.
-void copy_stale(ShmBuffer* b, const uint32_t* source, int width, int height);
+// Brings the buffer up to date with its source (`width` pixels a row, `height` rows), whose
+// top left corner lies at `at` of the buffer: the bands that changed since it was last written
+// (in the buffer's own pixels), each source pixel as a block of scale x scale. What lies
+// outside the source stays as it was.
+void copy_stale(ShmBuffer* b, const uint32_t* source, int width, int height, Point at = {});
 
 }  // namespace tav::display::wayland

@@ -62,6 +62,8 @@ void global(void* data, wl_registry* registry, uint32_t name, const char* interf
         g->activation = bind<xdg_activation_v1>(registry, name, &xdg_activation_v1_interface, version, 1);
     } else if (std::strcmp(interface, wl_subcompositor_interface.name) == 0) {
         g->subcompositor = bind<wl_subcompositor>(registry, name, &wl_subcompositor_interface, version, 1);
+    } else if (std::strcmp(interface, "zwlr_screencopy_manager_v1") == 0) {
+        g->keeps_owned_above = false;
     }
 }
 

@@ -62,6 +62,11 @@ struct Globals {
     zxdg_decoration_manager_v1* decorations = nullptr;
     xdg_activation_v1* activation = nullptr;
     wl_subcompositor* subcompositor = nullptr;
+    // Whether the compositor keeps a window above the window set as its parent, so that a
+    // click on an owner never hides what it owns. The compositors built on wlroots (sway,
+    // cage) do not, and raise no window for an activation either; they are told apart by the
+    // screen copy global that wlroots gives each of them and no other compositor offers.
+    bool keeps_owned_above = true;
     std::vector<OutputInfo> outputs;  // in the order the compositor announced them
     bool outputs_changed = false;     // one came, went or changed since the screens looked
 };

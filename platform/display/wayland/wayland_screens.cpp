@@ -38,6 +38,7 @@ void toplevel_configure(void* data, xdg_toplevel*, int32_t width, int32_t height
     if (width > 0 && height > 0) {
         of(data)->width = width;
         of(data)->height = height;
+        of(data)->sized = true;
     }
 }
 
@@ -64,9 +65,38 @@ SaverScreen::~SaverScreen() {
 void SaverScreens::show() {
     if (shown_) return;
     shown_ = true;
-    for (const OutputInfo& o : g_->outputs)
-        if (o.done && !o.gone) add(o, screens_.empty());
+    shown_us_ = 0;
+    // A full-screen window's first configure tells whether the compositor spreads it over all
+    // the outputs: until then only the first output's screen is made (cover_the_rest).
+    for (const OutputInfo& o : g_->outputs) {
+        if (!o.done || o.gone) continue;
+        add(o, screens_.empty());
+        if (!g_->layer_shell) break;
+    }
     place();
+}
+
+// How long the black screens of the other outputs wait for the first screen's configure with
+// a size, on a compositor without the layer shell.
+constexpr uint64_t kSpreadWaitUs = 300000;
+
+// Every output without a screen gets a black one, but where one screen covers all of them,
+// and while the first one's size is yet to tell whether it does.
+void SaverScreens::cover_the_rest(uint64_t now_us) {
+    if (!shown_ || spread_) return;
+    if (shown_us_ == 0) shown_us_ = now_us;
+    const bool sized = std::any_of(screens_.begin(), screens_.end(),
+                                   [](const auto& s) { return s->shows_screen && s->sized; });
+    if (!g_->layer_shell && !sized && now_us - shown_us_ < kSpreadWaitUs) return;
+    bool added = false;
+    for (const OutputInfo& o : g_->outputs) {
+        const bool covered = std::any_of(screens_.begin(), screens_.end(),
+                                         [&](const auto& s) { return s->output == o.output; });
+        if (!o.done || o.gone || covered) continue;
+        add(o, screens_.empty());
+        added = true;
+    }
+    if (added) place();
 }
 
 void SaverScreens::add(const OutputInfo& o, bool shows_screen) {
@@ -120,6 +150,7 @@ void SaverScreens::hide() {
     frame_busy_ = false;
     frame_releases_ = false;
     shown_ = false;
+    spread_ = false;
 }
 
 // Each screen's place on the module's screen: its output's, from the output that shows it.
@@ -132,11 +163,26 @@ void SaverScreens::place() {
                                     [](const auto& s) { return s->shows_screen; });
     if (first == screens_.end()) return;
     const auto primary = info(**first);
+    if (primary == g_->outputs.end()) return;
     for (const auto& s : screens_) {
         const auto o = info(*s);
-        if (o != g_->outputs.end() && primary != g_->outputs.end())
-            s->origin = {o->x - primary->x, o->y - primary->y};
+        if (o != g_->outputs.end()) s->origin = {o->x - primary->x, o->y - primary->y};
     }
+    // A screen over all the outputs starts where the layout does, as do those that are yet
+    // to go: the pointer may come to one of them first.
+    if (spread_) {
+        const Rect all = layout_bounds();
+        for (const auto& s : screens_) s->origin = {all.left - primary->x, all.top - primary->y};
+    }
+}
+
+// The rectangle that the outputs fill together, in the layout's logical pixels.
+Rect SaverScreens::layout_bounds() const {
+    Rect all;
+    for (const OutputInfo& o : g_->outputs)
+        if (o.done && !o.gone)
+            all = unite(all, Rect{o.x, o.y, o.x + logical_width(o), o.y + logical_height(o)});
+    return all;
 }
 
 // An output that went takes its screen; one that came gets a black screen; when the screen
@@ -151,10 +197,13 @@ void SaverScreens::follow_outputs() {
         });
     });
     forget_gone_outputs(g_);
-    for (const OutputInfo& o : g_->outputs) {
-        const bool covered = std::any_of(screens_.begin(), screens_.end(),
-                                         [&](const auto& s) { return s->output == o.output; });
-        if (o.done && !covered) add(o, false);
+    // Over all the outputs, one screen covers them, and a new one is made only for none.
+    if (spread_ && screens_.empty()) {
+        for (const OutputInfo& o : g_->outputs) {
+            if (!o.done || o.gone) continue;
+            add(o, true);
+            break;
+        }
     }
     const bool showing = std::any_of(screens_.begin(), screens_.end(),
                                      [](const auto& s) { return s->shows_screen; });
@@ -174,7 +223,20 @@ void SaverScreens::configured(SaverScreen* s, uint32_t width, uint32_t height) {
         s->height = static_cast<int>(height);
     }
     s->configured = true;
+    note_spread(*s);
     prepare(*s);
+}
+
+// A full-screen window larger than its output has been given all of them: the screens that
+// would be black go, as they would lie over the one that shows the module's (see the header).
+void SaverScreens::note_spread(const SaverScreen& s) {
+    if (!s.toplevel || spread_) return;
+    const auto o = std::find_if(g_->outputs.begin(), g_->outputs.end(),
+                                [&](const OutputInfo& i) { return i.output == s.output; });
+    if (o == g_->outputs.end()) return;
+    if (s.width <= logical_width(*o) && s.height <= logical_height(*o)) return;
+    spread_ = true;
+    place();
 }
 
 // A black screen's buffer is this many times smaller each way than its output where the
@@ -185,6 +247,7 @@ constexpr int kBlackScale = 8;
 
 // The scale of the screen's output, as its surface can take it.
 int SaverScreens::output_scale(const SaverScreen& s) const {
+    if (spread_) return 1;  // the outputs under one screen may each have their own scale
     for (const OutputInfo& o : g_->outputs)
         if (o.output == s.output) return s.paced.usable_scale(o.scale);
     return 1;
@@ -282,9 +345,19 @@ void SaverScreens::changed(const uint32_t* pixels, int width, int height, int sh
     }
     for (const auto& s : screens_) {
         if (!s->shows_screen || !s->configured) continue;
-        s->paced.unsent.unite(dirty);
-        for (ShmBuffer& b : s->paced.buffers)
-            if (b.buffer) b.stale.unite(dirty);
+        const Point at = screen_at(*s);
+        if (at.x == 0 && at.y == 0 && !spread_) {
+            s->paced.unsent.unite(dirty);
+            for (ShmBuffer& b : s->paced.buffers)
+                if (b.buffer) b.stale.unite(dirty);
+            continue;
+        }
+        dirty.for_each_rect([&](const Rect& r) {
+            const Rect moved{r.left + at.x, r.top + at.y, r.right + at.x, r.bottom + at.y};
+            s->paced.unsent.mark(moved);
+            for (ShmBuffer& b : s->paced.buffers)
+                if (b.buffer) b.stale.mark(moved);
+        });
     }
 }
 
@@ -316,6 +389,8 @@ void SaverScreens::remake_closed() {
 
 void SaverScreens::present(uint64_t now_us) {
     follow_outputs();
+    if (spread_) std::erase_if(screens_, [](const auto& s) { return !s->shows_screen; });
+    cover_the_rest(now_us);
     remake_closed();
     // The framebuffer's buffer, held too long by a compositor that released it before, is
     // replaced by a new buffer of the same file.
@@ -342,7 +417,7 @@ void SaverScreens::send(SaverScreen& s, uint64_t now_us) {
         ShmBuffer* b =
             writable_buffer(g_->shm, s.paced.buffers, s.width, s.height, now_us, s.scale);
         if (!b) return;
-        copy_stale(b, pixels_, fb_width_, fb_height_);
+        copy_stale(b, pixels_, fb_width_, fb_height_, screen_at(s));
         hand_over(b, now_us);
         buffer = b->buffer;
         scale = b->scale;

@@ -16,6 +16,12 @@
 // with the changed bands instead. A black screen is a small black buffer that the viewporter
 // scales to the output, or a black buffer of its size where the compositor has no viewporter.
 //
+// A compositor may give each full-screen window all of its outputs (a kiosk's, cage's, does:
+// every window the size of the whole layout), where a black screen made later would hide the
+// one that shows the module's. There the saver has one screen, which the module's screen fills
+// at the first output's place in the layout, black around it: the screen is drawn as the
+// outputs lie, and the pointer anywhere on it is where it is in the layout.
+//
 // The module's screen is the first output's logical size. On an output of scale 2 or more the
 // module's pixels are each shown as a block of whole device pixels: the screen's buffers are
 // copies enlarged that many times, with the surface's buffer scale telling the compositor so.
@@ -63,6 +69,7 @@ struct SaverScreen {
     int scale = 1;             // its output's, which the buffers of the module's screen have
     bool shows_screen = false; // the first output's; the others are black
     bool configured = false;
+    bool sized = false;        // a full-screen window's configure gave it a size
     bool closed = false;       // the compositor took it away
     bool refused = false;      // its buffer could not be had, and the user was told
 };
@@ -100,13 +107,21 @@ private:
     std::unique_ptr<SaverScreen> make_screen(const OutputInfo& o, bool shows_screen);
     void remake_closed();
     void follow_outputs();
+    void cover_the_rest(uint64_t now_us);
     void place();
+    Rect layout_bounds() const;
     void share_frame(int fd, size_t bytes);
     // True when the screen shows the framebuffer's own buffer: at scale 1 alone, as each
     // pixel must be enlarged for a scaled output.
     bool shares(const SaverScreen& s) const {
-        return s.shows_screen && frame_buffer_ && s.scale == 1;
+        return s.shows_screen && frame_buffer_ && s.scale == 1 && !spread_;
     }
+    // Where the module's screen lies on a screen that the compositor spread over all the
+    // outputs ({0, 0} on any other).
+    Point screen_at(const SaverScreen& s) const {
+        return spread_ && s.shows_screen ? Point{-s.origin.x, -s.origin.y} : Point{};
+    }
+    void note_spread(const SaverScreen& s);
     int output_scale(const SaverScreen& s) const;
     void prepare(SaverScreen& s);
     void refuse(SaverScreen& s, int width, int height);
@@ -114,6 +129,8 @@ private:
 
     Globals* g_;
     bool shown_ = false;
+    bool spread_ = false;  // the compositor gives each screen all of its outputs
+    uint64_t shown_us_ = 0;  // when the screens were first presented
     std::vector<std::unique_ptr<SaverScreen>> screens_;
     int remakes_ = 0;  // screens made again after the compositor closed them
     const uint32_t* pixels_ = nullptr;

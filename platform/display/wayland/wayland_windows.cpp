@@ -200,9 +200,14 @@ void DesktopWindows::activate(uint16_t id) {
     DesktopWindow* w = find(id);
     if (!w || !w->toplevel || !w->configured) return;
     // A press on another of our windows (an owner that a modal dialog disabled) has just made
-    // the compositor raise that one. An activation gives this one the keyboard, but not every
-    // compositor raises a window for it (sway 1.7 does not): mapped anew, it comes above.
-    if (pressed && w->mapped && owns(pressed, *w)) map_again(*w);
+    // the compositor raise that one. Where the compositor keeps an owned window above its
+    // owner, this one is still above it, and the activation gives it the keyboard. Where it
+    // does not, an activation gives the keyboard without raising it (sway 1.7): mapped anew,
+    // it comes above. It is mapped anew nowhere else: a compositor may send no configure for
+    // it then (weston), place it anew, or leave it half drawn (cage, which has no activation
+    // and gives the keys to our windows' owner; the module sends them on to the dialog).
+    const bool hidden = pressed && w->mapped && owns(pressed, *w);
+    if (hidden && g_->activation && !g_->keeps_owned_above) map_again(*w);
     if (!g_->activation) return;
     xdg_activation_token_v1* token = xdg_activation_v1_get_activation_token(g_->activation);
     if (!token) return;
