@@ -215,10 +215,12 @@ TEST_P(OtherDesktop, TheSaverCoversEveryOutputAndEndsAsOnOtherDesktops) {
     }
 }
 
+// The desktops whose X window manager shows the saver full-screen over every output.
+using XWaylandDesktop = OtherDesktop;
+
 // Through XWayland the saver covers both outputs too, and a nudge leaves it running while a
 // move ends it.
-TEST_P(OtherDesktop, TheSaverThroughXWaylandCoversEveryOutput) {
-    if (!GetParam().through_xwayland) GTEST_SKIP() << "the saver takes the Wayland display here";
+TEST_P(XWaylandDesktop, TheSaverCoversEveryOutput) {
     ASSERT_NO_FATAL_FAILURE(begin(2));
     auto saver = start_saver(false);
     ASSERT_TRUE(desktop().pointer_to(306, 300));
@@ -274,13 +276,24 @@ std::vector<std::string> with(std::vector<std::string> tools) {
     return tools;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Compositors, OtherDesktop,
-    ::testing::Values(Desktop{"weston", with({"weston"}), session<WestonSession>, 2, false},
-                      Desktop{"KWin", with({"kwin_wayland"}),
-                              session<KwinSession>},
-                      Desktop{"cage", with({"cage"}), session<CageSession>, 1}),
-    [](const ::testing::TestParamInfo<Desktop>& p) { return std::string(p.param.name); });
+std::vector<Desktop> desktops(bool through_xwayland_only) {
+    const std::vector<Desktop> all = {
+        {"weston", with({"weston"}), session<WestonSession>, 2, false},
+        {"KWin", with({"kwin_wayland"}), session<KwinSession>},
+        {"cage", with({"cage"}), session<CageSession>, 1},
+    };
+    std::vector<Desktop> chosen;
+    for (const Desktop& d : all)
+        if (d.through_xwayland || !through_xwayland_only) chosen.push_back(d);
+    return chosen;
+}
+
+std::string desktop_name(const ::testing::TestParamInfo<Desktop>& p) { return p.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Compositors, OtherDesktop, ::testing::ValuesIn(desktops(false)),
+                         desktop_name);
+INSTANTIATE_TEST_SUITE_P(Compositors, XWaylandDesktop, ::testing::ValuesIn(desktops(true)),
+                         desktop_name);
 
 }  // namespace
 }  // namespace tav::testing
