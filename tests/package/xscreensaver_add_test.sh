@@ -141,14 +141,15 @@ daemon_runs() {  # daemon_runs NAME N COMMAND...: in NAME's home, mode N is COMM
     daemon=$!
     while [ $# -gt 0 ]; do
         local n="$1" command="$2"; shift 2
-        for _ in $(seq 100); do
+        # The request is given again until the daemon's log says it forked the mode: a daemon
+        # that has only just started may take a request and still not act on it.
+        for _ in $(seq 30); do
             "${as_user[@]}" "${env[@]}" timeout 5 xscreensaver-command -select "$n" \
-                >/dev/null 2>&1 && break
-            sleep 0.2
-        done
-        for _ in $(seq 100); do
-            grep -qF "forked \"$command\"" "$work/$name.daemon.log" && break
-            sleep 0.1
+                >/dev/null 2>&1 || { sleep 0.2; continue; }
+            for _ in $(seq 30); do
+                grep -qF "forked \"$command\"" "$work/$name.daemon.log" && break 2
+                sleep 0.1
+            done
         done
         check "$name: the daemon's display mode $n is \"$command\"" \
             grep -qF "forked \"$command\"" "$work/$name.daemon.log"
