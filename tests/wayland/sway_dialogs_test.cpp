@@ -258,6 +258,9 @@ TEST_F(WaylandWindows, TheSetupDialogFloatsInOurFrameAndACaptionDragMovesIt) {
     // A press on the caption, away from the system-menu box, a drag and a release.
     ASSERT_TRUE(wl().pointer_to(before[0] + before[2] / 2, before[1] + 8));
     ASSERT_TRUE(wl().pointer("press left"));
+    // The compositor moves the window by what the pointer moves after the program's request
+    // to move it came, which follows the press; on a loaded machine that takes a while.
+    std::this_thread::sleep_for(milliseconds(500));
     for (int step = 0; step < 4; ++step) ASSERT_TRUE(wl().pointer("by 25 15"));
     ASSERT_TRUE(wl().pointer("release left"));
     EXPECT_TRUE(wait_for(kSetup, [&](const Found& f) {
