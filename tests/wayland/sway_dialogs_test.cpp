@@ -256,13 +256,7 @@ TEST_F(WaylandWindows, TheSetupDialogFloatsInOurFrameAndACaptionDragMovesIt) {
     const std::vector<int> before = wl().window_rect(kSetup);
     ASSERT_EQ(before.size(), 4u);
     // A press on the caption, away from the system-menu box, a drag and a release.
-    ASSERT_TRUE(wl().pointer_to(before[0] + before[2] / 2, before[1] + 8));
-    ASSERT_TRUE(wl().pointer("press left"));
-    // The compositor moves the window by what the pointer moves after the program's request
-    // to move it came, which follows the press; on a loaded machine that takes a while.
-    std::this_thread::sleep_for(milliseconds(500));
-    for (int step = 0; step < 4; ++step) ASSERT_TRUE(wl().pointer("by 25 15"));
-    ASSERT_TRUE(wl().pointer("release left"));
+    ASSERT_TRUE(wl().drag(before[0] + before[2] / 2, before[1] + 8, 25, 15, 4));
     EXPECT_TRUE(wait_for(kSetup, [&](const Found& f) {
         const Json& r = (*f.node)["rect"];
         return r["x"].integer() == before[0] + 100 && r["y"].integer() == before[1] + 60;
@@ -322,10 +316,7 @@ TEST_F(WaylandWindows, ChangePasswordStaysAboveItsOwnerWithTheKeyboard) {
     // brings Change Password forward, and presses nothing of it.
     const std::vector<int> owned = wl().window_rect(kChangePassword);
     ASSERT_EQ(owned.size(), 4u);
-    ASSERT_TRUE(wl().pointer_to(owned[0] + owned[2] / 2, owned[1] + 8));
-    ASSERT_TRUE(wl().pointer("press left"));
-    for (int step = 0; step < 4; ++step) ASSERT_TRUE(wl().pointer("by 0 50"));
-    ASSERT_TRUE(wl().pointer("release left"));
+    ASSERT_TRUE(wl().drag(owned[0] + owned[2] / 2, owned[1] + 8, 0, 50, 4));
     ASSERT_TRUE(wait_for(kChangePassword, [&](const Found& f) {
         return (*f.node)["rect"]["y"].integer() == owned[1] + 200;
     })) << output();

@@ -160,6 +160,15 @@ bool Compositor::pointer_to(int x, int y) {
                    std::to_string(layout_width_) + " " + std::to_string(layout_height_));
 }
 
+bool Compositor::drag(int x, int y, int dx, int dy, int steps) {
+    if (!pointer_to(x, y) || !pointer("press left")) return false;
+    std::this_thread::sleep_for(milliseconds(500));
+    const std::string by = "by " + std::to_string(dx) + " " + std::to_string(dy);
+    for (int step = 0; step < steps; ++step)
+        if (!pointer(by)) return false;
+    return pointer("release left");
+}
+
 bool Compositor::key(const std::string& name) {
     int status = 0;
     run({"wtype", "-s", "500", "-k", name}, &status);

@@ -88,6 +88,10 @@ public:
     bool pointer(const std::string& command);
     // The pointer to (x, y) of the whole layout of outputs, in logical pixels.
     bool pointer_to(int x, int y);
+    // A drag with the left button from (x, y), `steps` moves of (dx, dy). A window moved by the
+    // compositor (a caption drag) moves by what the pointer moves after the program's request to
+    // move it, which follows the press; the moves wait until a loaded machine has let it come.
+    bool drag(int x, int y, int dx, int dy, int steps);
     // Presses and releases a key through wtype, which first gives the compositor half a second
     // to hand its new keyboard to the window with the focus.
     bool key(const std::string& name);

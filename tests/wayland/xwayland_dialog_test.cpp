@@ -114,10 +114,7 @@ TEST_F(XWaylandDialogs, ACaptionDragMovesTheSetupDialog) {
     auto setup = start_setup();
     const std::vector<int> at = wl().wait_for_window(kSetup);
     ASSERT_EQ(at.size(), 4u) << output();
-    ASSERT_TRUE(wl().pointer_to(at[0] + 120, at[1] + 8));
-    ASSERT_TRUE(wl().pointer("press left"));
-    for (int step = 1; step <= 10; ++step) ASSERT_TRUE(wl().pointer("by 10 5"));
-    ASSERT_TRUE(wl().pointer("release left"));
+    ASSERT_TRUE(wl().drag(at[0] + 120, at[1] + 8, 10, 5, 10));
     EXPECT_TRUE(tree_when([&](const Json& t) {
         const Json* node = find_node(t, kSetup);
         return node && (*node)["rect"]["x"].integer() == at[0] + 100 &&
