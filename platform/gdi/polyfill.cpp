@@ -340,12 +340,16 @@ bool all_points_same(const POINT* pts, int n) {
     return true;
 }
 
-void PolygonSpans::start(int top, int bottom) {
-    const size_t rows = static_cast<size_t>(std::max(bottom, 0));
-    if (counts_.size() < rows) {
-        counts_.resize(rows);
-        xs_.resize(rows * 2 * kMostSpans);
+void PolygonSpans::reserve_rows(int rows) {
+    const size_t n = static_cast<size_t>(std::max(rows, 0));
+    if (counts_.size() < n) {
+        counts_.resize(n);
+        xs_.resize(n * 2 * kMostSpans);
     }
+}
+
+void PolygonSpans::start(int top, int bottom) {
+    reserve_rows(bottom);
     top_ = std::max(top, 0);
     bottom_ = std::max(bottom, top_);
     std::fill(counts_.begin() + top_, counts_.begin() + bottom_, uint8_t{0});

@@ -29,7 +29,9 @@ class PolygonSpans {
 public:
     static constexpr int kMostSpans = 16;  // a row; a polygon with more is not recorded
 
-    // Rows top..bottom-1 recorded, none with spans yet; storage grows with the screen only.
+    // Storage for rows 0..rows-1; it grows with the screen only.
+    void reserve_rows(int rows);
+    // Rows top..bottom-1 recorded, none with spans yet.
     void start(int top, int bottom);
     int top() const { return top_; }
     int bottom() const { return bottom_; }

@@ -114,12 +114,17 @@ bool draw_polygon_change(Canvas& canvas, const Rect& clip, const POINT* pts, int
     LastPolygon& old = last();
     // Under WINDING an edge may cross the inside of a span, its outline with it.
     if (n < 3 || fill_mode != ALTERNATE || canvas.empty() || !canvas.plain_fill(fill) ||
-        n > kMostPoints || (pen && (pen->dotted || !pen->on.constant())) ||
-        all_points_same(pts, n) || !close_to_last(old, pts, n, origin)) {
+        n > kMostPoints || (pen && (pen->dotted || !pen->on.constant()))) {
         return false;
     }
     const Rect& b = canvas.bounds();
     NextPolygon& now = next();
+    // The spans' storage takes every row of the clip with the first polygon, which is drawn
+    // whole: the later ones, drawn as changes wherever they move in it, then allocate nothing.
+    // All three at once, as the last polygon's and the next one's trade places every time.
+    const int rows = std::max(clip.bottom, b.bottom);
+    for (PolygonSpans* s : {&now.spans, &now.filled, &old.filled}) s->reserve_rows(rows);
+    if (all_points_same(pts, n) || !close_to_last(old, pts, n, origin)) return false;
     if (!record_polygon_spans(pts, n, origin, fill_mode, b, &now.spans, &now.filled)) {
         return false;
     }

@@ -300,6 +300,8 @@ void SaverScreens::prepare(SaverScreen& s) {
         wp_viewport_set_source(s.viewport, origin, origin, source_w, source_h);
         wp_viewport_set_destination(s.viewport, fits ? -1 : s.width, fits ? -1 : s.height);
     }
+    // Every screen hides all beneath it: the compositor need not draw what lies under it.
+    s.paced.set_opaque(s.width, s.height);
     s.paced.unsent.resize(width, height);  // all of it is to be sent
 }
 

@@ -9,7 +9,7 @@ const wl_surface_listener PacedSurface::kSurface = {.enter = PacedSurface::enter
                                                     .leave = PacedSurface::left};
 
 PacedSurface::PacedSurface(wl_compositor* compositor)
-    : surface_(wl_compositor_create_surface(compositor)) {
+    : compositor_(compositor), surface_(wl_compositor_create_surface(compositor)) {
     if (surface_) wl_surface_add_listener(surface_, &kSurface, this);
 }
 
@@ -52,6 +52,16 @@ void PacedSurface::send(wl_buffer* buffer, int scale) {
     frame_ = wl_surface_frame(surface_);
     if (frame_) wl_callback_add_listener(frame_, &kFrame, this);
     wl_surface_commit(surface_);
+}
+
+void PacedSurface::set_opaque(int width, int height) {
+    if (!surface_) return;
+    // Without the region (no memory for it) the compositor only draws more than it must.
+    wl_region* region = wl_compositor_create_region(compositor_);
+    if (!region) return;
+    wl_region_add(region, 0, 0, width, height);
+    wl_surface_set_opaque_region(surface_, region);
+    wl_region_destroy(region);
 }
 
 void PacedSurface::forget_frame() {

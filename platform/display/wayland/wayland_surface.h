@@ -32,6 +32,9 @@ public:
     // damages what is unsent (in the surface's units), asks for the next frame callback and
     // commits.
     void send(wl_buffer* buffer, int scale = 1);
+    // Tells the compositor that the surface's `width` by `height` units hide whatever lies
+    // beneath them, so that it need not draw that; it applies with the next commit.
+    void set_opaque(int width, int height);
     // Gives up the frame callback asked for: a surface taken off the screen may never hear of
     // it, and its next commit must not wait for it.
     void forget_frame();
@@ -49,6 +52,7 @@ private:
     static void left(void* data, wl_surface* surface, wl_output* output);
     static const wl_surface_listener kSurface;
 
+    wl_compositor* compositor_;
     wl_surface* surface_ = nullptr;
     wl_callback* frame_ = nullptr;  // the frame callback asked for, until it comes
     int scale_ = 1;                 // the buffer scale set on the surface
