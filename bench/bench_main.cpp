@@ -32,7 +32,7 @@ double median(std::vector<double> v) {
 }
 
 struct Figure {
-    std::vector<double> us;  // one mean a repetition, in microseconds
+    std::vector<double> us;                               // one mean a repetition, in microseconds
     std::map<std::string, std::vector<double>> counters;  // one value a repetition
 
     double best() const { return us.empty() ? -1 : *std::min_element(us.begin(), us.end()); }
@@ -144,8 +144,8 @@ void print_turns(const Collector& c, const char* name, const char* first, const 
 }
 
 void print_figures(const Collector& c) {
-    std::printf("\nFigures (best repetition's mean)     %14s  %12s  %12s\n", "640x480",
-                "1920x1080", "3840x2160");
+    std::printf("\nFigures (best repetition's mean)     %14s  %12s  %12s\n", "640x480", "1920x1080",
+                "3840x2160");
     print_row(c, "Polygon, fill + 1 px outline (GDI)", "BM_Polygon");
     print_row(c, "  fill only", "BM_PolygonFillOnly");
     print_row(c, "  outline only", "BM_PolygonOutlineOnly");
@@ -169,10 +169,9 @@ void print_figures(const Collector& c) {
 }
 
 void check_polygon_targets(const Collector& c, Targets* t, bool under_load) {
-    t->check(std::string("cairo / Polygon at 1920x1080, in turns") +
-                 (under_load ? ", under load" : ""),
-             counter(c, "BM_CairoOverPolygon/1920/1080", "ratio"), "x", false,
-             under_load ? 2.5 : 3.0);
+    t->check(
+        std::string("cairo / Polygon at 1920x1080, in turns") + (under_load ? ", under load" : ""),
+        counter(c, "BM_CairoOverPolygon/1920/1080", "ratio"), "x", false, under_load ? 2.5 : 3.0);
     // Held to the spans floor, not to the bandwidth bound: filling the precomputed spans alone
     // takes 1.9x the bound at 1920x1080 and 2.2x at 3840x2160 on a 15-core machine with a
     // shared 32 MiB cache (the partial cache lines at every span's ends, one span start a row),

@@ -77,10 +77,10 @@ void count_coverage(benchmark::State& state, int width, int height) {
     const auto& cycle = cycle_for(width, height);
     for (const SaverPolygon& p : cycle) {
         for (const Span& s : polygon_spans(p, width, height)) filled += s.x1 - s.x0;
-        auto [x0, x1] = std::minmax_element(p.begin(), p.end(),
-                                            [](POINT a, POINT b) { return a.x < b.x; });
-        auto [y0, y1] = std::minmax_element(p.begin(), p.end(),
-                                            [](POINT a, POINT b) { return a.y < b.y; });
+        auto [x0, x1] =
+            std::minmax_element(p.begin(), p.end(), [](POINT a, POINT b) { return a.x < b.x; });
+        auto [y0, y1] =
+            std::minmax_element(p.begin(), p.end(), [](POINT a, POINT b) { return a.y < b.y; });
         boxed += double(x1->x - x0->x + 1) * double(y1->y - y0->y + 1);
     }
     const double screen = double(width) * height * double(cycle.size());
@@ -331,12 +331,8 @@ BENCHMARK(BM_Cairo)->Apply(on_screens);
 BENCHMARK(BM_Spans)->Apply(on_screens);
 BENCHMARK(BM_Bandwidth)->Apply(on_screens);
 BENCHMARK(BM_CachedRewrite)->Apply(on_screens);
-BENCHMARK(BM_PolygonPart<NULL_PEN, WHITE_BRUSH>)
-    ->Name("BM_PolygonFillOnly")
-    ->Apply(on_screens);
-BENCHMARK(BM_PolygonPart<BLACK_PEN, NULL_BRUSH>)
-    ->Name("BM_PolygonOutlineOnly")
-    ->Apply(on_screens);
+BENCHMARK(BM_PolygonPart<NULL_PEN, WHITE_BRUSH>)->Name("BM_PolygonFillOnly")->Apply(on_screens);
+BENCHMARK(BM_PolygonPart<BLACK_PEN, NULL_BRUSH>)->Name("BM_PolygonOutlineOnly")->Apply(on_screens);
 BENCHMARK(BM_PolygonOverSpans)->Apply(on_screens);
 BENCHMARK(BM_PolygonOverBandwidth)->Apply(on_screens);
 BENCHMARK(BM_CairoOverPolygon)->Apply(on_screens);

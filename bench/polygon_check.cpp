@@ -49,8 +49,8 @@ bool check_benchmark_polygons(std::string* report) {
         gdi::reset();
         gdi::screen().resize(s.width, s.height);
         std::vector<SaverPolygon> polygons = polygon_cycle(s.width, s.height);
-        for (const SaverPolygon& p : saver_polygons(s.width, s.height, kTickSamples,
-                                                    kTicksBetweenSamples)) {
+        for (const SaverPolygon& p :
+             saver_polygons(s.width, s.height, kTickSamples, kTicksBetweenSamples)) {
             polygons.push_back(p);
         }
         for (size_t i = 0; i < polygons.size(); ++i) {

@@ -45,13 +45,13 @@ void BM_DiscardQueuedMessages(benchmark::State& state) {
         for (int i = 0; i < count / 2; ++i) PostMessage(hwnd, WM_KEYDOWN, 'A', 0);
         for (int i = 0; i < count / 2; ++i) PostMessage(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(i, 1));
         state.ResumeTiming();
-        const int removed = discard(hwnd, WM_MOUSEFIRST, WM_MOUSELAST) +
-                            discard(hwnd, WM_KEYFIRST, WM_KEYLAST);
+        const int removed =
+            discard(hwnd, WM_MOUSEFIRST, WM_MOUSELAST) + discard(hwnd, WM_KEYFIRST, WM_KEYLAST);
         if (removed != count / 2 * 2) return state.SkipWithError("not every message was removed");
     }
-    state.counters["ns_per_message"] = benchmark::Counter(
-        double(count) * double(state.iterations()) * 1e-9,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_message"] =
+        benchmark::Counter(double(count) * double(state.iterations()) * 1e-9,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_SaverEndsOnATypedLine(benchmark::State& state) {

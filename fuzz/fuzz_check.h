@@ -15,7 +15,7 @@ namespace tav::fuzz {
 
 }  // namespace tav::fuzz
 
-#define CHECK(condition)                                                    \
-    do {                                                                    \
+#define CHECK(condition)                                                         \
+    do {                                                                         \
         if (!(condition)) ::tav::fuzz::fail(kFuzzTarget, "failed: " #condition); \
     } while (0)

@@ -37,7 +37,8 @@ const std::string& profile_path() {
 
 std::string read_whole(const std::string& path) {
     std::string bytes;
-    CHECK(tav::kernel::profile_file::read(path, &bytes) == tav::kernel::profile_file::ReadStatus::Read);
+    CHECK(tav::kernel::profile_file::read(path, &bytes) ==
+          tav::kernel::profile_file::ReadStatus::Read);
     return bytes;
 }
 
@@ -52,7 +53,9 @@ int entries_in_work_dir() {
 }
 
 // What a C string can carry of a field: the bytes before its first zero.
-std::string c_string(std::string_view field) { return std::string(field.substr(0, field.find('\0'))); }
+std::string c_string(std::string_view field) {
+    return std::string(field.substr(0, field.find('\0')));
+}
 
 // Reads into a buffer of exactly `size` bytes, so that the sanitizer sees any byte past it.
 void read_with_size(const char* section, const char* key, int size) {
@@ -106,9 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (input.key) edit.key = key;
     if (input.key && input.value) edit.value = value;
     const profile::EditResult expected = profile::apply_edit(input.text, edit);
-    const BOOL written = WritePrivateProfileString(section.c_str(), input.key ? key.c_str() : nullptr,
-                                                   input.key && input.value ? value.c_str() : nullptr,
-                                                   path.c_str());
+    const BOOL written =
+        WritePrivateProfileString(section.c_str(), input.key ? key.c_str() : nullptr,
+                                  input.key && input.value ? value.c_str() : nullptr, path.c_str());
     const std::string after = read_whole(path);
     if (is_utf16(input.text)) {
         CHECK(!written && after == input.text);

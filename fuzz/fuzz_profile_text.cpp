@@ -98,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     const profile::Edit edit{input.section, input.key, input.value};
     const profile::EditResult result = profile::apply_edit(text, edit);
-    const bool breaks = has_line_break(input.section) || (input.key && has_line_break(*input.key)) ||
+    const bool breaks = has_line_break(input.section) ||
+                        (input.key && has_line_break(*input.key)) ||
                         (input.value && has_line_break(*input.value));
     const std::string_view section = profile::trim_blanks(input.section);
     const std::string_view key = input.key ? profile::trim_blanks(*input.key) : std::string_view();

@@ -337,8 +337,8 @@ void check_profile(const Input& input, const std::string& before) {
         case Kind::Missing: {
             const std::string after = read_file(ini_path());
             // A file in UTF-16 is never written.
-            if (before.size() >= 2 && (before.substr(0, 2) == "\xFF\xFE" ||
-                                       before.substr(0, 2) == "\xFE\xFF")) {
+            if (before.size() >= 2 &&
+                (before.substr(0, 2) == "\xFF\xFE" || before.substr(0, 2) == "\xFE\xFF")) {
                 CHECK(after == before);
             }
             const std::string kept = without_our_section(before);
@@ -447,8 +447,9 @@ const std::string& vocabulary() {
         // The setup dialog, the change-password dialog and a message box; then the saver with
         // its password prompt.
         Input setup;
-        setup.script = "click #202\nclick #201\nkey Enter\nkey Enter\nkey Escape\nkey Escape\n"
-                       "dump a.json\nkey Enter\n";
+        setup.script =
+            "click #202\nclick #201\nkey Enter\nkey Enter\nkey Escape\nkey Escape\n"
+            "dump a.json\nkey Enter\n";
         run_input(setup);
         std::string text = outputs();
         Input saver;

@@ -70,8 +70,8 @@ bool option_value(const std::vector<std::string>& args, size_t* i, const std::st
 bool parse_speed(std::string_view text, int* out) {
     int speed = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), speed);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty() ||
-        text[0] == '-' || speed < kMinSpeed || speed > kMaxSpeed)
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty() || text[0] == '-' ||
+        speed < kMinSpeed || speed > kMaxSpeed)
         return false;
     *out = speed;
     return true;

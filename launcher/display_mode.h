@@ -35,8 +35,8 @@ constexpr int kMaxSpeed = 200;
 // whatever else they hold, faulty arguments included.
 bool names_display_mode(const std::vector<std::string>& args);
 
-// Takes --root, --window-id, --fps (each also with one dash) and --speed (with "=VALUE" or the
-// next argument as their value) out of `args` and into `out`. False with `error` set for a faulty value.
+// Takes --root, --window-id, --fps (each also with one dash) and --speed (with "=VALUE" or the next
+// argument as their value) out of `args` and into `out`. False with `error` set for a faulty value.
 bool take_display_mode_options(std::vector<std::string>* args, LaunchOptions* out,
                                std::string* error);
 

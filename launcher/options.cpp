@@ -51,8 +51,8 @@ bool apply_option(const std::string& arg, LaunchOptions* out, std::string* error
             return false;
         }
         if (out->action != LaunchOptions::Action::Help) {
-            out->action = name == "--help" ? LaunchOptions::Action::Help
-                                           : LaunchOptions::Action::Version;
+            out->action =
+                name == "--help" ? LaunchOptions::Action::Help : LaunchOptions::Action::Version;
         }
         return true;
     }

@@ -22,21 +22,21 @@ struct LaunchOptions {
     enum class Action { Run, Help, Version, Error };
 
     Action action = Action::Run;
-    std::string error;  // Error: one line that names the faulty argument
+    std::string error;                       // Error: one line that names the faulty argument
     std::string display;                     // empty: the default display
     std::optional<std::string> windows_dir;  // empty: default_windows_dir()
     int width = 640;
     int height = 480;
-    std::string script_path;                 // empty: no script
-    std::optional<int64_t> start_time;       // empty: now
-    std::string trace_path;                  // empty: no trace
-    std::string command_line;                // the module's
+    std::string script_path;            // empty: no script
+    std::optional<int64_t> start_time;  // empty: now
+    std::string trace_path;             // empty: no trace
+    std::string command_line;           // the module's
 
     // The screen saver daemon's display mode (--root, --window-id, each also with one dash): the
     // saver drawn into a window that another program made, on the real screen, without input.
     bool display_mode = false;
-    std::optional<uint64_t> window_id;       // --window-id; empty: $XSCREENSAVER_WINDOW or root
-    std::optional<int> speed;                // --speed: the saver's speed for this run only
+    std::optional<uint64_t> window_id;  // --window-id; empty: $XSCREENSAVER_WINDOW or root
+    std::optional<int> speed;           // --speed: the saver's speed for this run only
 };
 
 // The largest headless screen, in either direction: the bound of every display.

@@ -74,10 +74,12 @@ int run_win_main(WinMainFn win_main, const std::string& module_command_line) {
     std::vector<char> command_line(module_command_line.begin(), module_command_line.end());
     command_line.push_back('\0');
     const HINSTANCE previous = platform::previous_instance();
-    int result = win_main(platform::module_instance(), previous, command_line.data(), SW_SHOWNORMAL);
+    int result =
+        win_main(platform::module_instance(), previous, command_line.data(), SW_SHOWNORMAL);
     for (int width = 0, height = 0; platform::take_screen_size(&width, &height);) {
         platform::resize_screen(width, height);
-        result = win_main(platform::module_instance(), previous, command_line.data(), SW_SHOWNORMAL);
+        result =
+            win_main(platform::module_instance(), previous, command_line.data(), SW_SHOWNORMAL);
     }
     return result;
 }
@@ -85,7 +87,7 @@ int run_win_main(WinMainFn win_main, const std::string& module_command_line) {
 }  // namespace
 
 bool make_directories(const std::string& dir, std::string* error) {
-    for (size_t slash = dir.find('/', 1); ; slash = dir.find('/', slash + 1)) {
+    for (size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
         const std::string part = dir.substr(0, slash);
         if (!part.empty() && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
             *error = "cannot create directory " + diag::quoted(part) + ": " + std::strerror(errno);

@@ -14,11 +14,11 @@
 namespace tav::platform {
 
 struct StartOptions {
-    std::string display;                 // a backend's name; empty for the default
+    std::string display;  // a backend's name; empty for the default
     display::Options display_options;
-    std::string windows_dir;             // where CONTROL.INI is found; must exist
-    std::optional<int64_t> start_time;   // calendar seconds at start; empty for now
-    std::string trace_path;              // empty for no trace
+    std::string windows_dir;            // where CONTROL.INI is found; must exist
+    std::optional<int64_t> start_time;  // calendar seconds at start; empty for now
+    std::string trace_path;             // empty for no trace
     const res::ResourceTable* resources = nullptr;
     std::string module_name = "tavelo";  // names the single-instance lock
     bool single_instance = true;         // false: previous_instance() is always 0

@@ -35,9 +35,7 @@ LRESULT CALLBACK BlankProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_MOUSEACTIVATE:
             // A click here must not take the activation from the saver or its password prompt.
             return MA_NOACTIVATE;
-        case WM_SETCURSOR:
-            SetCursor(nullptr);
-            return TRUE;
+        case WM_SETCURSOR: SetCursor(nullptr); return TRUE;
     }
     return DefWindowProcA(hWnd, msg, wParam, lParam);
 }

@@ -54,8 +54,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPSTR lpCmd
     SaverCommand command = ParseSaverCommand(lpCmdLine);
     switch (command.option) {
         case 'p':
-        case 'P':
-            return RunPreview(hInstance, command.window, nCmdShow);
+        case 'P': return RunPreview(hInstance, command.window, nCmdShow);
         case 'c':
         case 'C':
             if (command.window != nullptr && IsWindow(command.window))

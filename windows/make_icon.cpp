@@ -83,8 +83,7 @@ void Line(Picture& picture, const Picture& below, PointF a, PointF b) {
         int top = static_cast<int>(std::floor(a.y + (b.y - a.y) * t)) - (pen - 1) / 2;
         for (int y = top; y < top + pen; ++y)
             for (int x = left; x < left + pen; ++x)
-                if (x >= 0 && y >= 0 && x < size && y < size && below[y][x] != 0)
-                    picture[y][x] = 0;
+                if (x >= 0 && y >= 0 && x < size && y < size && below[y][x] != 0) picture[y][x] = 0;
     }
 }
 
@@ -164,8 +163,8 @@ std::string IconFile(const std::vector<int>& sizes) {
 }
 
 std::string Ppm(const Picture& picture) {
-    std::string out = "P5\n" + std::to_string(picture.size()) + " " +
-                      std::to_string(picture.size()) + "\n255\n";
+    std::string out =
+        "P5\n" + std::to_string(picture.size()) + " " + std::to_string(picture.size()) + "\n255\n";
     for (const auto& row : picture)
         for (std::uint8_t pixel : row) out += pixel != 0 ? '\xFF' : '\0';
     return out;
@@ -181,8 +180,7 @@ bool Write(const char* path, const std::string& bytes) {
 
 int main(int argc, char** argv) {
     bool written = false;
-    if (argc == 2)
-        written = Write(argv[1], IconFile({256, 48, 32, 16}));
+    if (argc == 2) written = Write(argv[1], IconFile({256, 48, 32, 16}));
     else if (argc == 4 && std::strcmp(argv[1], "--ppm") == 0)
         written = Write(argv[3], Ppm(Draw(std::atoi(argv[2]))));
     else {

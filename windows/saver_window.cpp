@@ -32,19 +32,17 @@ LRESULT CALLBACK PreviewProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) 
 // preview once either window is gone.
 void CALLBACK WatchHost(HWND, UINT, UINT_PTR, DWORD) {
     if (IsWindow(previewHost) && IsWindow(previewWindow)) return;
-    if (IsWindow(previewWindow))
-        DestroyWindow(previewWindow);
-    else
-        PostQuitMessage(0);
+    if (IsWindow(previewWindow)) DestroyWindow(previewWindow);
+    else PostQuitMessage(0);
 }
 
 // A disabled child: the system gives it neither the focus nor the mouse, so a click in the
 // preview goes to the settings, as it would without a saver drawing there.
 HWND CreatePreviewWindow(LPCSTR lpClassName, LPCSTR lpWindowName, HINSTANCE hInstance,
                          LPVOID lpParam) {
-    HWND hWnd = CreateWindowExA(0, lpClassName, lpWindowName,
-                                WS_CHILD | WS_VISIBLE | WS_DISABLED, 0, 0, previewSize.cx,
-                                previewSize.cy, previewHost, nullptr, hInstance, lpParam);
+    HWND hWnd =
+        CreateWindowExA(0, lpClassName, lpWindowName, WS_CHILD | WS_VISIBLE | WS_DISABLED, 0, 0,
+                        previewSize.cx, previewSize.cy, previewHost, nullptr, hInstance, lpParam);
     if (hWnd == nullptr) return nullptr;
     moduleWindowProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PreviewProc)));
@@ -63,8 +61,8 @@ void BeginPreview(HWND host) {
 }
 
 HWND CreateSaverWindow(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int x, int y,
-                       int nWidth, int nHeight, HWND hWndParent, HMENU hMenu,
-                       HINSTANCE hInstance, LPVOID lpParam) {
+                       int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
+                       LPVOID lpParam) {
     if (previewHost != nullptr)
         return CreatePreviewWindow(lpClassName, lpWindowName, hInstance, lpParam);
     HWND hWnd = CreateWindowExA(0, lpClassName, lpWindowName, dwStyle, x, y, nWidth, nHeight,

@@ -88,8 +88,7 @@ DWORD GetUserProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault,
     if (!IsKeyAllowed(lpKeyName)) return CopyDefault(lpDefault, lpReturnedString, nSize);
     LPCSTR file = ResolveProfileFile(lpFileName, path, false);
     if (IsTooLarge(file)) return CopyDefault(lpDefault, lpReturnedString, nSize);
-    return GetPrivateProfileStringA(lpAppName, lpKeyName, lpDefault, lpReturnedString, nSize,
-                                    file);
+    return GetPrivateProfileStringA(lpAppName, lpKeyName, lpDefault, lpReturnedString, nSize, file);
 }
 
 BOOL WriteUserProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString,

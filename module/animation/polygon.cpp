@@ -32,7 +32,7 @@ void InitVertices(void) {
 // Moves one coordinate by its velocity; one that leaves 1..limit-1 turns back and stays put.
 static void Bounce(int16_t* position, int16_t* velocity, int16_t limit) {
     if (*position > limit - 1 || *position < 1) {
-        *velocity = (int16_t)-*velocity;
+        *velocity = (int16_t) - *velocity;
         *position = (int16_t)(*position + *velocity);
     }
 }

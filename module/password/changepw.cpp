@@ -79,16 +79,12 @@ static void OnOK(HWND hDlg) {
 
 static void OnCommand(HWND hDlg, WPARAM wParam, LPARAM lParam) {
     switch (GET_WM_COMMAND_ID(wParam, lParam)) {
-        case IDOK:
-            OnOK(hDlg);
-            break;
+        case IDOK: OnOK(hDlg); break;
         case IDCANCEL:
             WinHelp(hDlg, HELP_FILE, HELP_QUIT, 0L);
             EndDialog(hDlg, 0);
             break;
-        case ID_PASSWORDHELP:
-            WinHelp(hDlg, HELP_FILE, HELP_CONTEXT, HELP_CONTEXT_PASSWORD);
-            break;
+        case ID_PASSWORDHELP: WinHelp(hDlg, HELP_FILE, HELP_CONTEXT, HELP_CONTEXT_PASSWORD); break;
     }
 }
 
@@ -99,8 +95,7 @@ static BOOL IsHandledCommand(WPARAM wParam, LPARAM lParam) {
 
 BOOL CALLBACK DLGSETPASSWORDPROC(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-        case WM_INITDIALOG:
-            return OnInitDialog(hDlg);
+        case WM_INITDIALOG: return OnInitDialog(hDlg);
         case WM_COMMAND:
             if (!IsHandledCommand(wParam, lParam)) return FALSE;
             OnCommand(hDlg, wParam, lParam);
@@ -110,6 +105,7 @@ BOOL CALLBACK DLGSETPASSWORDPROC(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lPar
 }
 
 int16_t RunChangePasswordDialog(void) {
-    GetPrivateProfileString(AppName, KEY_PASSWORD, "", StoredPassword, PASSWORD_BUFFER, PROFILE_FILE);
+    GetPrivateProfileString(AppName, KEY_PASSWORD, "", StoredPassword, PASSWORD_BUFFER,
+                            PROFILE_FILE);
     return (int16_t)RunDialog("DLG_CHANGEPASSWORD", hMainWindow, (FARPROC)DLGSETPASSWORDPROC);
 }

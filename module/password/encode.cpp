@@ -22,8 +22,7 @@ BOOL IsExcludedPasswordByte(BYTE value) {
         case '=':
         case ';':
         case '"':
-        case '\'':
-            return TRUE;
+        case '\'': return TRUE;
     }
     return FALSE;
 }

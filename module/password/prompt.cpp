@@ -25,12 +25,8 @@ BOOL CALLBACK DLGGETPASSWORDPROC(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lPar
             return TRUE;
         case WM_COMMAND:
             switch (GET_WM_COMMAND_ID(wParam, lParam)) {
-                case IDOK:
-                    OnOK(hDlg);
-                    return TRUE;
-                case IDCANCEL:
-                    EndDialog(hDlg, 0);
-                    return TRUE;
+                case IDOK: OnOK(hDlg); return TRUE;
+                case IDCANCEL: EndDialog(hDlg, 0); return TRUE;
             }
             break;
     }

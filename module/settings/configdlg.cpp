@@ -53,18 +53,10 @@ static void OnProtectedClicked(HWND hDlg) {
 
 static void OnCommand(HWND hDlg, WPARAM wParam, LPARAM lParam) {
     switch (GET_WM_COMMAND_ID(wParam, lParam)) {
-        case IDOK:
-            OnOK(hDlg);
-            break;
-        case IDCANCEL:
-            EndDialog(hDlg, 0);
-            break;
-        case ID_SETPASSWORD:
-            RunChangePasswordDialog();
-            break;
-        case ID_PWPROTECTED:
-            OnProtectedClicked(hDlg);
-            break;
+        case IDOK: OnOK(hDlg); break;
+        case IDCANCEL: EndDialog(hDlg, 0); break;
+        case ID_SETPASSWORD: RunChangePasswordDialog(); break;
+        case ID_PWPROTECTED: OnProtectedClicked(hDlg); break;
     }
 }
 
@@ -78,12 +70,8 @@ static int16_t ScrolledPosition(HWND hScroll, int code, int thumb) {
         case SB_PAGEUP: return (int16_t)(pos - PAGE_STEP);
         case SB_PAGEDOWN: return (int16_t)(pos + PAGE_STEP);
         case SB_THUMBPOSITION: return (int16_t)thumb;
-        case SB_TOP:
-            GetScrollRange(hScroll, SB_CTL, &nMin, &nMax);
-            return (int16_t)nMin;
-        case SB_BOTTOM:
-            GetScrollRange(hScroll, SB_CTL, &nMin, &nMax);
-            return (int16_t)nMax;
+        case SB_TOP: GetScrollRange(hScroll, SB_CTL, &nMin, &nMax); return (int16_t)nMin;
+        case SB_BOTTOM: GetScrollRange(hScroll, SB_CTL, &nMin, &nMax); return (int16_t)nMax;
         default: return pos;
     }
 }
@@ -97,14 +85,9 @@ static void OnHScroll(WPARAM wParam, LPARAM lParam) {
 
 BOOL CALLBACK SCREENSAVERCONFIGUREDIALOG(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-        case WM_INITDIALOG:
-            return OnInitDialog(hDlg);
-        case WM_COMMAND:
-            OnCommand(hDlg, wParam, lParam);
-            return TRUE;
-        case WM_HSCROLL:
-            OnHScroll(wParam, lParam);
-            return TRUE;
+        case WM_INITDIALOG: return OnInitDialog(hDlg);
+        case WM_COMMAND: OnCommand(hDlg, wParam, lParam); return TRUE;
+        case WM_HSCROLL: OnHScroll(wParam, lParam); return TRUE;
     }
     return FALSE;
 }

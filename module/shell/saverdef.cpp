@@ -21,8 +21,7 @@ static void OnCreate(void) {
 static void OnActivate(HWND hWnd, WPARAM wParam, LPARAM lParam) {
     if (GET_WM_ACTIVATE_STATE(wParam, lParam) != WA_INACTIVE || inCloseRequest)
         GetCursorPos(&recordedCursorPos);
-    else
-        PostCloseRequest(hWnd);
+    else PostCloseRequest(hWnd);
 }
 
 // The distance along one axis, compared by its size: a movement to the left or upwards ends the
@@ -42,16 +41,13 @@ static void OnMouseMove(HWND hWnd) {
         recordedCursorPos = pt;
         return;
     }
-    if (MovedTooFar(pt.x, recordedCursorPos.x))
-        PostCloseRequest(hWnd);
-    else if (MovedTooFar(pt.y, recordedCursorPos.y))
-        PostCloseRequest(hWnd);
+    if (MovedTooFar(pt.x, recordedCursorPos.x)) PostCloseRequest(hWnd);
+    else if (MovedTooFar(pt.y, recordedCursorPos.y)) PostCloseRequest(hWnd);
 }
 
 static void DiscardMessages(HWND hWnd, UINT first, UINT last) {
     MSG msg;
-    while (PeekMessage(&msg, hWnd, first, last, PM_REMOVE)) {
-    }
+    while (PeekMessage(&msg, hWnd, first, last, PM_REMOVE)) {}
 }
 
 static void OnCloseRequest(HWND hWnd) {
@@ -65,15 +61,9 @@ static void OnCloseRequest(HWND hWnd) {
 
 LRESULT SaverDefaultProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-        case WM_CREATE:
-            OnCreate();
-            break;
-        case WM_DESTROY:
-            PostQuitMessage(0);
-            return 0;
-        case WM_ACTIVATE:
-            OnActivate(hWnd, wParam, lParam);
-            break;
+        case WM_CREATE: OnCreate(); break;
+        case WM_DESTROY: PostQuitMessage(0); return 0;
+        case WM_ACTIVATE: OnActivate(hWnd, wParam, lParam); break;
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
         case WM_LBUTTONDOWN:
@@ -81,12 +71,8 @@ LRESULT SaverDefaultProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_MBUTTONDOWN:
             if (!inCloseRequest) PostCloseRequest(hWnd);
             break;
-        case WM_MOUSEMOVE:
-            OnMouseMove(hWnd);
-            break;
-        case WM_CLOSEREQUEST:
-            OnCloseRequest(hWnd);
-            break;
+        case WM_MOUSEMOVE: OnMouseMove(hWnd); break;
+        case WM_CLOSEREQUEST: OnCloseRequest(hWnd); break;
     }
     return DefWindowProc(hWnd, msg, wParam, lParam);
 }

@@ -39,17 +39,10 @@ static void OnTimer(void) {
 
 LRESULT CALLBACK SCREENSAVERPROC(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-        case WM_CREATE:
-            OnCreate(hWnd);
-            break;
-        case WM_DESTROY:
-            KillTimer(hWnd, ID_SAVERTIMER);
-            break;
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_TIMER:
-            OnTimer();
-            return 0;
+        case WM_CREATE: OnCreate(hWnd); break;
+        case WM_DESTROY: KillTimer(hWnd, ID_SAVERTIMER); break;
+        case WM_ERASEBKGND: return 1;
+        case WM_TIMER: OnTimer(); return 0;
     }
     return SaverDefaultProc(hWnd, msg, wParam, lParam);
 }

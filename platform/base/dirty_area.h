@@ -69,11 +69,11 @@ public:
                 const uint64_t from_first = bits | ((uint64_t{1} << first) - 1);
                 const int end = ~from_first == 0 ? 64 : __builtin_ctzll(~from_first);
                 bits &= end == 64 ? 0 : ~uint64_t{0} << end;
-                const Rect r = intersect(
-                    {first << tile_shift_, top, end << tile_shift_, bottom}, bounds_);
+                const Rect r =
+                    intersect({first << tile_shift_, top, end << tile_shift_, bottom}, bounds_);
                 const bool last = bits == 0;
-                if (single && last && !run.empty() && r.left == run.left &&
-                    r.right == run.right && r.top == run.bottom) {
+                if (single && last && !run.empty() && r.left == run.left && r.right == run.right &&
+                    r.top == run.bottom) {
                     run.bottom = r.bottom;
                     continue;
                 }

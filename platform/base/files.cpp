@@ -10,7 +10,6 @@
 #include <cstring>
 #include <ctime>
 
-
 namespace tav::files {
 namespace {
 
@@ -73,8 +72,8 @@ bool write_in_place(const std::string& target, std::string_view bytes, std::stri
         return false;
     }
     const int flags = ::fcntl(fd, F_GETFL);
-    bool written = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 &&
-                   write_all(fd, bytes);
+    bool written =
+        flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && write_all(fd, bytes);
     if (!written) *reason = std::strerror(errno);
     if (::close(fd) != 0 && written) {
         *reason = std::strerror(errno);
@@ -172,8 +171,8 @@ bool write_output_file(const std::string& path, std::string_view bytes, std::str
 
     TemporaryFile temporary(target);
     const mode_t mode = existed ? old.st_mode & 07777 : new_file_mode();
-    if (!temporary.created() || ::fchmod(temporary.fd(), mode) != 0 ||
-        !temporary.write(bytes) || !temporary.close(false) || !temporary.rename_to(target)) {
+    if (!temporary.created() || ::fchmod(temporary.fd(), mode) != 0 || !temporary.write(bytes) ||
+        !temporary.close(false) || !temporary.rename_to(target)) {
         *reason = std::strerror(errno);
         return false;
     }

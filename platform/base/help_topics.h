@@ -9,7 +9,7 @@ struct Topic {
     const char* file;       // the help file's name, without a directory
     unsigned long context;  // the context number that the program asks for
     const char* title;
-    const char* text;       // paragraphs; a line feed starts a new line
+    const char* text;  // paragraphs; a line feed starts a new line
 };
 
 // The topic of this file (any directory before the name and the letter case do not matter)

@@ -12,7 +12,8 @@ struct Named {
 
 // The system's messages below WM_USER. Numbers from WM_USER up belong to a window class of its
 // own (BM_GETCHECK, EM_GETSEL and DM_GETDEFID all are WM_USER+0), so they are shown as offsets.
-#define NAMED(m) {m, #m}
+#define NAMED(m) \
+    { m, #m }
 constexpr Named kMessages[] = {
     NAMED(WM_NULL),          NAMED(WM_CREATE),        NAMED(WM_DESTROY),
     NAMED(WM_MOVE),          NAMED(WM_SIZE),          NAMED(WM_ACTIVATE),
@@ -34,7 +35,10 @@ constexpr Named kMessages[] = {
     NAMED(WM_MBUTTONDOWN),   NAMED(WM_MBUTTONUP),     NAMED(WM_MBUTTONDBLCLK),
 };
 constexpr Named kFilterBounds[] = {
-    NAMED(WM_KEYFIRST), NAMED(WM_KEYLAST), NAMED(WM_MOUSEFIRST), NAMED(WM_MOUSELAST),
+    NAMED(WM_KEYFIRST),
+    NAMED(WM_KEYLAST),
+    NAMED(WM_MOUSEFIRST),
+    NAMED(WM_MOUSELAST),
 };
 #undef NAMED
 

@@ -30,7 +30,7 @@ struct State {
     std::vector<PendingLine> pending;  // lines in call order; some still waiting for a result
     uint64_t generation = 0;           // counts the times that pending lines were written out
     int open_calls = 0;
-    int platform_depth = 0;            // > 0 while platform code runs on the module's behalf
+    int platform_depth = 0;  // > 0 while platform code runs on the module's behalf
     Observer observer = nullptr;
     bool atexit_registered = false;
 };
@@ -89,8 +89,8 @@ bool open_file(const std::string& path) {
     const int fd = ::open(path.c_str(), kFlags, 0666);
     if (fd < 0) return false;
     const int flags = ::fcntl(fd, F_GETFL);
-    FILE* f = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? ::fdopen(fd, "w")
-                                                                            : nullptr;
+    FILE* f =
+        flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? ::fdopen(fd, "w") : nullptr;
     if (!f) {
         const int reason = errno;
         ::close(fd);

@@ -45,14 +45,14 @@ public:
     bool active() const { return slot_ >= 0; }
 
     Call& num(long long value);
-    Call& str(const char* text);            // "text" with C escapes, or NULL
-    Call& secret(const char* text);         // one * per character, or NULL
-    Call& points(const void* pts, int n);   // [(x,y), ...] of 16-bit POINTs
-    Call& point(int x, int y);              // (x,y)
-    Call& raw(const std::string& text);     // already formatted
-    Call& resource(const char* name);       // a resource name, or the number MAKEINTRESOURCE made
-    Call& message(unsigned msg);            // a message by name: WM_CLOSE, WM_USER+200, or 49152
-    Call& message_filter(unsigned bound);   // a bound of a message filter: 0 or a message
+    Call& str(const char* text);           // "text" with C escapes, or NULL
+    Call& secret(const char* text);        // one * per character, or NULL
+    Call& points(const void* pts, int n);  // [(x,y), ...] of 16-bit POINTs
+    Call& point(int x, int y);             // (x,y)
+    Call& raw(const std::string& text);    // already formatted
+    Call& resource(const char* name);      // a resource name, or the number MAKEINTRESOURCE made
+    Call& message(unsigned msg);           // a message by name: WM_CLOSE, WM_USER+200, or 49152
+    Call& message_filter(unsigned bound);  // a bound of a message filter: 0 or a message
 
     // Records the result and hands it back, so that an API function can end `return t.ret(v);`.
     template <class T>

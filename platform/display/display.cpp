@@ -11,10 +11,11 @@ namespace {
 const Driver kNothing = {
     .name = "none",
     .available = [] { return false; },
-    .open = [](const Options&, int*, int*, std::string* error) {
-        if (error) *error = "no display";
-        return false;
-    },
+    .open =
+        [](const Options&, int*, int*, std::string* error) {
+            if (error) *error = "no display";
+            return false;
+        },
     .close = [] {},
     .now_ms = []() -> uint64_t { return 0; },
     .wait_event = [](uint64_t, Event*) { return false; },

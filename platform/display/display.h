@@ -20,13 +20,13 @@ enum class EventKind : uint8_t {
     MouseMove,
     ButtonDown,
     ButtonUp,
-    FocusLost,  // another program took the activation
-    FocusBack,  // it gave the activation back
-    Quit,       // the display went away or the user asked the process to end
-    CloseWindow,  // the desktop's close control of one top-level window (`window`)
-    ScreenSized,  // the screen took a new size (`x` by `y`): a given window was resized
-    WindowMoved,  // the desktop moved one top-level window (`window`): its top left corner is
-                  // now at (`x`, `y`) on the module's screen
+    FocusLost,     // another program took the activation
+    FocusBack,     // it gave the activation back
+    Quit,          // the display went away or the user asked the process to end
+    CloseWindow,   // the desktop's close control of one top-level window (`window`)
+    ScreenSized,   // the screen took a new size (`x` by `y`): a given window was resized
+    WindowMoved,   // the desktop moved one top-level window (`window`): its top left corner is
+                   // now at (`x`, `y`) on the module's screen
     PointerFound,  // the first position of the pointer that the display learns (`x`, `y`), on a
                    // desktop that tells it only once the pointer is over one of our windows:
                    // where the cursor has stood all along, not a movement
@@ -45,12 +45,12 @@ struct Event {
     uint8_t button = 0;     // Button, for button events
     int x = 0;              // the cursor in screen pixels, for mouse events
     int y = 0;
-    uint16_t window = 0;    // the top-level window concerned, for CloseWindow and WindowMoved
-                            // (and, when the backend knows it, the window that had the pointer
-                            // or the keys: USER gives a pointer event to the window named, where
-                            // the desktop may stack windows otherwise than the module's screen)
-    int status = 0;         // for Quit: the exit status that the run ends with (128 + the
-                            // signal when a signal asked for the end)
+    uint16_t window = 0;  // the top-level window concerned, for CloseWindow and WindowMoved
+                          // (and, when the backend knows it, the window that had the pointer
+                          // or the keys: USER gives a pointer event to the window named, where
+                          // the desktop may stack windows otherwise than the module's screen)
+    int status = 0;       // for Quit: the exit status that the run ends with (128 + the
+                          // signal when a signal asked for the end)
 };
 
 // What a display may ask of USER: the one way up from the display, handed over by USER when it
@@ -77,10 +77,10 @@ struct UserQueries {
 constexpr int kMaxScreenSide = 8192;
 
 struct Options {
-    int width = 640;           // headless: the screen's size
+    int width = 640;  // headless: the screen's size
     int height = 480;
-    std::string script_path;   // headless: the input script; "-" for standard input
-    std::string script_text;   // headless: the script itself (tests), used when no path is given
+    std::string script_path;  // headless: the input script; "-" for standard input
+    std::string script_text;  // headless: the script itself (tests), used when no path is given
     // sdl: draw the screen-covering window into this window of another program (0: the
     // screen's root window) instead of a window of our own, and take no input; see
     // sdl_foreign_window.h. The screen is that window's size.

@@ -21,35 +21,34 @@ constexpr uint8_t kVkDecimal = 0x6E;
 constexpr uint8_t kVkDivide = 0x6F;
 constexpr uint8_t kVkNumLock = 0x90;
 constexpr uint8_t kVkScroll = 0x91;
-constexpr uint8_t kVkOem1 = 0xBA;       // ;:
-constexpr uint8_t kVkOemPlus = 0xBB;    // =+
+constexpr uint8_t kVkOem1 = 0xBA;     // ;:
+constexpr uint8_t kVkOemPlus = 0xBB;  // =+
 constexpr uint8_t kVkOemComma = 0xBC;
 constexpr uint8_t kVkOemMinus = 0xBD;
 constexpr uint8_t kVkOemPeriod = 0xBE;
-constexpr uint8_t kVkOem2 = 0xBF;       // /?
-constexpr uint8_t kVkOem3 = 0xC0;       // `~
-constexpr uint8_t kVkOem4 = 0xDB;       // [{
-constexpr uint8_t kVkOem5 = 0xDC;       // \|
-constexpr uint8_t kVkOem6 = 0xDD;       // ]}
-constexpr uint8_t kVkOem7 = 0xDE;       // '"
-constexpr uint8_t kVkOem102 = 0xE2;     // the extra key of ISO keyboards
+constexpr uint8_t kVkOem2 = 0xBF;    // /?
+constexpr uint8_t kVkOem3 = 0xC0;    // `~
+constexpr uint8_t kVkOem4 = 0xDB;    // [{
+constexpr uint8_t kVkOem5 = 0xDC;    // \|
+constexpr uint8_t kVkOem6 = 0xDD;    // ]}
+constexpr uint8_t kVkOem7 = 0xDE;    // '"
+constexpr uint8_t kVkOem102 = 0xE2;  // the extra key of ISO keyboards
 
 // By Key, in the enumeration's order.
 constexpr uint8_t kKeyVk[] = {
-    0,           VK_RETURN,   VK_RETURN,    VK_ESCAPE,    VK_BACK,      VK_TAB,
-    VK_SPACE,    kVkOemMinus, kVkOemPlus,   kVkOem4,      kVkOem6,      kVkOem5,
-    kVkOem1,     kVkOem7,     kVkOem3,      kVkOemComma,  kVkOemPeriod, kVkOem2,
-    kVkOem102,   kVkCapital,  kVkSnapshot,  kVkScroll,    kVkPause,     VK_INSERT,
-    VK_DELETE,   VK_HOME,     VK_END,       VK_PRIOR,     VK_NEXT,      VK_LEFT,
-    VK_RIGHT,    VK_UP,       VK_DOWN,      kVkNumLock,   kVkDivide,    kVkMultiply,
-    kVkSubtract, kVkAdd,      VK_SHIFT,     VK_CONTROL,   VK_MENU,
+    0,           VK_RETURN,   VK_RETURN,    VK_ESCAPE, VK_BACK,    VK_TAB,     VK_SPACE,
+    kVkOemMinus, kVkOemPlus,  kVkOem4,      kVkOem6,   kVkOem5,    kVkOem1,    kVkOem7,
+    kVkOem3,     kVkOemComma, kVkOemPeriod, kVkOem2,   kVkOem102,  kVkCapital, kVkSnapshot,
+    kVkScroll,   kVkPause,    VK_INSERT,    VK_DELETE, VK_HOME,    VK_END,     VK_PRIOR,
+    VK_NEXT,     VK_LEFT,     VK_RIGHT,     VK_UP,     VK_DOWN,    kVkNumLock, kVkDivide,
+    kVkMultiply, kVkSubtract, kVkAdd,       VK_SHIFT,  VK_CONTROL, VK_MENU,
 };
 static_assert(std::size(kKeyVk) == static_cast<size_t>(Key::Alt) + 1);
 
 // By KeypadKey: what each does while Num Lock is off.
 constexpr uint8_t kKeypadNavigation[] = {
-    VK_INSERT, VK_END, VK_DOWN, VK_NEXT, VK_LEFT, kVkClear, VK_RIGHT, VK_HOME, VK_UP, VK_PRIOR,
-    VK_DELETE,
+    VK_INSERT, VK_END,  VK_DOWN, VK_NEXT,  VK_LEFT,   kVkClear,
+    VK_RIGHT,  VK_HOME, VK_UP,   VK_PRIOR, VK_DELETE,
 };
 static_assert(std::size(kKeypadNavigation) == static_cast<size_t>(KeypadKey::Point) + 1);
 

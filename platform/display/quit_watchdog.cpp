@@ -20,15 +20,13 @@ std::atomic<bool> g_started{false};
 std::atomic<bool> g_watching{false};  // the thread waits
 
 void* watch(void*) {
-    while (sem_wait(&g_came) != 0 && errno == EINTR) {
-    }
+    while (sem_wait(&g_came) != 0 && errno == EINTR) {}
     timespec until{};
     clock_gettime(CLOCK_MONOTONIC, &until);
     until.tv_nsec += static_cast<long>(kQuitGraceMs % 1000) * 1000000L;
     until.tv_sec += kQuitGraceMs / 1000 + until.tv_nsec / 1000000000L;
     until.tv_nsec %= 1000000000L;
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {}
     // The orderly end is stuck (in a call to the display server, most likely): nothing of the
     // process may run on, not even the handlers of exit, which could wait the same way.
     _exit(128 + g_signal.load());

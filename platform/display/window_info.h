@@ -16,7 +16,7 @@ struct ControlInfo {
     int id = 0;
     std::string cls;  // "button", "edit", "static", "scrollbar"
     std::string text;
-    Rect rect;        // screen pixels
+    Rect rect;  // screen pixels
     bool visible = false;
     bool enabled = false;
     bool focus = false;
@@ -29,11 +29,11 @@ struct ControlInfo {
 };
 
 struct WindowInfo {
-    uint16_t id = 0;             // the window's handle
-    std::string cls;             // the window class's name
-    std::string caption;         // the window's text (ANSI)
-    Rect rect;                   // screen pixels, frame included
-    uint16_t owner = 0;          // the window it is owned by, 0 for none
+    uint16_t id = 0;      // the window's handle
+    std::string cls;      // the window class's name
+    std::string caption;  // the window's text (ANSI)
+    Rect rect;            // screen pixels, frame included
+    uint16_t owner = 0;   // the window it is owned by, 0 for none
     bool visible = false;
     bool enabled = false;
     bool active = false;

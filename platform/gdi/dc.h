@@ -16,11 +16,11 @@ namespace tav::gdi {
 // (window_pixels.h), in their coordinates; `window` 0 for a context that draws on the screen only.
 struct OwnPixelsPlace {
     uint16_t window = 0;
-    int width = 0;   // the size of the window's own pixels
+    int width = 0;  // the size of the window's own pixels
     int height = 0;
-    Point origin;    // where logical (0, 0) lies in them
-    ClipList clip;   // what drawing may write there: as on the screen, but for the windows
-                     // above and the screen's edges
+    Point origin;   // where logical (0, 0) lies in them
+    ClipList clip;  // what drawing may write there: as on the screen, but for the windows
+                    // above and the screen's edges
 };
 
 struct DeviceContext {

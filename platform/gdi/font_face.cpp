@@ -23,8 +23,8 @@ namespace tav::gdi {
 // the sans face's, which the fallback metrics keep when no font file opens.
 struct FaceUnits {
     int units_per_em = 2048;
-    int ascent = 1854;   // the cell above the baseline (the Windows ascent of the OS/2 table)
-    int descent = 434;   // and below it
+    int ascent = 1854;       // the cell above the baseline (the Windows ascent of the OS/2 table)
+    int descent = 434;       // and below it
     int line_height = 2355;  // ascent + descent + line gap of the horizontal header
 };
 
@@ -96,8 +96,8 @@ struct FontFile {
 struct Engine {
     FT_Library library = nullptr;
     bool library_failed = false;
-    std::vector<std::string> dirs;               // empty: faces are found by name
-    std::vector<FontFile> files;                 // every path tried, opened or not
+    std::vector<std::string> dirs;                // empty: faces are found by name
+    std::vector<FontFile> files;                  // every path tried, opened or not
     std::array<int, kFontStyleCount> style_file;  // index into files, or -1 when none opens
     std::vector<std::unique_ptr<SizedFace>> cache;
     uint64_t use_clock = 0;
@@ -276,9 +276,8 @@ SizedFace* sized_face(int file, int ppem) {
     // A file that has gone since it was first opened leaves a face on fallback metrics.
     FT_Face face = file >= 0 ? open_face(e.files[static_cast<size_t>(file)]) : nullptr;
     if (e.cache.size() >= kCacheCapacity) {
-        auto oldest = std::min_element(e.cache.begin(), e.cache.end(), [](auto& a, auto& b) {
-            return a->last_use < b->last_use;
-        });
+        auto oldest = std::min_element(e.cache.begin(), e.cache.end(),
+                                       [](auto& a, auto& b) { return a->last_use < b->last_use; });
         e.cache.erase(oldest);
     }
     e.cache.push_back(std::make_unique<SizedFace>(file, ppem, face));
@@ -352,8 +351,7 @@ void SizedFace::render(uint8_t ansi, Glyph* g) {
     const FT_UInt index = FT_Get_Char_Index(face_, unicode_from_ansi(ansi));
     if (FT_Load_Glyph(face_, index, kMonoLoad | FT_LOAD_RENDER) != 0) return;
     const FT_GlyphSlot slot = face_->glyph;
-    if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
-        FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) {
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) {
         return;
     }
     const FT_Bitmap& bm = slot->bitmap;

@@ -20,13 +20,13 @@ struct FaceName {
 
 // The faces that Windows 3.1 programs ask for by name, with the family that draws each.
 constexpr FaceName kFaceNames[] = {
-    {"MS Sans Serif", FontFamily::Sans}, {"Helv", FontFamily::Sans},
-    {"Helvetica", FontFamily::Sans},     {"Arial", FontFamily::Sans},
-    {"System", FontFamily::Sans},        {"Small Fonts", FontFamily::Sans},
-    {"MS Serif", FontFamily::Serif},     {"Tms Rmn", FontFamily::Serif},
+    {"MS Sans Serif", FontFamily::Sans},    {"Helv", FontFamily::Sans},
+    {"Helvetica", FontFamily::Sans},        {"Arial", FontFamily::Sans},
+    {"System", FontFamily::Sans},           {"Small Fonts", FontFamily::Sans},
+    {"MS Serif", FontFamily::Serif},        {"Tms Rmn", FontFamily::Serif},
     {"Times New Roman", FontFamily::Serif}, {"Times", FontFamily::Serif},
-    {"Roman", FontFamily::Serif},        {"Courier", FontFamily::Mono},
-    {"Courier New", FontFamily::Mono},   {"Fixedsys", FontFamily::Mono},
+    {"Roman", FontFamily::Serif},           {"Courier", FontFamily::Mono},
+    {"Courier New", FontFamily::Mono},      {"Fixedsys", FontFamily::Mono},
     {"Terminal", FontFamily::Mono},
 };
 

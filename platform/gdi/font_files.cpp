@@ -42,8 +42,12 @@ constexpr std::array<std::array<const char*, kNamesPerStyle>, kFontStyleCount> m
         const int family = style / 4, variant = style % 4;
         const int upright = variant & 1;  // bold stays bold when the slant is missing
         auto& l = lists[static_cast<size_t>(style)];
-        l = {kFaces[family][variant][0], kFaces[family][variant][1], kFaces[family][upright][0],
-             kFaces[family][upright][1],  kFaces[0][0][0],            kFaces[0][0][1]};
+        l = {kFaces[family][variant][0],
+             kFaces[family][variant][1],
+             kFaces[family][upright][0],
+             kFaces[family][upright][1],
+             kFaces[0][0][0],
+             kFaces[0][0][1]};
     }
     return lists;
 }

@@ -52,8 +52,8 @@ int span_width(const ResolvedFont& font, const TextSpan& span) {
     return width;
 }
 
-void draw_span(Framebuffer& pixels, const DeviceContext& dc, const ResolvedFont& font, int x,
-               int y, const TextSpan& span, const Rect& limit) {
+void draw_span(Framebuffer& pixels, const DeviceContext& dc, const ResolvedFont& font, int x, int y,
+               const TextSpan& span, const Rect& limit) {
     if (!font.drawable() || span.len <= 0) return;
     const FontMetrics& m = font.metrics();
     const Rect box{x, y, x + span_width(font, span), y + m.height};

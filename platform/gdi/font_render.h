@@ -37,8 +37,8 @@ int span_width(const ResolvedFont& font, const TextSpan& span);
 // Draws the span into `pixels` (the screen, or a window's own) with its cell's top-left corner at
 // (x, y) there, through the context's clip and within `limit`: an opaque background fills the
 // cell box first; the glyphs are drawn in the text colour, whatever the drawing mode.
-void draw_span(Framebuffer& pixels, const DeviceContext& dc, const ResolvedFont& font, int x,
-               int y, const TextSpan& span, const Rect& limit);
+void draw_span(Framebuffer& pixels, const DeviceContext& dc, const ResolvedFont& font, int x, int y,
+               const TextSpan& span, const Rect& limit);
 
 // The font selected into a context; the system font for one that has none.
 bool resolve_dc_font(const DeviceContext& dc, ResolvedFont* font);

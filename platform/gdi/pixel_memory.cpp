@@ -58,7 +58,7 @@ bool PixelMemory::assign_file(size_t bytes) {
         return false;
     }
     fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL);  // where sealing is offered
-    if (bytes >= kHugeFrom) madvise(at, bytes, MADV_HUGEPAGE);  // advice only
+    if (bytes >= kHugeFrom) madvise(at, bytes, MADV_HUGEPAGE);          // advice only
     pixels_ = static_cast<uint32_t*>(at);
     shared_fd_ = fd;
     mapping_ = at;

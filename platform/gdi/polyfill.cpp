@@ -198,10 +198,11 @@ public:
             bool fits = true;
             for_each_span(active_.data(), active_.size(), mode_,
                           [&](const ActiveEdge& ea, const ActiveEdge& eb) {
-                const int a = column(ea.key), b = column(eb.key);
-                if (a < b) fits = fits && spans->add(row_, a, b);
-                if (a + reach < b - reach) fits = fits && inner->add(row_, a + reach, b - reach);
-            });
+                              const int a = column(ea.key), b = column(eb.key);
+                              if (a < b) fits = fits && spans->add(row_, a, b);
+                              if (a + reach < b - reach)
+                                  fits = fits && inner->add(row_, a + reach, b - reach);
+                          });
             return fits;
         });
     }
@@ -268,28 +269,28 @@ private:
         int lo = INT_MAX, hi = INT_MIN;
         for_each_span(active_.data(), active_.size(), mode_,
                       [&](const ActiveEdge& ea, const ActiveEdge& eb) {
-            const int a = column(ea.key), b = column(eb.key);
-            if (a >= b) return;
-            const int sa = std::max(a, ea.key + outline_reach(ea));
-            const int sb = std::min(b, eb.key - outline_reach(eb));
-            if (stream_ && sb - sa >= kMinStreamPixels) {
-                fill_pixels(pixels + a, static_cast<size_t>(sa - a), colour);
-                stream_pixels(pixels + sa, static_cast<size_t>(sb - sa), colour);
-                fill_pixels(pixels + sb, static_cast<size_t>(b - sb), colour);
-            } else {
-                fill_pixels(pixels + a, static_cast<size_t>(b - a), colour);
-            }
-            lo = std::min(lo, a);
-            hi = std::max(hi, b);
-        });
+                          const int a = column(ea.key), b = column(eb.key);
+                          if (a >= b) return;
+                          const int sa = std::max(a, ea.key + outline_reach(ea));
+                          const int sb = std::min(b, eb.key - outline_reach(eb));
+                          if (stream_ && sb - sa >= kMinStreamPixels) {
+                              fill_pixels(pixels + a, static_cast<size_t>(sa - a), colour);
+                              stream_pixels(pixels + sa, static_cast<size_t>(sb - sa), colour);
+                              fill_pixels(pixels + sb, static_cast<size_t>(b - sb), colour);
+                          } else {
+                              fill_pixels(pixels + a, static_cast<size_t>(b - a), colour);
+                          }
+                          lo = std::min(lo, a);
+                          hi = std::max(hi, b);
+                      });
         canvas.mark_row_written(row_, lo, hi);
     }
 
     void fill_row(Canvas& canvas) {
         for_each_span(active_.data(), active_.size(), mode_,
                       [&](const ActiveEdge& a, const ActiveEdge& b) {
-            canvas.span(row_, column(a.key), column(b.key), rop_);
-        });
+                          canvas.span(row_, column(a.key), column(b.key), rop_);
+                      });
     }
 
     const std::vector<Edge>& edges_;
@@ -297,13 +298,12 @@ private:
     const Rect bounds_;
     const int mode_;
     const Rop rop_;
-    const bool stream_;   // whether long spans bypass the cache
-    size_t next_ = 0;     // the first edge not yet taken in
-    int row_;             // the next row to fill
-    int next_event_;      // the next row on which the edge table changes
-    int32_t reach_ = 0;   // the largest outline_reach of the active edges
+    const bool stream_;  // whether long spans bypass the cache
+    size_t next_ = 0;    // the first edge not yet taken in
+    int row_;            // the next row to fill
+    int next_event_;     // the next row on which the edge table changes
+    int32_t reach_ = 0;  // the largest outline_reach of the active edges
 };
-
 
 }  // namespace
 

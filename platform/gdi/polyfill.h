@@ -39,9 +39,7 @@ public:
         return y >= top_ && y < bottom_ ? counts_[static_cast<size_t>(y)] : 0;
     }
     // Row y's spans: count(y) pairs a, b.
-    const int32_t* row(int y) const {
-        return xs_.data() + static_cast<size_t>(y) * 2 * kMostSpans;
-    }
+    const int32_t* row(int y) const { return xs_.data() + static_cast<size_t>(y) * 2 * kMostSpans; }
     void clear_row(int y) {
         if (y >= top_ && y < bottom_) counts_[static_cast<size_t>(y)] = 0;
     }

@@ -486,9 +486,8 @@ LPSTR AnsiLower(LPSTR lpString);
 int wsprintf(LPSTR lpOut, LPCSTR lpFmt, ...);
 
 BOOL RegisterClass(const WNDCLASS* lpWndClass);
-HWND CreateWindow(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int x, int y,
-                  int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
-                  LPVOID lpParam);
+HWND CreateWindow(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int x, int y, int nWidth,
+                  int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam);
 BOOL DestroyWindow(HWND hWnd);
 BOOL ShowWindow(HWND hWnd, int nCmdShow);
 void UpdateWindow(HWND hWnd);

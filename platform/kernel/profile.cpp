@@ -146,10 +146,11 @@ std::string quote_name_list(const char* list, int count) {
     return shown + "\"";
 }
 
-int read_string(const char* section, const char* key, const char* fallback, char* out,
-                int size, const char* file_name) {
+int read_string(const char* section, const char* key, const char* fallback, char* out, int size,
+                const char* file_name) {
     if (!out || size <= 0) return 0;
-    if (const auto given = profile_override(file_name, section, key)) return copy_cut(*given, out, size);
+    if (const auto given = profile_override(file_name, section, key))
+        return copy_cut(*given, out, size);
     const std::string bytes = load(file_name);
     if (!section) return copy_name_list(profile::section_names(bytes), out, size);
     if (!key) return copy_name_list(profile::key_names(bytes, section), out, size);
@@ -158,8 +159,7 @@ int read_string(const char* section, const char* key, const char* fallback, char
     return copy_cut(fallback ? fallback : "", out, size);
 }
 
-BOOL write_string(const char* section, const char* key, const char* value,
-                  const char* file_name) {
+BOOL write_string(const char* section, const char* key, const char* value, const char* file_name) {
     if (!file_name) return FALSE;
     // Windows flushes its cache of the file on a call with no section, key or value; there is no
     // cache here, so there is nothing to do.

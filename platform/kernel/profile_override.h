@@ -16,7 +16,6 @@ void override_profile_value(const std::string& file, const std::string& section,
 void clear_profile_overrides();
 
 // The value that overrides this key, if any.
-std::optional<std::string> profile_override(const char* file, const char* section,
-                                            const char* key);
+std::optional<std::string> profile_override(const char* file, const char* section, const char* key);
 
 }  // namespace tav::kernel

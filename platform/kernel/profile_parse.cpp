@@ -109,8 +109,8 @@ void add_unique(std::vector<std::string_view>* names, std::string_view name) {
 // True when the text's last line, which ends with "\n", holds nothing but blanks.
 bool ends_with_blank_line(std::string_view text) {
     const std::size_t last_newline = text.size() - 1;
-    const std::size_t previous = last_newline == 0 ? std::string_view::npos
-                                                   : text.rfind('\n', last_newline - 1);
+    const std::size_t previous =
+        last_newline == 0 ? std::string_view::npos : text.rfind('\n', last_newline - 1);
     const std::size_t start = previous == std::string_view::npos ? 0 : previous + 1;
     return trim_blanks(text.substr(start, last_newline - start)).empty();
 }
@@ -229,8 +229,7 @@ EditResult apply_edit(std::string_view text, const Edit& edit) {
     }
     const std::string_view key = trim_blanks(*edit.key);
     if (!edit.value) {
-        const std::optional<Line> entry =
-            span.found ? find_entry(text, span, key) : std::nullopt;
+        const std::optional<Line> entry = span.found ? find_entry(text, span, key) : std::nullopt;
         if (!entry) return {};
         return changed(spliced(text, entry->begin, entry->next, {}));
     }

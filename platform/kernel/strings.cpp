@@ -35,9 +35,7 @@ int compare_texts(const char* a, const char* b, bool ignore_case) {
 // AnsiUpper and AnsiLower take either a text or, with the high word of the pointer zero, one
 // character in the low byte, whose converted form they return in the same way. A text can lie
 // below 64 KiB in the web build, so the character form is the one below every object.
-bool is_single_character(const char* argument) {
-    return base::below_every_object(argument);
-}
+bool is_single_character(const char* argument) { return base::below_every_object(argument); }
 
 template <unsigned char (*Convert)(unsigned char)>
 LPSTR convert_case(const char* name, LPSTR text) {

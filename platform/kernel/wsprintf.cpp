@@ -85,8 +85,8 @@ Conversion parse_conversion(const char** p) {
 void put_field(Output* out, const Conversion& conv, const char* prefix, int prefix_length,
                const char* body, int length, int leading_zeros) {
     const int padding = conv.width - prefix_length - leading_zeros - length;
-    const bool zero_pad = conv.zero && !conv.left && conv.precision < 0 && conv.type != 's' &&
-                          conv.type != 'c';
+    const bool zero_pad =
+        conv.zero && !conv.left && conv.precision < 0 && conv.type != 's' && conv.type != 'c';
     if (padding > 0 && !conv.left && !zero_pad) out->repeat(' ', padding);
     out->put(prefix, prefix_length);
     if (padding > 0 && zero_pad) out->repeat('0', padding);
@@ -135,8 +135,8 @@ void convert(Output* out, const Conversion& conv, va_list& args, ArgumentSink si
         case 'd':
         case 'i': {
             const int raw = va_arg(args, int);
-            const int32_t value = conv.is_long ? static_cast<int32_t>(raw)
-                                               : static_cast<int16_t>(raw);
+            const int32_t value =
+                conv.is_long ? static_cast<int32_t>(raw) : static_cast<int16_t>(raw);
             taken.number = value;
             const uint32_t magnitude =
                 value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
@@ -163,9 +163,7 @@ void convert(Output* out, const Conversion& conv, va_list& args, ArgumentSink si
             taken.is_text = true;
             put_text(out, conv, taken.text);
             break;
-        default:
-            out->put(conv.type);
-            return;
+        default: out->put(conv.type); return;
     }
     report(sink, context, taken);
 }

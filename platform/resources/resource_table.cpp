@@ -12,9 +12,7 @@ namespace {
 
 const ResourceTable* installed_table = nullptr;
 
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool names_equal(const char* a, const char* b) {
     for (; *a != '\0' && *b != '\0'; ++a, ++b) {
@@ -46,9 +44,7 @@ const DialogTemplate* find_by_number(uint16_t id) {
 
 }  // namespace
 
-void install(const ResourceTable* table) {
-    installed_table = table;
-}
+void install(const ResourceTable* table) { installed_table = table; }
 
 const DialogTemplate* find_dialog(const char* name_or_id) {
     if (installed_table == nullptr) return nullptr;

@@ -8,8 +8,8 @@ namespace tav::res {
 
 struct DialogItem {
     int16_t id;
-    const char* cls;   // "button", "edit", "static", "scrollbar" (lower case)
-    const char* text;  // "" when the template gives none
+    const char* cls;       // "button", "edit", "static", "scrollbar" (lower case)
+    const char* text;      // "" when the template gives none
     int16_t x, y, cx, cy;  // dialog units
     uint32_t style;
 };

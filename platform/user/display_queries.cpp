@@ -71,8 +71,7 @@ bool control_center(int id, Point* center) {
 
 bool drag_area(uint16_t window, Rect* area) {
     const Window* w = find(window);
-    if (!w || w->is_child() || !w->visible() || !w->enabled() ||
-        is_class(w, ClassKind::menu))
+    if (!w || w->is_child() || !w->visible() || !w->enabled() || is_class(w, ClassKind::menu))
         return false;
     if (capture_window() || !input_allowed(w->handle)) return false;
     Rect bar = caption_bar(w);

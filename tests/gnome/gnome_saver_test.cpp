@@ -42,7 +42,8 @@ protected:
     void SetUp() override {
         std::string missing;
         if (!gnome_tools_present(&missing)) {
-            TAVELO_CANNOT_RUN("these tests need " << missing << " (Debian packages gnome-shell, "
+            TAVELO_CANNOT_RUN("these tests need " << missing
+                                                  << " (Debian packages gnome-shell, "
                                                      "gnome-screenshot, x11-utils; "
                                                      "scripts/setup.sh installs them)");
         }
@@ -64,11 +65,10 @@ protected:
         std::vector<std::string> env = {"TAVELO_RUNTIME_DIR=" + box_.runtime_dir().string(),
                                         "TAVELO_WINDOWS_DIR"};
         if (GetParam().wayland) env.push_back("WAYLAND_DISPLAY=" + shell().wayland_display());
-        auto saver = shell().start(
-            {tavelo_binary(), std::string("--display=") + GetParam().display,
-             "--windows-dir=" + box_.windows_dir().string(),
-             "--trace=" + (box_.runtime_dir() / "trace.txt").string(), "/s"},
-            env, box_.dir().file("saver.log"));
+        auto saver = shell().start({tavelo_binary(), std::string("--display=") + GetParam().display,
+                                    "--windows-dir=" + box_.windows_dir().string(),
+                                    "--trace=" + (box_.runtime_dir() / "trace.txt").string(), "/s"},
+                                   env, box_.dir().file("saver.log"));
         if (!GetParam().wayland) wait_for_window(*saver);
         if (GetParam().wayland || look) wait_for_picture(*saver);
         return saver;
@@ -83,7 +83,8 @@ protected:
             std::this_thread::sleep_for(milliseconds(50));
         } while (std::chrono::steady_clock::now() < deadline && saver.running());
         ADD_FAILURE() << "the saver's window does not cover the monitor from 0,0: "
-                      << ::testing::PrintToString(rect) << "\n" << output();
+                      << ::testing::PrintToString(rect) << "\n"
+                      << output();
     }
 
     void wait_for_picture(Process& saver) {
@@ -116,8 +117,8 @@ TEST_P(GnomeSaver, CoversTheMonitorAndMeasuresMovementFromWhereThePointerIs) {
     bool looked = false;
     for (const Start& before : {Start{400, 300}, Start{-300, -250}, Start{500, 50}}) {
         SCOPED_TRACE(std::to_string(before.dx) + "," + std::to_string(before.dy));
-        ASSERT_TRUE(shell().input("by " + std::to_string(before.dx) + " " +
-                                  std::to_string(before.dy)));
+        ASSERT_TRUE(
+            shell().input("by " + std::to_string(before.dx) + " " + std::to_string(before.dy)));
         auto saver = start_saver(!looked);
         looked = true;
         EXPECT_FALSE(saver->wait(milliseconds(3000))) << "ended untouched\n" << output();
@@ -137,10 +138,10 @@ TEST_P(GnomeSaver, AKeyEndsIt) {
     EXPECT_EQ(finish(*saver), 0) << output();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, GnomeSaver,
-    ::testing::Values(Path{"XWayland", "sdl", false}, Path{"Native", "wayland", true}),
-    [](const ::testing::TestParamInfo<Path>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Paths, GnomeSaver,
+                         ::testing::Values(Path{"XWayland", "sdl", false},
+                                           Path{"Native", "wayland", true}),
+                         [](const ::testing::TestParamInfo<Path>& p) { return p.param.name; });
 
 }  // namespace
 }  // namespace tav::testing

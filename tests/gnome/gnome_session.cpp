@@ -72,8 +72,8 @@ GnomeShell::GnomeShell(const std::filesystem::path& dir, int width, int height)
 
 bool GnomeShell::start_shell() {
     system_bus_ = std::make_unique<Process>(
-        as_nobody_when_root({"dbus-daemon", "--nofork",
-                             "--config-file=" + (dir_ / "system.conf").string()}),
+        as_nobody_when_root(
+            {"dbus-daemon", "--nofork", "--config-file=" + (dir_ / "system.conf").string()}),
         std::vector<std::string>{}, dir_ / "system-bus.log");
     if (!wait_until([&] { return std::filesystem::exists(dir_ / "system-bus"); }, kShellTimeout)) {
         error_ = "the stand-in system bus did not start:\n" + read_file(dir_ / "system-bus.log");
@@ -85,18 +85,18 @@ bool GnomeShell::start_shell() {
     const std::string hide = "[ ! -d /run/systemd ] || mount -t tmpfs tmpfs /run/systemd; exec ";
     // The shell gets its own environment, not the test's: some of the test's variables keep
     // it from offering its remote-desktop service.
-    const std::string session = "env -i PATH=/usr/bin:/bin HOME=" + (dir_ / "home").string() +
-                                " XDG_RUNTIME_DIR=" + (dir_ / "runtime").string() +
-                                " DBUS_SYSTEM_BUS_ADDRESS=unix:path=" +
-                                (dir_ / "system-bus").string() + " dbus-run-session -- sh " +
-                                (dir_ / "session.sh").string();
+    const std::string session =
+        "env -i PATH=/usr/bin:/bin HOME=" + (dir_ / "home").string() +
+        " XDG_RUNTIME_DIR=" + (dir_ / "runtime").string() +
+        " DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + (dir_ / "system-bus").string() +
+        " dbus-run-session -- sh " + (dir_ / "session.sh").string();
     const std::string id = std::to_string(kNobody);
     const std::vector<std::string> argv =
         drops() ? std::vector<std::string>{"unshare", "-m", "sh", "-c",
-                                         hide + "setpriv --reuid=" + id + " --regid=" + id +
-                                             " --clear-groups --pdeathsig KILL -- " + session}
-              : std::vector<std::string>{"unshare", "-Ucm", "--keep-caps", "sh", "-c",
-                                         hide + session};
+                                           hide + "setpriv --reuid=" + id + " --regid=" + id +
+                                               " --clear-groups --pdeathsig KILL -- " + session}
+                : std::vector<std::string>{"unshare", "-Ucm", "--keep-caps",
+                                           "sh",      "-c",   hide + session};
     session_ = std::make_unique<Process>(argv, std::vector<std::string>{}, dir_ / "shell.log");
     const bool started = wait_until(
         [&] {
@@ -159,7 +159,9 @@ std::vector<std::string> GnomeShell::client_environment() const {
             "DISPLAY=" + x_display_,
             "XAUTHORITY=" + x_authority_,
             "DBUS_SESSION_BUS_ADDRESS=" + session_bus_,
-            "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_CONFIG_HOME"};
+            "WAYLAND_DISPLAY",
+            "SDL_VIDEODRIVER",
+            "XDG_CONFIG_HOME"};
 }
 
 std::string GnomeShell::wayland_display() const {

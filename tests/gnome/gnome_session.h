@@ -1,12 +1,12 @@
 // Running the real `tavelo` under GNOME's own shell for each test: the shell on its headless
-// backend with one virtual monitor, its Wayland socket for the programs of the Wayland display,
-// and the XWayland that it starts for X programs. The shell runs in a session bus of its own
+// backend with one virtual monitor, its Wayland socket for the programs of the Wayland display, and
+// the XWayland that it starts for X programs. The shell runs in a session bus of its own
 // (dbus-run-session) with a stand-in system bus (a private dbus-daemon that lets everything
-// through), and in a mount namespace of its own where an empty folder lies over /run/systemd,
-// so that it does not look for a login manager that is not there. When the test runs as root, the shell and every client of it run as "nobody"
-// (setpriv); otherwise as the test's user, in a user namespace of its own for the mount.
-// Everything else lies in the test's scratch folder: the runtime folder with the sockets and
-// XWayland's authority file, and the home folder.
+// through), and in a mount namespace of its own where an empty folder lies over /run/systemd, so
+// that it does not look for a login manager that is not there. When the test runs as root, the
+// shell and every client of it run as "nobody" (setpriv); otherwise as the test's user, in a user
+// namespace of its own for the mount. Everything else lies in the test's scratch folder: the
+// runtime folder with the sockets and XWayland's authority file, and the home folder.
 //
 // The shell takes input only through its remote-desktop service: tools/remote_input.cpp moves
 // the pointer and presses keys through it. gnome-screenshot takes pictures of the monitor,

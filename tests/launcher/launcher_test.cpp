@@ -43,7 +43,7 @@ TEST(LauncherOptions, SplitsThePlatformsArgumentsFromTheModules) {
         {{"--trace=t", "--", "/c", "--trace=u"}, "/c --trace=u"},
         {{"/s", "--trace=t"}, "/s --trace=t"},  // everything from the first module argument on
         {{"--", "--", "x"}, "-- x"},
-        {{"--5", "x"}, "--5 x"},                // "--" without a letter is the module's
+        {{"--5", "x"}, "--5 x"},  // "--" without a letter is the module's
         {{"-", "/s"}, "- /s"},
         {{"", "x"}, " x"},
     };
@@ -188,16 +188,22 @@ TEST(LauncherOptions, NamesTheFaultyDisplayModeArgument) {
         {{"--root", "--speed=201"}, "201", kBadSpeed, true},
         {{"--speed", "+50", "/s"}, "+50", kBadSpeed, false},
         {{"--bogus", "--window-id", "0x400001"}, "", "unknown option '--bogus'", true},
-        {{"--root", "--display=headless"}, "",
-         "--root and --window-id draw on the real screen, not on --display='headless'", true},
-        {{"--root", "--display=\x1b[2J" + std::string(300, 'd')}, "",
+        {{"--root", "--display=headless"},
+         "",
+         "--root and --window-id draw on the real screen, not on --display='headless'",
+         true},
+        {{"--root", "--display=\x1b[2J" + std::string(300, 'd')},
+         "",
          "--root and --window-id draw on the real screen, not on --display='\\x1B[2J" +
              std::string(156, 'd') + "...' (304 bytes)",
          true},
-        {{"--root", "/c"}, "",
+        {{"--root", "/c"},
+         "",
          "--root and --window-id run the saver, but the command line '/c' asks for the setup "
-         "dialog", true},
-        {{"--speed=100"}, "",
+         "dialog",
+         true},
+        {{"--speed=100"},
+         "",
          "--speed sets the saver's speed, but the command line '' asks for the setup dialog",
          false},
     };
@@ -293,8 +299,8 @@ TEST(LauncherDirectories, CreatesMissingParentsPrivately) {
     EXPECT_FALSE(make_directories(dir.file("file").string(), &error));
     EXPECT_EQ(error, "'" + dir.file("file").string() + "' is not a directory");
     EXPECT_FALSE(make_directories(dir.file("file/sub").string(), &error));
-    EXPECT_EQ(error, "cannot create directory '" + dir.file("file/sub").string() +
-                         "': Not a directory");
+    EXPECT_EQ(error,
+              "cannot create directory '" + dir.file("file/sub").string() + "': Not a directory");
 }
 
 // What a WinMain of the tests saw of its run.
@@ -359,8 +365,7 @@ protected:
 };
 
 TEST_F(LauncherRun, HandsTheModuleItsCommandLineAndReturnsItsResult) {
-    EXPECT_EQ(run({"--display=headless", windows_option(), "--time=1000000", "--", "/s", "x"}),
-              42);
+    EXPECT_EQ(run({"--display=headless", windows_option(), "--time=1000000", "--", "/s", "x"}), 42);
     EXPECT_EQ(g_seen.calls, 1);
     EXPECT_EQ(g_seen.command_line, "/s x");
     EXPECT_NE(g_seen.instance, 0);
@@ -432,10 +437,10 @@ TEST_F(LauncherRun, HelpAndVersionPrintAndEnd) {
     EXPECT_EQ(run({"--help", "/s"}), 0);
     const std::string help = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(help.rfind("Usage: tavelo [OPTION]... [--] [COMMAND LINE]...\n", 0), 0u);
-    for (const char* option : {"--display=NAME", "--windows-dir=DIR", "--screen=WxH",
-                               "--script=FILE", "--time=SECONDS", "--trace=FILE", "--version",
-                               "--root, -root", "--window-id ID", "--speed N",
-                               "--display=headless --script=- /s"}) {
+    for (const char* option :
+         {"--display=NAME", "--windows-dir=DIR", "--screen=WxH", "--script=FILE", "--time=SECONDS",
+          "--trace=FILE", "--version", "--root, -root", "--window-id ID", "--speed N",
+          "--display=headless --script=- /s"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     ::testing::internal::CaptureStdout();
@@ -537,8 +542,9 @@ TEST(LauncherProgram, RefusesFaultyOptionsWithStatus2AndOneLine) {
         const char* err;
     } cases[] = {
         {{"--bogus"}, "tavelo: unknown option '--bogus'\n"},
-        {{"--screen=0x0"}, "tavelo: bad screen size in '--screen=0x0': want WxH, each from 1 "
-                           "to 8192\n"},
+        {{"--screen=0x0"},
+         "tavelo: bad screen size in '--screen=0x0': want WxH, each from 1 "
+         "to 8192\n"},
         {{"--script=missing.txt"},
          "tavelo: cannot read script 'missing.txt': No such file or directory\n"},
     };
@@ -564,8 +570,9 @@ TEST(LauncherProgram, SpeedSetsThisRunsSpeedAndWritesNothing) {
     options.module_args = {"/s"};
     const testing::RunResult r = box.run(options);
     EXPECT_EQ(r.status, 0) << r.describe();
-    EXPECT_EQ(r.trace.first("GetPrivateProfileInt(\"Screen Saver.Tavelo\", \"Speed\""),
-              "GetPrivateProfileInt(\"Screen Saver.Tavelo\", \"Speed\", 100, \"CONTROL.INI\") = 150");
+    EXPECT_EQ(
+        r.trace.first("GetPrivateProfileInt(\"Screen Saver.Tavelo\", \"Speed\""),
+        "GetPrivateProfileInt(\"Screen Saver.Tavelo\", \"Speed\", 100, \"CONTROL.INI\") = 150");
     EXPECT_EQ(r.trace.first("SetTimer("), "SetTimer(16, 1, 6, NULL) = 1");
     EXPECT_EQ(box.control_ini(), "[Screen Saver.Tavelo]\nSpeed=20\n");
 }

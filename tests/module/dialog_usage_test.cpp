@@ -46,8 +46,8 @@ std::vector<int> difference(const Image& a, const Image& b) {
 }
 
 bool inside(const std::vector<int>& inner, const std::vector<int>& outer) {
-    return inner.size() == 4 && outer.size() == 4 && inner[0] >= outer[0] &&
-           inner[1] >= outer[1] && inner[2] <= outer[2] && inner[3] <= outer[3];
+    return inner.size() == 4 && outer.size() == 4 && inner[0] >= outer[0] && inner[1] >= outer[1] &&
+           inner[2] <= outer[2] && inner[3] <= outer[3];
 }
 
 }  // namespace
@@ -72,8 +72,8 @@ TEST(AltF4, ClosesTheWindowThatHoldsTheFocusAsCancel) {
         Sandbox box;
         store_protection(box);
         const std::string before = box.control_ini();
-        RunResult r = box.run_script(c.left ? c.script + "dump d.json\nkey Escape\nkey Escape\n"
-                                            : c.script);
+        RunResult r =
+            box.run_script(c.left ? c.script + "dump d.json\nkey Escape\nkey Escape\n" : c.script);
         ASSERT_EQ(r.status, 0) << r.describe();
         if (c.left) {
             const Json d = r.json("d.json");
@@ -129,8 +129,8 @@ TEST(Blink, TheCaretAndAFocusedScrollBarsThumbBlinkEvery530Ms) {
         int id;
     };
     const Case cases[] = {
-        {"the speed bar, reached by the arrow keys", "key Tab\nkey Tab\nkey Tab\nkey Down\n", kSetup,
-         203},
+        {"the speed bar, reached by the arrow keys", "key Tab\nkey Tab\nkey Tab\nkey Down\n",
+         kSetup, 203},
         {"the caret of the new password", "click #201\n", kChange, 202},
     };
     for (const Case& c : cases) {

@@ -89,11 +89,12 @@ TEST(SetupDialog, ScrollBarPartsMoveTheSpeed) {
                           {r[2] - arrow - 2, 110},  // the shaft right of the thumb
                           {r[0] + arrow + 2, 90}};  // the shaft left of it
     for (const Case& c : cases) {
-        RunResult run = box.run_script("click " + std::to_string(c.x) + " " + std::to_string(mid_y) +
-                                       "\ndump d.json\nkey Escape\n");
+        RunResult run = box.run_script("click " + std::to_string(c.x) + " " +
+                                       std::to_string(mid_y) + "\ndump d.json\nkey Escape\n");
         EXPECT_EQ(control(run.json("d.json"), kSetup, 203)["scroll"].integers(),
                   (std::vector<int>{10, 200, c.want}))
-            << "click at " << c.x << "\n" << run.describe();
+            << "click at " << c.x << "\n"
+            << run.describe();
     }
     // Released far below the bar, the thumb has gone back and the speed stays.
     RunResult off = box.run_script("drag " + std::to_string((r[0] + r[2]) / 2) + " " +
@@ -154,11 +155,13 @@ TEST(ChangePassword, StoresTheEncodedPasswordAtOnce) {
         << "a wrong old password is emptied";
     EXPECT_NE(find_window(r.json("c.json"), "Password Not Verified"), nullptr);
     const Json d = r.json("d.json");
-    EXPECT_EQ(control(d, "Change Password", 201)["text"].str(), "******") << "old entry kept, masked";
+    EXPECT_EQ(control(d, "Change Password", 201)["text"].str(), "******")
+        << "old entry kept, masked";
     EXPECT_EQ(control(d, "Change Password", 202)["text"].str(), "");
     EXPECT_GE(r.trace.find("WinHelp("), 0) << "Cancel tells help to quit";
     EXPECT_EQ(box.control_ini(), ini) << "nothing written";
-    for (const std::string& line : r.trace) EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
+    for (const std::string& line : r.trace)
+        EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
 }
 
 // A stored password of one character (stored as typed, too short to encode) is asked for like
@@ -297,7 +300,8 @@ TEST(ChangePassword, EmptyEntriesStoreNoPasswordAndHelpIsAskedFor) {
     // help is asked for topic 9000 and not told to quit on OK. The help window is the active
     // one then, so OK is clicked where a probe found it.
     RunResult probe = box.run_script("click #201\ndump p.json\nkey Escape\nkey Escape\n");
-    const std::vector<int> ok = control(probe.json("p.json"), "Change Password", 1)["rect"].integers();
+    const std::vector<int> ok =
+        control(probe.json("p.json"), "Change Password", 1)["rect"].integers();
     ASSERT_EQ(ok.size(), 4u) << probe.describe();
     const std::string click_ok = "click " + std::to_string((ok[0] + ok[2]) / 2) + " " +
                                  std::to_string((ok[1] + ok[3]) / 2) + "\n";
@@ -336,10 +340,11 @@ TEST(ChangePassword, ASingleSpaceIsRefusedAndBlanksThatReadBackProtect) {
 
     // Two spaces are stored in a form that reads back, and the saver asks for them.
     set_password(box, "  ");
-    RunResult saver = box.run_script("wait 100\nkey a\nwait 50\ndump p.json\ntype  \ntype  \nkey Enter\n",
-                                     {"/s"});
+    RunResult saver = box.run_script(
+        "wait 100\nkey a\nwait 50\ndump p.json\ntype  \ntype  \nkey Enter\n", {"/s"});
     EXPECT_EQ(saver.status, 0) << saver.describe();
-    EXPECT_NE(find_window(saver.json("p.json"), "Screen Saver Password"), nullptr) << saver.describe();
+    EXPECT_NE(find_window(saver.json("p.json"), "Screen Saver Password"), nullptr)
+        << saver.describe();
 }
 
 // Every message box sounds its icon's kind (the exclamation: 48) as it opens and stands in the
@@ -354,11 +359,24 @@ TEST(MessageBoxes, BeepAndStandInTheMiddleOfTheScreen) {
         std::string script;  // ends with the box open; Enter closes it, Escapes end the run
         std::string end;
     } cases[] = {
-        {"Invalid Password", {}, true, false, "click #201\ntype nope\nkey Enter\n", "key Escape\nkey Escape\n"},
-        {"Password Not Verified", {}, false, false,
-         "click #202\nclick #201\ntype one\nkey Tab\ntype two\nkey Enter\n", "key Escape\nkey Escape\n"},
-        {"Password Not Accepted", {}, false, false,
-         "click #202\nclick #201\ntype  \nkey Tab\ntype  \nkey Enter\n", "key Escape\nkey Escape\n"},
+        {"Invalid Password",
+         {},
+         true,
+         false,
+         "click #201\ntype nope\nkey Enter\n",
+         "key Escape\nkey Escape\n"},
+        {"Password Not Verified",
+         {},
+         false,
+         false,
+         "click #202\nclick #201\ntype one\nkey Tab\ntype two\nkey Enter\n",
+         "key Escape\nkey Escape\n"},
+        {"Password Not Accepted",
+         {},
+         false,
+         false,
+         "click #202\nclick #201\ntype  \nkey Tab\ntype  \nkey Enter\n",
+         "key Escape\nkey Escape\n"},
         {"Settings Not Saved", {}, false, true, "key Enter\n", "key Escape\n"},
         {"Settings Not Saved", {"--screen=200x120"}, false, true, "key Enter\n", "key Escape\n"},
     };
@@ -415,8 +433,8 @@ TEST(PasswordPrompt, ThePointerTakesTheCursorOfTheWindowUnderIt) {
     Sandbox box;
     set_password(box, "Secret");
     const char* kPrompt = "Screen Saver Password";
-    RunResult first = box.run_script(
-        "wait 200\nkey a\nwait 50\ndump p.json\ntype Secret\nkey Enter\n", {"/s"});
+    RunResult first =
+        box.run_script("wait 200\nkey a\nwait 50\ndump p.json\ntype Secret\nkey Enter\n", {"/s"});
     ASSERT_EQ(first.status, 0) << first.describe();
     const Json p = first.json("p.json");
     ASSERT_NE(find_window(p, kPrompt), nullptr) << first.describe();
@@ -431,8 +449,9 @@ TEST(PasswordPrompt, ThePointerTakesTheCursorOfTheWindowUnderIt) {
         const char* shape;
     } cases[] = {
         {"the saver, which woke", "move 300 220\nmove 100 100\nwait 50\n", "none"},
-        {"the prompt's caption", "move " + std::to_string((dialog[0] + dialog[2]) / 2) + " " +
-                                     std::to_string(dialog[1] + 10) + "\n",
+        {"the prompt's caption",
+         "move " + std::to_string((dialog[0] + dialog[2]) / 2) + " " +
+             std::to_string(dialog[1] + 10) + "\n",
          "arrow"},
         {"the password field", "move " + middle_of(201) + "\n", "ibeam"},
         {"OK", "move " + middle_of(1) + "\n", "arrow"},

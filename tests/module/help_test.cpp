@@ -39,7 +39,8 @@ TEST(Help, OpensBesideTheDialogWithThePasswordTopicAndScrolls) {
     ASSERT_NE(find_window(a, kHelp), nullptr) << r.describe();
     EXPECT_TRUE((*find_window(a, kHelp))["active"].boolean());
     EXPECT_NE(find_window(a, kChange), nullptr) << "the dialog stays open";
-    EXPECT_NE(control_in(a, kHelp, 100)["text"].str().find("Retype New Password"), std::string::npos);
+    EXPECT_NE(control_in(a, kHelp, 100)["text"].str().find("Retype New Password"),
+              std::string::npos);
     EXPECT_TRUE(control_in(a, kHelp, 100)["focus"].boolean());
     const std::vector<int> top = control_in(a, kHelp, 1)["scroll"].integers();
     ASSERT_EQ(top.size(), 3u);
@@ -53,7 +54,8 @@ TEST(Help, OpensBesideTheDialogWithThePasswordTopicAndScrolls) {
 TEST(Help, ClosesOnEscapeOnCloseAndWhenTheDialogIsCancelled) {
     Sandbox box;
     box.write_control_ini("[Screen Saver.Tavelo]\r\nPWProtected=1\r\n");
-    RunResult probe = box.run_script(std::string(kOpenHelp) + "dump p.json\nkey Escape\n"
+    RunResult probe = box.run_script(std::string(kOpenHelp) +
+                                     "dump p.json\nkey Escape\n"
                                      "key Escape\nkey Escape\n");
     const Json p = probe.json("p.json");
     const struct {

@@ -15,7 +15,7 @@ void set_screen(int16_t w, int16_t h) {
 
 struct BounceCase {
     const char* what;
-    int16_t x, dx;      // before the step
+    int16_t x, dx;            // before the step
     int16_t want_x, want_dx;  // after it
 };
 

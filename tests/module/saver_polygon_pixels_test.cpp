@@ -35,8 +35,8 @@ int faults_in_current_polygon(int width, int height, std::string* report) {
     picture.pen = 0x000000;
     picture.brush = 0xFFFFFF;
     picture.untouched = kUntouched;
-    return tav::testing::count_rule_faults(
-        tav::testing::rule_vertices(polygonPoints, NUM_VERTICES), picture, report);
+    return tav::testing::count_rule_faults(tav::testing::rule_vertices(polygonPoints, NUM_VERTICES),
+                                           picture, report);
 }
 
 TEST(SaverPolygonPixels, FirstPolygonsAndLaterTicksFollowTheRules) {
@@ -164,8 +164,8 @@ std::vector<uint64_t> tick_pictures(int width, int height, int ticks, bool whole
 // Each polygon drawn as its change from the one before leaves the very picture that drawing it
 // whole leaves, tick after tick, across a wipe and on screens of both sizes.
 TEST(SaverPolygonPixels, DrawingTheChangeLeavesTheWholePolygonsPicture) {
-    for (const auto& [width, height, ticks] : {std::tuple{640, 480, 1500},
-                                               std::tuple{1920, 1080, 300}}) {
+    for (const auto& [width, height, ticks] :
+         {std::tuple{640, 480, 1500}, std::tuple{1920, 1080, 300}}) {
         const std::vector<uint64_t> changed = tick_pictures(width, height, ticks, false);
         const std::vector<uint64_t> whole = tick_pictures(width, height, ticks, true);
         const auto differ = std::mismatch(changed.begin(), changed.end(), whole.begin());

@@ -26,7 +26,8 @@ TEST(Saver, StartsWithABlackWipeDrawsOnEveryTickAndClosesOnAKey) {
     const tav::testing::Json dump = r.json("d.json");
     const tav::testing::Json* saver = tav::testing::find_window(dump, "Screen Saver.Tavelo");
     ASSERT_NE(saver, nullptr) << r.describe();
-    EXPECT_EQ((*saver)["rect"].integers(), (std::vector<int>{0, 0, 640, 480})) << "the whole screen";
+    EXPECT_EQ((*saver)["rect"].integers(), (std::vector<int>{0, 0, 640, 480}))
+        << "the whole screen";
     int wipe = r.trace.find("Rectangle(");
     int loop = r.trace.find("GetMessage(");
     ASSERT_GE(wipe, 0);
@@ -46,10 +47,10 @@ TEST(Saver, StartsWithABlackWipeDrawsOnEveryTickAndClosesOnAKey) {
 
 TEST(Saver, EachKindOfInputEndsIt) {
     // The cursor starts in the middle of the 640 x 480 screen, at (320, 240).
-    const char* closing[] = {"key a",           "key Shift+Tab",  "key Alt+F4",
-                             "click 320 240",   "click 320 240 right", "click 320 240 middle",
-                             "move 346 240",    "move 294 240",   "move 320 266",
-                             "move 320 214",    "focus-lost"};
+    const char* closing[] = {"key a",         "key Shift+Tab",       "key Alt+F4",
+                             "click 320 240", "click 320 240 right", "click 320 240 middle",
+                             "move 346 240",  "move 294 240",        "move 320 266",
+                             "move 320 214",  "focus-lost"};
     for (const char* input : closing) {
         Sandbox box;
         RunResult r = box.run_script(std::string("wait 30\n") + input + "\n", {"/s"});
@@ -70,7 +71,8 @@ TEST(Saver, SmallMovementsDoNotEndItButAddUpFromTheRecordedPoint) {
     };
     for (const Case& c : cases) {
         Sandbox box;
-        RunResult r = box.run_script(std::string("wait 20\n") + c.moves + "wait 20\nkey a\n", {"/s"});
+        RunResult r =
+            box.run_script(std::string("wait 20\n") + c.moves + "wait 20\nkey a\n", {"/s"});
         ASSERT_EQ(r.status, 0) << c.moves << r.describe();
         int key = r.trace.find("GetMessage({16, WM_KEYDOWN,");
         const int close = r.trace.find(kClose);
@@ -132,9 +134,12 @@ TEST(Saver, ProfileDefaultsAndProtectionWithoutPassword) {
     Sandbox box;
     RunResult none = box.run_script("key a\n", {"/s"});
     EXPECT_GE(none.trace.find("GetPrivateProfileInt(\"Screen Saver.Tavelo\", \"PWProtected\", 0, "
-                          "\"CONTROL.INI\") = 0"), 0) << none.describe();
+                              "\"CONTROL.INI\") = 0"),
+              0)
+        << none.describe();
     EXPECT_GE(none.trace.find("GetPrivateProfileInt(\"Screen Saver.Tavelo\", \"Speed\", 100, "
-                          "\"CONTROL.INI\") = 100"), 0);
+                              "\"CONTROL.INI\") = 100"),
+              0);
     EXPECT_FALSE(none.trace.has("GetPrivateProfileString(")) << "protection off reads no password";
 
     box.write_control_ini("[Screen Saver.Tavelo]\nPWProtected=1\n");

@@ -13,7 +13,7 @@ TEST(SaverTicks, WipesFallOnTheCountersMultiplesOfAThousandAcrossTheWrap) {
     // Speed 200 ticks every 5 ms; 66000 ticks take the counter once round and a little more.
     const int ticks = 66000;
     tav::testing::SaverRun r = run_saver("/s", "wait " + std::to_string(ticks * 5) + "\nkey a\n",
-                                    "[Screen Saver.Tavelo]\nSpeed=200\n");
+                                         "[Screen Saver.Tavelo]\nSpeed=200\n");
     ASSERT_EQ(r.status, 0);
 
     std::vector<long> wipes_at;  // the tick after which each wipe came

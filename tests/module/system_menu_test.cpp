@@ -64,7 +64,8 @@ std::vector<int> outline_rect(const Json& dump) {
         if (windows[i]["class"].str() != "#outline") continue;
         const std::vector<int> w = windows[i]["rect"].integers();
         if (r.empty()) r = w;
-        r = {std::min(r[0], w[0]), std::min(r[1], w[1]), std::max(r[2], w[2]), std::max(r[3], w[3])};
+        r = {std::min(r[0], w[0]), std::min(r[1], w[1]), std::max(r[2], w[2]),
+             std::max(r[3], w[3])};
     }
     return r;
 }
@@ -115,8 +116,9 @@ TEST(SystemMenu, OpensWithTheItemsOfAModalDialogAndClosesWithoutACommand) {
 TEST(SystemMenu, F10AloneHighlightsTheBoxUntilEscape) {
     Sandbox box;
     const Frame f = frame_of(box);
-    RunResult r = box.run_script("snapshot a.png\nkey F10\nsnapshot b.png\nkey x\nkey Escape\n"
-                                 "snapshot c.png\ndump c.json\nkey Escape\n");
+    RunResult r = box.run_script(
+        "snapshot a.png\nkey F10\nsnapshot b.png\nkey x\nkey Escape\n"
+        "snapshot c.png\ndump c.json\nkey Escape\n");
     ASSERT_EQ(r.status, 0) << r.describe();
     const tav::testing::Image a = r.png("a.png"), b = r.png("b.png"), c = r.png("c.png");
     // A corner of the box: grey, inverted while the mode lasts.
@@ -135,9 +137,10 @@ TEST(SystemMenu, F10AloneHighlightsTheBoxUntilEscape) {
 TEST(SystemMenu, EachEscapeUndoesOneStepFromTheOpenMenu) {
     Sandbox box;
     const Frame f = frame_of(box);
-    RunResult r = box.run_script("snapshot a.png\nkey Alt+Space\nsnapshot 0.png\ndump 0.json\n"
-                                 "key Escape\nsnapshot 1.png\ndump 1.json\n"
-                                 "key Escape\nsnapshot 2.png\ndump 2.json\nkey Escape\n");
+    RunResult r = box.run_script(
+        "snapshot a.png\nkey Alt+Space\nsnapshot 0.png\ndump 0.json\n"
+        "key Escape\nsnapshot 1.png\ndump 1.json\n"
+        "key Escape\nsnapshot 2.png\ndump 2.json\nkey Escape\n");
     ASSERT_EQ(r.status, 0) << r.describe();
     EXPECT_EQ(box.control_ini(), "") << "the third Escape is the dialog's Cancel";
     const tav::testing::Image a = r.png("a.png");
@@ -168,7 +171,9 @@ TEST(SystemMenu, EveryDialogHasMoveAndCloseOnly) {
     } cases[] = {
         {kSetup, {}, "", "key Escape\n"},
         {"Change Password", {}, "click #202\nclick #201\n", "key Escape\nkey Escape\n"},
-        {"Password Not Accepted", {}, "click #202\nclick #201\ntype  \nkey Tab\ntype  \nkey Enter\n",
+        {"Password Not Accepted",
+         {},
+         "click #202\nclick #201\ntype  \nkey Tab\ntype  \nkey Enter\n",
          "key Enter\nkey Escape\nkey Escape\n"},
         {"Screen Saver Password", {"/s"}, "wait 100\nkey a\nwait 50\n", "type secret\nkey Enter\n"},
     };
@@ -176,13 +181,14 @@ TEST(SystemMenu, EveryDialogHasMoveAndCloseOnly) {
         SCOPED_TRACE(c.caption);
         Sandbox box;
         if (!c.module_args.empty()) {
-            RunResult set = box.run_script("click #202\nclick #201\ntype secret\nkey Tab\n"
-                                           "type secret\nkey Enter\nclick #1\n");
+            RunResult set = box.run_script(
+                "click #202\nclick #201\ntype secret\nkey Tab\n"
+                "type secret\nkey Enter\nclick #1\n");
             ASSERT_EQ(set.status, 0) << set.describe();
         }
         RunResult r = box.run_script(
             c.before + "key Alt+Space\ndump a.json\nkey Escape\nkey Escape\n" + c.after,
-                                     c.module_args);
+            c.module_args);
         EXPECT_EQ(r.status, 0) << r.describe();
         const Json a = r.json("a.json");
         ASSERT_TRUE(menu_open(a)) << r.describe();
@@ -213,7 +219,8 @@ TEST(SystemMenu, CloseByMnemonicArrowsAndDoubleClickEndsTheDialogAsCancel) {
         EXPECT_EQ(box.control_ini(), "") << "closing is Cancel: nothing is written";
     }
     // Two clicks further apart open the menu and close it again.
-    RunResult slow = box.run_script(click_box + "wait 600\n" + click_box + "dump d.json\nkey Escape\n");
+    RunResult slow =
+        box.run_script(click_box + "wait 600\n" + click_box + "dump d.json\nkey Escape\n");
     EXPECT_EQ(slow.status, 0) << slow.describe();
     EXPECT_NE(find_window(slow.json("d.json"), kSetup), nullptr) << slow.describe();
 }
@@ -228,9 +235,15 @@ TEST(SystemMenu, MoveAndACaptionDragShowAnOutlineAndMoveTheWindowOnlyAtTheEnd) {
         "dump a.json\nsnapshot a.png\nkey Alt+Space\nkey m\nkey Right\nkey Right\nkey Down\n"
         "dump k.json\nsnapshot k.png\nkey Enter\ndump b.json\nsnapshot b.png\n"
         "key Alt+Space\nkey m\nkey Left\nkey Escape\ndump c.json\n"
-        "press " + grab + "\nmove " + at(f.caption_x + 50, f.box_y + 30) + "\ndump m.json\n"
-        "snapshot m.png\nrelease " + at(f.caption_x + 50, f.box_y + 30) + "\ndump d.json\n"
-        "press " + at(f.caption_x + 66, f.box_y + 38) + "\nmove 300 300\nkey Escape\n"
+        "press " +
+        grab + "\nmove " + at(f.caption_x + 50, f.box_y + 30) +
+        "\ndump m.json\n"
+        "snapshot m.png\nrelease " +
+        at(f.caption_x + 50, f.box_y + 30) +
+        "\ndump d.json\n"
+        "press " +
+        at(f.caption_x + 66, f.box_y + 38) +
+        "\nmove 300 300\nkey Escape\n"
         "release 300 300\ndump e.json\nkey Escape\n");
     ASSERT_EQ(r.status, 0) << r.describe();
     const std::vector<int> a = setup_rect(r.json("a.json"));

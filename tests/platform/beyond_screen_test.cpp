@@ -45,8 +45,8 @@ TEST_F(BeyondTheScreen, TheWindowCoveringTheScreenHearsThePointerOnTheOtherMonit
 
 TEST_F(BeyondTheScreen, NoWindowHearsItWhenNoneCoversTheScreen) {
     // A window of half the screen's width, active, over the one that covers the screen.
-    HWND half = CreateWindow(kParentClass, "", WS_POPUP | WS_VISIBLE, 0, 0,
-                             kWidth / 2, kHeight, 0, 0, 0, nullptr);
+    HWND half = CreateWindow(kParentClass, "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth / 2, kHeight, 0,
+                             0, 0, nullptr);
     ASSERT_NE(half, 0);
     SetActiveWindow(half);
     pump();

@@ -25,9 +25,12 @@ TEST_F(ButtonTest, MouseClickCompletesOnlyWhenReleasedOverTheButton) {
     const std::vector<Case> cases = {
         {"press and release inside", {{WM_LBUTTONDOWN, 40, 12}, {WM_LBUTTONUP, 40, 12}}, true},
         {"release outside",
-         {{WM_LBUTTONDOWN, 40, 12}, {WM_MOUSEMOVE, 120, 12}, {WM_LBUTTONUP, 120, 12}}, false},
+         {{WM_LBUTTONDOWN, 40, 12}, {WM_MOUSEMOVE, 120, 12}, {WM_LBUTTONUP, 120, 12}},
+         false},
         {"leave and come back",
-         {{WM_LBUTTONDOWN, 5, 5}, {WM_MOUSEMOVE, -3, 5}, {WM_MOUSEMOVE, 70, 20},
+         {{WM_LBUTTONDOWN, 5, 5},
+          {WM_MOUSEMOVE, -3, 5},
+          {WM_MOUSEMOVE, 70, 20},
           {WM_LBUTTONUP, 70, 20}},
          true},
         {"release without a press", {{WM_LBUTTONUP, 40, 12}}, false},
@@ -154,11 +157,11 @@ TEST_F(ButtonTest, PushButtonLook) {
     };
     // Corners, outline, highlight (top left) and shadow (bottom right), on an 80 x 24 button.
     const Probe probes[] = {
-        {0, 0, kWhite, kWhite, kWhite},        {kW - 1, kH - 1, kWhite, kWhite, kWhite},
-        {1, 0, kBlack, kBlack, kBlack},        {0, 1, kBlack, kBlack, kBlack},
-        {1, 1, kWhite, kShadow, kBlack},       {2, 2, kWhite, kFace, kWhite},
+        {0, 0, kWhite, kWhite, kWhite},           {kW - 1, kH - 1, kWhite, kWhite, kWhite},
+        {1, 0, kBlack, kBlack, kBlack},           {0, 1, kBlack, kBlack, kBlack},
+        {1, 1, kWhite, kShadow, kBlack},          {2, 2, kWhite, kFace, kWhite},
         {kW - 2, kH - 2, kShadow, kFace, kBlack}, {kW - 3, kH - 3, kShadow, kFace, kShadow},
-        {5, kH / 2, kFace, kFace, kFace},      {kW - 1, kH / 2, kBlack, kBlack, kBlack},
+        {5, kH / 2, kFace, kFace, kFace},         {kW - 1, kH / 2, kBlack, kBlack, kBlack},
     };
     HWND normal = make("button", "&OK", BS_PUSHBUTTON, 10, 10, kW, kH, 1);
     HWND pushed = make("button", "&OK", BS_PUSHBUTTON, 10, 40, kW, kH, 2);
@@ -196,11 +199,14 @@ TEST_F(ButtonTest, FocusRectangleStaysInsideTheFace) {
 TEST_F(ButtonTest, AFocusRectangleDrawnTwiceLeavesThePixels) {
     HWND b = make("button", "&OK", BS_PUSHBUTTON, 10, 10, kW, kH);
     const std::vector<uint32_t> before = pixels(b);
-    const tav::Rect rects[] = {{3, 3, kW - 3, kH - 3}, {2, 5, 40, 6}, {7, 2, 8, 20}, {0, 0, 1, 1},
+    const tav::Rect rects[] = {{3, 3, kW - 3, kH - 3},
+                               {2, 5, 40, 6},
+                               {7, 2, 8, 20},
+                               {0, 0, 1, 1},
                                {-3, 2, 40, 10}};  // the last one cut by the button's edge
     for (const tav::Rect& r : rects) {
-        SCOPED_TRACE(::testing::Message() << r.left << "," << r.top << "," << r.right << ","
-                                        << r.bottom);
+        SCOPED_TRACE(::testing::Message()
+                     << r.left << "," << r.top << "," << r.right << "," << r.bottom);
         HDC dc = GetDC(b);
         tav::user::draw::focus_rect(dc, r);
         const std::vector<uint32_t> once = pixels(b);

@@ -74,11 +74,12 @@ inline Notification vscroll(HWND bar, int code, int pos = 0) {
 
 inline std::string describe(UINT msg, WPARAM wp, LPARAM lp) {
     std::ostringstream s;
-    const char* name = msg == WM_COMMAND ? "WM_COMMAND" : msg == WM_HSCROLL ? "WM_HSCROLL"
-                                                                              : "WM_VSCROLL";
+    const char* name = msg == WM_COMMAND   ? "WM_COMMAND"
+                       : msg == WM_HSCROLL ? "WM_HSCROLL"
+                                           : "WM_VSCROLL";
     if (msg == WM_COMMAND)
-        s << name << " id=" << static_cast<int16_t>(wp) << " hwnd=" << LOWORD(lp)
-          << " code=0x" << std::hex << HIWORD(lp);
+        s << name << " id=" << static_cast<int16_t>(wp) << " hwnd=" << LOWORD(lp) << " code=0x"
+          << std::hex << HIWORD(lp);
     else
         s << name << " code=" << wp << " pos=" << static_cast<int16_t>(LOWORD(lp))
           << " hwnd=" << HIWORD(lp);
@@ -110,7 +111,7 @@ inline void expect_notifications(const std::vector<Notification>& want, const ch
     ADD_FAILURE_AT(file, line) << "notifications differ:\n" << diff.str();
 }
 
-#define EXPECT_NOTIFICATIONS(...) \
+#define EXPECT_NOTIFICATIONS(...)                                                                \
     ::tav::testing::expect_notifications(std::vector<::tav::testing::Notification>{__VA_ARGS__}, \
                                          __FILE__, __LINE__)
 
@@ -147,8 +148,8 @@ protected:
         wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
         wc.lpszClassName = kParentClass;
         ASSERT_TRUE(RegisterClass(&wc));
-        parent_ = CreateWindow(kParentClass, "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, 0,
-                               0, 0, nullptr);
+        parent_ = CreateWindow(kParentClass, "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, 0, 0,
+                               0, nullptr);
         ASSERT_NE(parent_, 0);
         pump();
         parent_log().clear();

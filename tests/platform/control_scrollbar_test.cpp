@@ -106,9 +106,12 @@ TEST_F(ScrollBarTest, ClicksOnTheArrowsAndTheShaft) {
     };
     // The thumb at 50 covers 66..82.
     const Case cases[] = {
-        {"left arrow", 5, SB_LINEUP},      {"right arrow", kLength - 3, SB_LINEDOWN},
-        {"shaft left of the thumb", 30, SB_PAGEUP}, {"shaft right of the thumb", 120, SB_PAGEDOWN},
-        {"just left of the thumb", 65, SB_PAGEUP},  {"just right of the thumb", 83, SB_PAGEDOWN},
+        {"left arrow", 5, SB_LINEUP},
+        {"right arrow", kLength - 3, SB_LINEDOWN},
+        {"shaft left of the thumb", 30, SB_PAGEUP},
+        {"shaft right of the thumb", 120, SB_PAGEDOWN},
+        {"just left of the thumb", 65, SB_PAGEUP},
+        {"just right of the thumb", 83, SB_PAGEDOWN},
     };
     HWND h = bar();
     for (const Case& c : cases) {
@@ -190,8 +193,8 @@ TEST_F(ScrollBarTest, Keys) {
     struct Case {
         int vk, code;
     };
-    const Case cases[] = {{VK_LEFT, SB_LINEUP},   {VK_UP, SB_LINEUP},     {VK_RIGHT, SB_LINEDOWN},
-                          {VK_DOWN, SB_LINEDOWN}, {VK_PRIOR, SB_PAGEUP},  {VK_NEXT, SB_PAGEDOWN},
+    const Case cases[] = {{VK_LEFT, SB_LINEUP},   {VK_UP, SB_LINEUP},    {VK_RIGHT, SB_LINEDOWN},
+                          {VK_DOWN, SB_LINEDOWN}, {VK_PRIOR, SB_PAGEUP}, {VK_NEXT, SB_PAGEDOWN},
                           {VK_HOME, SB_TOP},      {VK_END, SB_BOTTOM}};
     HWND h = bar();
     for (const Case& c : cases) {

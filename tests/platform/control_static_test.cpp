@@ -70,8 +70,9 @@ TEST_F(StaticTest, Alignment) {
 }
 
 TEST_F(StaticTest, LeftStaticWrapsAndNoWordWrapKeepsOneLine) {
-    const char* text = "This screen saver is password protected. You must type in the screen "
-                       "saver password to turn off the screen saver.";
+    const char* text =
+        "This screen saver is password protected. You must type in the screen "
+        "saver password to turn off the screen saver.";
     HWND wrapped = make("static", text, SS_LEFT, 10, 10, 230, 80, 1);
     HWND single = make("static", text, SS_LEFTNOWORDWRAP, 10, 100, 230, 80, 2);
     Ink w = ink_of(wrapped), s = ink_of(single);

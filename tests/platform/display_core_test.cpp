@@ -107,8 +107,8 @@ TEST(KeyRepeat, StopsAndStartsAsKeysAndTheKeyboardGo) {
         {"keyboard left", 10, true, [](KeyRepeat& r) { r.stop(); }, 0},
         {"rate set to 0 while held", 10, true, [](KeyRepeat& r) { r.set_rate(0, 500); }, 0},
         // Another key that does not repeat ends the first one's repeat too.
-        {"a modifier pressed", 10, true,
-         [](KeyRepeat& r) { r.pressed(42, press_of(0x10), false); }, 0},
+        {"a modifier pressed", 10, true, [](KeyRepeat& r) { r.pressed(42, press_of(0x10), false); },
+         0},
     };
     for (const Case& c : cases) {
         KeyRepeat r;
@@ -138,7 +138,8 @@ TEST(QuitSignals, OneIgnoredAtTheStartStaysIgnored) {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    struct sigaction before_int {}, before_term {};
+    struct sigaction before_int {
+    }, before_term{};
     ASSERT_EQ(sigaction(SIGINT, &ignore, &before_int), 0);
     sigaction(SIGTERM, nullptr, &before_term);
     void (*handler)(int) = [](int) {};

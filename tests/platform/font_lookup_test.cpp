@@ -45,10 +45,10 @@ protected:
             ASSERT_TRUE(fs::exists(source)) << source << " is not installed (scripts/setup.sh)";
             fs::copy_file(source, fonts / name);
         }
-        dir.write(folder + ".conf",
-                  "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>" + fonts.string() +
-                      "</dir>\n  <cachedir>" + dir.file("cache").string() +
-                      "</cachedir>\n</fontconfig>\n");
+        dir.write(folder + ".conf", "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>" +
+                                        fonts.string() + "</dir>\n  <cachedir>" +
+                                        dir.file("cache").string() +
+                                        "</cachedir>\n</fontconfig>\n");
         setenv("FONTCONFIG_FILE", dir.file(folder + ".conf").c_str(), 1);
         ASSERT_TRUE(FcInitReinitialize());
         tav::gdi::set_font_directories({});
@@ -139,9 +139,10 @@ TEST_F(FontLookup, WithOnlyDejaVuASansFaceOfEachStyleStandsIn) {
     for (const auto& file : fs::directory_iterator(kDejaVu))
         dejavu.emplace_back(file.path(), file.path().filename().string());
     use_only("dejavu", dejavu);
-    for (const auto& [bold, italic, want] :
-         {std::tuple{false, false, "DejaVuSans.ttf"}, {true, false, "DejaVuSans-Bold.ttf"},
-          {false, true, "DejaVuSans-Oblique.ttf"}, {true, true, "DejaVuSans-BoldOblique.ttf"}}) {
+    for (const auto& [bold, italic, want] : {std::tuple{false, false, "DejaVuSans.ttf"},
+                                             {true, false, "DejaVuSans-Bold.ttf"},
+                                             {false, true, "DejaVuSans-Oblique.ttf"},
+                                             {true, true, "DejaVuSans-BoldOblique.ttf"}}) {
         tav::gdi::FoundFace face;
         ASSERT_TRUE(
             tav::gdi::find_generic_face(tav::gdi::GenericFamily::Sans, bold, italic, &face));

@@ -12,7 +12,8 @@ namespace tav::testing {
 namespace {
 
 std::vector<tav::testing::RuleVertex> on_screen(const std::vector<POINT>& pts, Point origin) {
-    return tav::testing::rule_vertices(pts.data(), static_cast<int>(pts.size()), origin.x, origin.y);
+    return tav::testing::rule_vertices(pts.data(), static_cast<int>(pts.size()), origin.x,
+                                       origin.y);
 }
 
 class PolygonTest : public GdiTest {
@@ -50,9 +51,9 @@ protected:
         picture.brush_drawn = brush;
         picture.mode = mode;
         std::string report;
-        EXPECT_EQ(tav::testing::count_rule_faults(on_screen(pts, fake_window().origin), picture,
-                                                  &report),
-                  0)
+        EXPECT_EQ(
+            tav::testing::count_rule_faults(on_screen(pts, fake_window().origin), picture, &report),
+            0)
             << report;
     }
 };

@@ -238,8 +238,8 @@ TEST_F(TextTest, MetricsAgreeWithExtentsForEveryKindOfFont) {
 
 // The sizes that dialogs are laid out with, from the metric-compatible faces.
 TEST_F(TextTest, TheDialogAndSystemFontsHaveTheClassicCells) {
-    ASSERT_TRUE(std::filesystem::exists(
-        "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"))
+    ASSERT_TRUE(
+        std::filesystem::exists("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"))
         << "the Liberation fonts (Debian fonts-liberation) are not installed";
     WindowDc dc;
     SelectObject(dc, dialog_font_);
@@ -342,7 +342,7 @@ TEST_F(TextTest, PrefixTextWithoutUnderlinesDrawsAsItsPlainText) {
         const char* drawn;
     };
     const Case cases[] = {
-        {"R&&D", true, "R&D"},   {"OK&", true, "OK"},     {"&OK", false, "&OK"},
+        {"R&&D", true, "R&D"},   {"OK&", true, "OK"}, {"&OK", false, "&OK"},
         {"R&&D", false, "R&&D"}, {"", true, ""},
     };
     WindowDc dc;

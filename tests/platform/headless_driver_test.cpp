@@ -69,7 +69,8 @@ protected:
             case EventKind::Quit: return "quit";
             case EventKind::CloseWindow: return "close " + std::to_string(e.window);
             case EventKind::ScreenSized: return "sized " + position(e);
-            case EventKind::WindowMoved: return "moved " + std::to_string(e.window) + " " + position(e);
+            case EventKind::WindowMoved:
+                return "moved " + std::to_string(e.window) + " " + position(e);
             case EventKind::PointerFound: return "found " + position(e);
         }
         return "?";
@@ -110,8 +111,8 @@ TEST_F(HeadlessDriver, TimersDueAtTheEndOfAWaitComeBeforeTheNextLine) {
 
 TEST_F(HeadlessDriver, WithoutTimersAWaitPassesAtOnce) {
     open("wait 500\nkey a\nwait 0\nwait 20\nkey b\nkey Escape\n");
-    EXPECT_EQ(run_loop({}), (std::vector<std::string>{"down 65@500", "up 65@500", "down 66@520",
-                                                      "up 66@520"}));
+    EXPECT_EQ(run_loop({}),
+              (std::vector<std::string>{"down 65@500", "up 65@500", "down 66@520", "up 66@520"}));
 }
 
 TEST_F(HeadlessDriver, NeitherAPastDeadlineNorAPollReadsTheScript) {
@@ -145,11 +146,10 @@ TEST_F(HeadlessDriver, MouseCommandsMoveOnlyWhereTheCursorIsElsewhere) {
     // The cursor starts in the middle of the screen.
     EXPECT_EQ(events_of("click 320 240\nclick 10 20 right\nmove 10 20\ndrag 10 20 50 60\n"
                         "click 50 60 middle"),
-              (std::vector<std::string>{"press0 320,240@0", "release0 320,240@0",
-                                        "move 10,20@0", "press1 10,20@0", "release1 10,20@0",
-                                        "move 10,20@0", "press0 10,20@0", "move 50,60@0",
-                                        "release0 50,60@0", "press2 50,60@0",
-                                        "release2 50,60@0"}));
+              (std::vector<std::string>{"press0 320,240@0", "release0 320,240@0", "move 10,20@0",
+                                        "press1 10,20@0", "release1 10,20@0", "move 10,20@0",
+                                        "press0 10,20@0", "move 50,60@0", "release0 50,60@0",
+                                        "press2 50,60@0", "release2 50,60@0"}));
 }
 
 TEST_F(HeadlessDriver, FocusCommandsQueueTheirEvents) {
@@ -158,9 +158,8 @@ TEST_F(HeadlessDriver, FocusCommandsQueueTheirEvents) {
 }
 
 TEST_F(HeadlessDriver, TypedTextArrivesAsKeyEvents) {
-    EXPECT_EQ(events_of("type hI"),
-              (std::vector<std::string>{"down 72@0", "up 72@0", "down 16@0", "down 73@0",
-                                        "up 73@0", "up 16@0"}));
+    EXPECT_EQ(events_of("type hI"), (std::vector<std::string>{"down 72@0", "up 72@0", "down 16@0",
+                                                              "down 73@0", "up 73@0", "up 16@0"}));
 }
 
 TEST_F(HeadlessDriver, AnUnreadableScriptFailsToOpen) {

@@ -111,8 +111,8 @@ TEST(HeadlessDump, ReadsBackThroughAJsonParser) {
     ASSERT_TRUE(dump);
     const testing::Json& w = (*dump)["windows"][0];
     EXPECT_EQ(w["caption"].str(), "Caf\xC3\xA9 \xE2\x82\xAC\x01\"");
-    EXPECT_EQ(w.keys(), (std::vector<std::string>{"class", "caption", "rect", "visible",
-                                                  "enabled", "active", "controls"}));
+    EXPECT_EQ(w.keys(), (std::vector<std::string>{"class", "caption", "rect", "visible", "enabled",
+                                                  "active", "controls"}));
     EXPECT_EQ(w["controls"][0].keys(),
               (std::vector<std::string>{"id", "class", "text", "rect", "visible", "enabled",
                                         "focus", "checked"}));

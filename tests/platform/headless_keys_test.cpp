@@ -15,7 +15,9 @@ namespace {
 // One event as a short text: "down 0x53 's' alt".
 std::string describe(const Event& e) {
     std::ostringstream out;
-    out << (e.kind == EventKind::KeyDown ? "down" : e.kind == EventKind::KeyUp ? "up" : "other")
+    out << (e.kind == EventKind::KeyDown ? "down"
+            : e.kind == EventKind::KeyUp ? "up"
+                                         : "other")
         << " 0x" << std::hex << int(e.vk) << std::dec;
     if (e.ch >= 0x20 && e.ch < 0x7F) out << " '" << char(e.ch) << "'";
     else if (e.ch) out << " #" << int(e.ch);
@@ -57,8 +59,8 @@ using Lines = std::vector<std::string>;
 TEST(HeadlessKeys, ModifiersGoDownFirstAndUpLast) {
     EXPECT_EQ(key_events("Alt+S"),
               (Lines{"down 0x12 alt", "down 0x53 's' alt", "up 0x53 's' alt", "up 0x12"}));
-    EXPECT_EQ(key_events("Shift+Tab"), (Lines{"down 0x10 shift", "down 0x9 #9 shift",
-                                              "up 0x9 #9 shift", "up 0x10"}));
+    EXPECT_EQ(key_events("Shift+Tab"),
+              (Lines{"down 0x10 shift", "down 0x9 #9 shift", "up 0x9 #9 shift", "up 0x10"}));
     EXPECT_EQ(key_events("ctrl+shift+c"),
               (Lines{"down 0x10 shift", "down 0x11 shift ctrl", "down 0x43 #3 shift ctrl",
                      "up 0x43 #3 shift ctrl", "up 0x11 shift", "up 0x10"}));
@@ -94,16 +96,16 @@ TEST(HeadlessKeys, NamesGiveTheirCodesAndCharacters) {
 
 TEST(HeadlessKeys, TypingUsesTheKeysOfAUsKeyboard) {
     EXPECT_EQ(typed("aB1!\xC3\xA9"),
-              (Lines{"down 0x41 'a'", "up 0x41 'a'",                            // a
+              (Lines{"down 0x41 'a'", "up 0x41 'a'",  // a
                      "down 0x10 shift", "down 0x42 'B' shift", "up 0x42 'B' shift",
-                     "up 0x10",                                                  // B
-                     "down 0x31 '1'", "up 0x31 '1'",                            // 1
+                     "up 0x10",                       // B
+                     "down 0x31 '1'", "up 0x31 '1'",  // 1
                      "down 0x10 shift", "down 0x31 '!' shift", "up 0x31 '!' shift",
-                     "up 0x10",                                                  // !
-                     "down 0x0 #233", "up 0x0 #233"}));                         // é
-    EXPECT_EQ(typed("/ ?"), (Lines{"down 0xbf '/'", "up 0xbf '/'", "down 0x20 ' '",
-                                   "up 0x20 ' '", "down 0x10 shift", "down 0xbf '?' shift",
-                                   "up 0xbf '?' shift", "up 0x10"}));
+                     "up 0x10",                          // !
+                     "down 0x0 #233", "up 0x0 #233"}));  // é
+    EXPECT_EQ(typed("/ ?"),
+              (Lines{"down 0xbf '/'", "up 0xbf '/'", "down 0x20 ' '", "up 0x20 ' '",
+                     "down 0x10 shift", "down 0xbf '?' shift", "up 0xbf '?' shift", "up 0x10"}));
 }
 
 TEST(HeadlessKeys, EveryPrintableAsciiCharacterHasAKeyThatTypesIt) {

@@ -87,16 +87,17 @@ TEST(HeadlessScript, RefusesFaultyLinesWithAReason) {
         {"bogus 1", "unknown command 'bogus'"},
         // What the line holds is repeated escaped, and cut when long.
         {"\x1B[2J\x7F\\'", "unknown command '\\x1B[2J\\x7F\\\\\\''"},
-        {std::string(1'000'000, 'z'), "unknown command '" + std::string(160, 'z') +
-                                          "...' (1000000 bytes)"},
+        {std::string(1'000'000, 'z'),
+         "unknown command '" + std::string(160, 'z') + "...' (1000000 bytes)"},
         {"Wait 10", "unknown command 'Wait'"},
         {"wait", "wait needs a whole number of milliseconds"},
         {"wait -5", "wait needs a whole number of milliseconds, not '-5'"},
         {"wait 1.5", "wait needs a whole number of milliseconds, not '1.5'"},
         {"wait +5", "wait needs a whole number of milliseconds, not '+5'"},
         {"wait 10ms", "wait needs a whole number of milliseconds, not '10ms'"},
-        {"wait 99999999999999999999", "wait needs a whole number of milliseconds, not "
-                                      "'99999999999999999999'"},
+        {"wait 99999999999999999999",
+         "wait needs a whole number of milliseconds, not "
+         "'99999999999999999999'"},
         {"wait 1 2", "wait needs a whole number of milliseconds"},
         {"key", "key needs one key name, such as Enter or Alt+S"},
         {"key Hyper+a", "unknown key 'Hyper+a'"},

@@ -73,7 +73,8 @@ TEST_F(ProfileFiles, AnOverriddenValueIsReadInPlaceOfTheFilesAndNeverWritten) {
     tav::kernel::override_profile_value("CONTROL.INI", "Screen Saver.Tavelo", "Speed", "150");
     EXPECT_EQ(GetPrivateProfileInt("screen saver.TAVELO", " speed ", 100, "control.ini"), 150u);
     char text[8];
-    EXPECT_EQ(GetPrivateProfileString("Screen Saver.Tavelo", "SPEED", "", text, 3, "CONTROL.INI"), 2);
+    EXPECT_EQ(GetPrivateProfileString("Screen Saver.Tavelo", "SPEED", "", text, 3, "CONTROL.INI"),
+              2);
     EXPECT_STREQ(text, "15");
     EXPECT_EQ(GetPrivateProfileInt("Screen Saver.Tavelo", "Speed", 100, "OTHER.INI"), 100u);
     EXPECT_EQ(GetPrivateProfileInt("Other", "Speed", 7, "CONTROL.INI"), 7u);
@@ -124,24 +125,24 @@ TEST_F(ProfileFiles, ReadsStringsAsWindowsDoes) {
     write_bytes(ini(), kReadFixture);
     const char* const app = "Screen Saver.Tavelo";
     const StringCase cases[] = {
-        {app, "Speed", "d", 80, "42"},          // blanks around names and value, any case
+        {app, "Speed", "d", 80, "42"},  // blanks around names and value, any case
         {app, "SPEED", "d", 80, "42"},
         {" screen saver.tavelo ", " speed ", "d", 80, "42"},
         {"Other", "Speed", "d", 80, "7"},
-        {app, "Empty", "d", 80, ""},            // present but empty: not the default
+        {app, "Empty", "d", 80, ""},  // present but empty: not the default
         {app, "Missing", "dflt", 80, "dflt"},
         {app, "Missing", nullptr, 80, ""},
         {"No Such Section", "Speed", "dflt", 80, "dflt"},
         {app, "Long", "d", 21, "abcdefghijklmnopqrst"},  // cut to nSize - 1
         {app, "Missing", "a long default", 5, "a lo"},
-        {app, "Dup", "d", 80, "first"},         // the first of two keys counts
-        {app, "Late", "d", 80, "d"},            // a repeated section is never seen
+        {app, "Dup", "d", 80, "first"},  // the first of two keys counts
+        {app, "Late", "d", 80, "d"},     // a repeated section is never seen
         {app, ";Commented", "d", 80, "d"},
         {app, "NoEquals", "d", 80, "d"},
         {app, "Eq", "d", 80, "a=b"},
         {app, "Tabbed", "d", 80, "x y"},
-        {app, "Nul", "d", 80, "ab"},            // a value ends at a NUL byte
-        {app, "accent\xE9", "d", 80, "upper"},  // code page 1252 letter case
+        {app, "Nul", "d", 80, "ab"},              // a value ends at a NUL byte
+        {app, "accent\xE9", "d", 80, "upper"},    // code page 1252 letter case
         {"Broken", "Key", "d", 80, "in broken"},  // a header without "]" runs to the line end
         {"Broken", "Last", "d", 80, "no newline"},
     };
@@ -165,14 +166,11 @@ TEST_F(ProfileFiles, ReadsIntegersAsA16BitWindowsDoes) {
         int fallback;
         UINT expected;
     } cases[] = {
-        {"Speed", 100, 42},
-        {"PWProtected", 100, 12},    // leading digits only
-        {"Neg", 100, 65531},         // -5 as a 16-bit value
-        {"Word", 100, 0},            // present, not a number: 0, not the default
-        {"Empty", 100, 0},
-        {"Big", 100, 6676},          // wraps modulo 2^16
-        {"Missing", 100, 100},
-        {"Missing", -1, 65535},      // the default is cut to 16 bits too
+        {"Speed", 100, 42},       {"PWProtected", 100, 12},  // leading digits only
+        {"Neg", 100, 65531},                                 // -5 as a 16-bit value
+        {"Word", 100, 0},                              // present, not a number: 0, not the default
+        {"Empty", 100, 0},        {"Big", 100, 6676},  // wraps modulo 2^16
+        {"Missing", 100, 100},    {"Missing", -1, 65535},  // the default is cut to 16 bits too
         {"Missing", 70000, 4464},
     };
     for (const auto& c : cases) {
@@ -250,48 +248,106 @@ const std::string kOddBytes = std::string("\x01[S]\r\nA=") + '\0' + "\r\n[T]\r\n
 TEST(ProfileEdit, ChangesNothingButTheOneLine) {
     const char* const app = "Screen Saver.Tavelo";
     const EditCase cases[] = {
-        {"value replaced, key and blanks kept", kWriteFixture, {app, "speed", "150"},
-         fixture_with("Speed = 100  \r\n", "Speed = 150\r\n"), EditStatus::Changed},
-        {"new key after the section's last line", kWriteFixture, {app, "Password", "abc"},
+        {"value replaced, key and blanks kept",
+         kWriteFixture,
+         {app, "speed", "150"},
+         fixture_with("Speed = 100  \r\n", "Speed = 150\r\n"),
+         EditStatus::Changed},
+        {"new key after the section's last line",
+         kWriteFixture,
+         {app, "Password", "abc"},
          fixture_with("PWProtected=0\r\n", "PWProtected=0\r\nPassword=abc\r\n"),
          EditStatus::Changed},
-        {"key deleted", kWriteFixture, {app, "PWPROTECTED", std::nullopt},
-         fixture_with("PWProtected=0\r\n", ""), EditStatus::Changed},
-        {"section deleted", kWriteFixture, {" screen saver.tavelo ", std::nullopt, std::nullopt},
+        {"key deleted",
+         kWriteFixture,
+         {app, "PWPROTECTED", std::nullopt},
+         fixture_with("PWProtected=0\r\n", ""),
+         EditStatus::Changed},
+        {"section deleted",
+         kWriteFixture,
+         {" screen saver.tavelo ", std::nullopt, std::nullopt},
          fixture_with("[Screen Saver.Tavelo]\r\nSpeed = 100  \r\nPWProtected=0\r\n\r\n", ""),
          EditStatus::Changed},
-        {"new section at the end, after a blank line", kWriteFixture, {"New", "K", "v"},
-         kWriteFixture + "\r\n[New]\r\nK=v\r\n", EditStatus::Changed},
-        {"new section after a blank line already there", "[S]\r\nA=1\r\n\r\n", {"T", "k", "v"},
-         "[S]\r\nA=1\r\n\r\n[T]\r\nk=v\r\n", EditStatus::Changed},
-        {"new file", "", {app, "Password", "x"}, "[Screen Saver.Tavelo]\r\nPassword=x\r\n",
+        {"new section at the end, after a blank line",
+         kWriteFixture,
+         {"New", "K", "v"},
+         kWriteFixture + "\r\n[New]\r\nK=v\r\n",
          EditStatus::Changed},
-        {"LF endings and no final newline", "[S]\nA=1", {"S", "B", "2"}, "[S]\nA=1\nB=2\n",
+        {"new section after a blank line already there",
+         "[S]\r\nA=1\r\n\r\n",
+         {"T", "k", "v"},
+         "[S]\r\nA=1\r\n\r\n[T]\r\nk=v\r\n",
          EditStatus::Changed},
-        {"new section behind a last line without newline", "[S]\nA=1", {"T", "B", "2"},
-         "[S]\nA=1\n\n[T]\nB=2\n", EditStatus::Changed},
-        {"stray carriage return at the end", "[B\r", {"b", "A", "1"}, "[B\r\r\nA=1\r\n",
+        {"new file",
+         "",
+         {app, "Password", "x"},
+         "[Screen Saver.Tavelo]\r\nPassword=x\r\n",
          EditStatus::Changed},
-        {"new key in an empty section", "[S]\r\n[T]\r\n", {"s", "A", "1"},
-         "[S]\r\nA=1\r\n[T]\r\n", EditStatus::Changed},
-        {"empty value filled", "[S]\r\nA=\r\n", {"S", "A", "1"}, "[S]\r\nA=1\r\n",
+        {"LF endings and no final newline",
+         "[S]\nA=1",
+         {"S", "B", "2"},
+         "[S]\nA=1\nB=2\n",
          EditStatus::Changed},
-        {"first of two keys written", "[S]\r\nA=1\r\na=2\r\n", {"S", "A", "3"},
-         "[S]\r\nA=3\r\na=2\r\n", EditStatus::Changed},
-        {"odd bytes kept whole", kOddBytes, {"T", "y", "1"}, kOddBytes + "y=1\r\n",
+        {"new section behind a last line without newline",
+         "[S]\nA=1",
+         {"T", "B", "2"},
+         "[S]\nA=1\n\n[T]\nB=2\n",
          EditStatus::Changed},
-        {"byte-order mark before the first section", kBom + kWriteFixture, {app, "Speed", "150"},
-         kBom + fixture_with("Speed = 100  \r\n", "Speed = 150\r\n"), EditStatus::Changed},
-        {"first section deleted behind a byte-order mark", kBom + "[S]\r\nA=1\r\n[T]\r\n",
-         {"S", std::nullopt, std::nullopt}, kBom + "[T]\r\n", EditStatus::Changed},
-        {"file of a byte-order mark only", kBom, {"S", "A", "1"}, kBom + "[S]\r\nA=1\r\n",
+        {"stray carriage return at the end",
+         "[B\r",
+         {"b", "A", "1"},
+         "[B\r\r\nA=1\r\n",
+         EditStatus::Changed},
+        {"new key in an empty section",
+         "[S]\r\n[T]\r\n",
+         {"s", "A", "1"},
+         "[S]\r\nA=1\r\n[T]\r\n",
+         EditStatus::Changed},
+        {"empty value filled",
+         "[S]\r\nA=\r\n",
+         {"S", "A", "1"},
+         "[S]\r\nA=1\r\n",
+         EditStatus::Changed},
+        {"first of two keys written",
+         "[S]\r\nA=1\r\na=2\r\n",
+         {"S", "A", "3"},
+         "[S]\r\nA=3\r\na=2\r\n",
+         EditStatus::Changed},
+        {"odd bytes kept whole",
+         kOddBytes,
+         {"T", "y", "1"},
+         kOddBytes + "y=1\r\n",
+         EditStatus::Changed},
+        {"byte-order mark before the first section",
+         kBom + kWriteFixture,
+         {app, "Speed", "150"},
+         kBom + fixture_with("Speed = 100  \r\n", "Speed = 150\r\n"),
+         EditStatus::Changed},
+        {"first section deleted behind a byte-order mark",
+         kBom + "[S]\r\nA=1\r\n[T]\r\n",
+         {"S", std::nullopt, std::nullopt},
+         kBom + "[T]\r\n",
+         EditStatus::Changed},
+        {"file of a byte-order mark only",
+         kBom,
+         {"S", "A", "1"},
+         kBom + "[S]\r\nA=1\r\n",
          EditStatus::Changed},
         {"same value", kWriteFixture, {app, "Speed", "100  "}, "", EditStatus::Unchanged},
-        {"missing key deleted", kWriteFixture, {app, "Nope", std::nullopt}, "",
+        {"missing key deleted",
+         kWriteFixture,
+         {app, "Nope", std::nullopt},
+         "",
          EditStatus::Unchanged},
-        {"missing section deleted", kWriteFixture, {"Nope", std::nullopt, std::nullopt}, "",
+        {"missing section deleted",
+         kWriteFixture,
+         {"Nope", std::nullopt, std::nullopt},
+         "",
          EditStatus::Unchanged},
-        {"line break in a value", kWriteFixture, {app, "Speed", "1\r\n[X]"}, "",
+        {"line break in a value",
+         kWriteFixture,
+         {app, "Speed", "1\r\n[X]"},
+         "",
          EditStatus::Invalid},
         {"line break in a key", kWriteFixture, {app, "A\nB", "1"}, "", EditStatus::Invalid},
     };
@@ -342,9 +398,9 @@ TEST_F(ProfileFiles, RewriteKeepsModeAndOtherBytes) {
     for (const mode_t mode : {0644, 0640, 0600}) {
         ASSERT_EQ(::chmod(ini().c_str(), mode), 0);
         const std::string value = std::to_string(mode);
-        EXPECT_EQ(WritePrivateProfileString("Screen Saver.Tavelo", "Speed", value.c_str(),
-                                            "CONTROL.INI"),
-                  TRUE);
+        EXPECT_EQ(
+            WritePrivateProfileString("Screen Saver.Tavelo", "Speed", value.c_str(), "CONTROL.INI"),
+            TRUE);
         struct stat st;
         ASSERT_EQ(::stat(ini().c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, mode);
@@ -377,7 +433,8 @@ TEST_F(ProfileFiles, AWriteClearsWhatKilledWritersLeftButNotAWriteUnderWay) {
         held.push_back(::open((dir_.path() / c.name).c_str(), O_RDONLY | O_CLOEXEC));
         ASSERT_EQ(::flock(held.back(), LOCK_EX | LOCK_NB), 0);
     }
-    EXPECT_EQ(WritePrivateProfileString("Screen Saver.Tavelo", "Speed", "150", "CONTROL.INI"), TRUE);
+    EXPECT_EQ(WritePrivateProfileString("Screen Saver.Tavelo", "Speed", "150", "CONTROL.INI"),
+              TRUE);
     for (const auto& c : cases) EXPECT_EQ(fs::exists(dir_.path() / c.name), c.stays) << c.name;
     for (const int fd : held) ::close(fd);
 }
@@ -388,8 +445,10 @@ TEST_F(ProfileFiles, NamesThatCouldNotBeReadBackAreRefused) {
     const struct {
         const char* section;
         const char* key;
-    } refused[] = {{"Screen Saver.Tavelo", "a=b"}, {"Screen Saver.Tavelo", ";key"},
-                   {"Screen Saver.Tavelo", " [key"}, {"Sec]tion", "key"}};
+    } refused[] = {{"Screen Saver.Tavelo", "a=b"},
+                   {"Screen Saver.Tavelo", ";key"},
+                   {"Screen Saver.Tavelo", " [key"},
+                   {"Sec]tion", "key"}};
     for (const auto& r : refused) {
         EXPECT_EQ(WritePrivateProfileString(r.section, r.key, "1", "CONTROL.INI"), FALSE)
             << r.section << " / " << r.key;
@@ -416,8 +475,7 @@ TEST_F(ProfileFiles, DeletesKeyAndSection) {
               TRUE);
     EXPECT_EQ(read_file(ini()), fixture_with("Speed = 100  \r\n", ""));
     EXPECT_EQ(WritePrivateProfileString("Desktop", nullptr, nullptr, "CONTROL.INI"), TRUE);
-    EXPECT_EQ(read_file(ini()),
-              "[Screen Saver.Tavelo]\r\nPWProtected=0\r\n\r\n[After]\r\nX=1\r\n");
+    EXPECT_EQ(read_file(ini()), "[Screen Saver.Tavelo]\r\nPWProtected=0\r\n\r\n[After]\r\nX=1\r\n");
     // Deleting from a file that does not exist creates nothing.
     EXPECT_EQ(WritePrivateProfileString("S", "K", nullptr, "OTHER.INI"), TRUE);
     EXPECT_FALSE(fs::exists(dir_.path() / "OTHER.INI"));
@@ -471,7 +529,6 @@ TEST_F(ProfileFiles, FailedWriteLeavesTheOldFileWhole) {
     EXPECT_EQ(WritePrivateProfileString("S", "K", "v", "DIR.INI"), FALSE);
     EXPECT_TRUE(fs::is_directory(dir_.path() / "DIR.INI"));
 }
-
 
 // A byte-order mark hides nothing and is kept; the section is found, not added a second time.
 TEST_F(ProfileFiles, AByteOrderMarkIsReadPastAndKept) {
@@ -552,10 +609,13 @@ TEST_F(ProfileFiles, TraceMasksPasswordValues) {
     GetPrivateProfileInt("Screen Saver.Tavelo", "Speed", 100, "CONTROL.INI");
     tav::trace::close();
     const std::vector<std::string> expected = {
-        R"(WritePrivateProfileString("Screen Saver.Tavelo", "Password", "*****", "CONTROL.INI") = 1)",
+        R"(WritePrivateProfileString("Screen Saver.Tavelo", "Password", "*****", )"
+        R"("CONTROL.INI") = 1)",
         R"(WritePrivateProfileString("Screen Saver.Tavelo", "Speed", "100", "CONTROL.INI") = 1)",
-        R"(GetPrivateProfileString("Screen Saver.Tavelo", "PASSWORD", "", "*****", 21, "CONTROL.INI") = 5)",
-        R"(GetPrivateProfileString("Screen Saver.Tavelo", "Speed", "x", "100", 21, "CONTROL.INI") = 3)",
+        R"(GetPrivateProfileString("Screen Saver.Tavelo", "PASSWORD", "", "*****", 21, )"
+        R"("CONTROL.INI") = 5)",
+        R"(GetPrivateProfileString("Screen Saver.Tavelo", "Speed", "x", "100", 21, )"
+        R"("CONTROL.INI") = 3)",
         R"(GetPrivateProfileInt("Screen Saver.Tavelo", "Speed", 100, "CONTROL.INI") = 100)",
     };
     EXPECT_EQ(lines, expected);

@@ -95,16 +95,11 @@ TEST(LStrings, CompareWithAndWithoutCase) {
         int exact;   // sign of lstrcmp
         int folded;  // sign of lstrcmpi
     } cases[] = {
-        {"abc", "abc", 0, 0},
-        {"abc", "ABC", 1, 0},
-        {"\xE9t\xE9", "\xC9T\xC9", 1, 0},  // é and É
-        {"\xFF", "\x9F", 1, 0},            // ÿ and Ÿ
-        {"a", "b", -1, -1},
-        {"B", "a", -1, 1},
-        {"", "a", -1, -1},
-        {"ab", "a", 1, 1},
-        {"\xDF", "SS", 1, 1},              // sharp s has no capital
-        {"\x80", "a", 1, 1},               // bytes compare unsigned
+        {"abc", "abc", 0, 0},   {"abc", "ABC", 1, 0}, {"\xE9t\xE9", "\xC9T\xC9", 1, 0},  // é and É
+        {"\xFF", "\x9F", 1, 0},  // ÿ and Ÿ
+        {"a", "b", -1, -1},     {"B", "a", -1, 1},    {"", "a", -1, -1},
+        {"ab", "a", 1, 1},      {"\xDF", "SS", 1, 1},  // sharp s has no capital
+        {"\x80", "a", 1, 1},                           // bytes compare unsigned
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " / " + c.b);

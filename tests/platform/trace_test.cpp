@@ -19,11 +19,15 @@ TEST(TraceMessages, AreShownByNameAndUnknownOnesAsNumbers) {
         unsigned msg;
         const char* name;
     } cases[] = {
-        {WM_CLOSE, "WM_CLOSE"},          {WM_TIMER, "WM_TIMER"},
+        {WM_CLOSE, "WM_CLOSE"},
+        {WM_TIMER, "WM_TIMER"},
         {WM_MBUTTONDBLCLK, "WM_MBUTTONDBLCLK"},
-        {WM_USER, "WM_USER"},            {WM_USER + 200, "WM_USER+200"},
-        {EM_LIMITTEXT, "WM_USER+21"},    {0x7FFF, "WM_USER+31743"},
-        {0x0120, "288"},          {0xC000, "49152"},
+        {WM_USER, "WM_USER"},
+        {WM_USER + 200, "WM_USER+200"},
+        {EM_LIMITTEXT, "WM_USER+21"},
+        {0x7FFF, "WM_USER+31743"},
+        {0x0120, "288"},
+        {0xC000, "49152"},
     };
     for (const auto& c : cases) EXPECT_EQ(message_name(c.msg), c.name) << c.msg;
 

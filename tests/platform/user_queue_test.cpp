@@ -66,7 +66,10 @@ std::string g_typed;
 LRESULT CALLBACK counting_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_TIMER: ++g_ticks; return 0;
-        case WM_CHAR: g_typed += static_cast<char>(wp); ++g_chars; return 0;
+        case WM_CHAR:
+            g_typed += static_cast<char>(wp);
+            ++g_chars;
+            return 0;
         case WM_KEYDOWN:
             if (wp == VK_ESCAPE) PostQuitMessage(0);
             return 0;
@@ -132,7 +135,7 @@ TEST(UserQueue, TimersAreNamedByWindowAndIdAndComeEarliestFirst) {
     ASSERT_EQ(SetTimer(b, 1, 20, nullptr), 1u);  // due at 20
     ASSERT_EQ(SetTimer(a, 1, 10, nullptr), 1u);  // due at 10: a timer of its own, also id 1
     ASSERT_EQ(SetTimer(a, 2, 20, nullptr), 2u);  // due at 20, set after b's
-    using Tick = std::pair<HWND, UINT>;  // the window and the timer's id
+    using Tick = std::pair<HWND, UINT>;          // the window and the timer's id
     const auto next = [](HWND filter, uint64_t now) {
         MSG m{};
         if (!tav::user::take_due_timer(filter, WM_TIMER, WM_TIMER, true, now, &m)) return Tick{};
@@ -192,7 +195,8 @@ TEST(UserQueue, CreationRefusedByWmCreateFailsAndDestroysTheWindow) {
     wc.lpfnWndProc = refusing_proc;
     wc.lpszClassName = "Refusing";
     ASSERT_TRUE(RegisterClass(&wc));
-    EXPECT_EQ(CreateWindow("Refusing", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, 0, 0, 0, nullptr), 0);
+    EXPECT_EQ(CreateWindow("Refusing", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, 0, 0, 0, nullptr),
+              0);
     EXPECT_EQ(CreateWindow("NoSuchClass", "", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr), 0);
     const std::vector<Expected> expected = {
         {WM_NCCREATE, sent}, {WM_CREATE, sent}, {WM_DESTROY, sent}, {WM_NCDESTROY, sent}};
@@ -247,9 +251,12 @@ TEST(UserQueue, ActivationMovesBetweenWindowsAndToAnotherProgram) {
 // front at every call. Runs of searches with one filter, messages put at the front while a run
 // goes on, removals by window and sweeps of removed messages must never change what is taken.
 TEST(UserQueue, PostedMessagesComeOutAsFromAPlainListWhateverTheOrderOfCalls) {
-    const MessageFilter filters[] = {
-        {0, 0, 0}, {1, 0, 0}, {0, WM_KEYFIRST, WM_KEYLAST}, {0, WM_MOUSEFIRST, WM_MOUSELAST},
-        {2, WM_MOUSEFIRST, WM_MOUSELAST}, {0, WM_USER, WM_USER}};
+    const MessageFilter filters[] = {{0, 0, 0},
+                                     {1, 0, 0},
+                                     {0, WM_KEYFIRST, WM_KEYLAST},
+                                     {0, WM_MOUSEFIRST, WM_MOUSELAST},
+                                     {2, WM_MOUSEFIRST, WM_MOUSELAST},
+                                     {0, WM_USER, WM_USER}};
     const UINT messages[] = {WM_KEYDOWN, WM_CHAR, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_USER, WM_TIMER};
     std::mt19937 random(15);
     const auto pick = [&random](unsigned n) { return static_cast<unsigned>(random() % n); };

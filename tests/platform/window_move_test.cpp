@@ -18,8 +18,9 @@ protected:
     void SetUp() override {
         ControlTest::SetUp();
         if (HasFatalFailure()) return;
-        window_ = CreateWindow(kParentClass, "Moved", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
-                               40, 40, 160, 100, 0, 0, 0, nullptr);
+        window_ =
+            CreateWindow(kParentClass, "Moved", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 40,
+                         40, 160, 100, 0, 0, 0, nullptr);
         ASSERT_NE(window_, 0);
         pump();
         parent_log().clear();
@@ -92,13 +93,14 @@ TEST_F(SystemMenuItems, AreThoseOfTheWindowsKind) {
         std::vector<int> items;
     } cases[] = {
         {"a dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, {kMove, kClose}},
-        {"a window with a sizing frame and boxes", WS_OVERLAPPEDWINDOW,
+        {"a window with a sizing frame and boxes",
+         WS_OVERLAPPEDWINDOW,
          {kRestore, kMove, kSize, kMinimize, kMaximize, kClose}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        HWND w = CreateWindow(kParentClass, "Menu", c.style | WS_VISIBLE, 20, 20, 200, 120, 0, 0,
-                              0, nullptr);
+        HWND w = CreateWindow(kParentClass, "Menu", c.style | WS_VISIBLE, 20, 20, 200, 120, 0, 0, 0,
+                              nullptr);
         ASSERT_NE(w, 0);
         pump();
         std::vector<int> seen;

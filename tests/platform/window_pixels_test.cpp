@@ -20,8 +20,8 @@ constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
 class WindowPixels : public ControlTest {
 protected:
     HWND make_window(int x, int y, int width = 160, int height = 100) {
-        HWND w = CreateWindow(kParentClass, "Own", kDialogStyle, x, y, width, height, 0, 0, 0,
-                              nullptr);
+        HWND w =
+            CreateWindow(kParentClass, "Own", kDialogStyle, x, y, width, height, 0, 0, 0, nullptr);
         EXPECT_NE(w, 0);
         pump();
         return w;

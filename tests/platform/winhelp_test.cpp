@@ -18,9 +18,12 @@ TEST(HelpTopics, AreFoundByFileAndContextNumber) {
         unsigned long context;
         bool found;
     } cases[] = {
-        {"CONTROL.HLP", 9000, true},        {"control.hlp", 9000, true},
-        {"C:\\WINDOWS\\CONTROL.HLP", 9000, true}, {"CONTROL.HLP", 9001, false},
-        {"OTHER.HLP", 9000, false},         {"CONTROL.HLPX", 9000, false},
+        {"CONTROL.HLP", 9000, true},
+        {"control.hlp", 9000, true},
+        {"C:\\WINDOWS\\CONTROL.HLP", 9000, true},
+        {"CONTROL.HLP", 9001, false},
+        {"OTHER.HLP", 9000, false},
+        {"CONTROL.HLPX", 9000, false},
         {nullptr, 9000, false},
     };
     for (const auto& c : cases) {

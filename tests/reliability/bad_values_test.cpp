@@ -60,10 +60,14 @@ const std::vector<SpeedCase>& speed_cases() {
         {"no final newline", kHeader + "Speed=150", 6},
         {"LF endings", "[Screen Saver.Tavelo]\nSpeed=150\n", 6},
         {"CR endings: one long line", "[Screen Saver.Tavelo]\rSpeed=150\r", 10},
-        {"NUL inside the value", section_with(std::string("Speed=15\0" "0", 10)), 66},
+        {"NUL inside the value",
+         section_with(std::string("Speed=15\0"
+                                  "0",
+                                  10)),
+         66},
         {"NUL inside the key", section_with(std::string("Sp\0eed=150", 10)), 10},
-        {"NUL bytes on a line of their own", std::string("\0\0\0\r\n", 5) + section_with("Speed=150"),
-         6},
+        {"NUL bytes on a line of their own",
+         std::string("\0\0\0\r\n", 5) + section_with("Speed=150"), 6},
         {"header without its bracket", "[Screen Saver.Tavelo\r\nSpeed=150\r\n", 6},
         {"header with trailing text", "[Screen Saver.Tavelo] old\r\nSpeed=150\r\n", 6},
         {"section twice: the first counts", section_with("Speed=150") + section_with("Speed=20"),
@@ -95,7 +99,11 @@ const std::vector<ProtectionCase>& protection_cases() {
         {"one and letters", "1abc", true},
         {"plus one", "+1", false},
         {"very long", std::string(100'000, '0') + "1", true},
-        {"NUL first", std::string("\0" "1", 2), false},
+        {"NUL first",
+         std::string("\0"
+                     "1",
+                     2),
+         false},
     };
     return cases;
 }

@@ -41,8 +41,8 @@ std::string profile_with(const std::string& value) {
         text += "[Program " + std::to_string(section) + "]\r\n";
         text += "; settings of program " + std::to_string(section) + "\r\n";
         for (int key = 0; key < 12; ++key) {
-            text += "Key" + std::to_string(key) + "=value " + std::to_string(section * key) +
-                    "\r\n";
+            text +=
+                "Key" + std::to_string(key) + "=value " + std::to_string(section * key) + "\r\n";
         }
         text += "\r\n";
         if (section == 10) {
@@ -68,8 +68,7 @@ long microseconds_a_write(const fs::path& dir) {
     const auto start = std::chrono::steady_clock::now();
     constexpr int kWrites = 20;
     for (int i = 0; i < kWrites; ++i) {
-        WritePrivateProfileString(kSection, kKey, (i % 2 ? kShort : kLong).c_str(),
-                                  "CONTROL.INI");
+        WritePrivateProfileString(kSection, kKey, (i % 2 ? kShort : kLong).c_str(), "CONTROL.INI");
     }
     const auto spent = std::chrono::steady_clock::now() - start;
     return std::chrono::duration_cast<std::chrono::microseconds>(spent).count() / kWrites + 1;

@@ -40,7 +40,6 @@ std::string crowded_profile() {
            std::string(6000, 'f') + "\r\n";
 }
 
-
 std::vector<std::string> listing(const fs::path& dir) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
@@ -51,8 +50,9 @@ std::vector<std::string> listing(const fs::path& dir) {
 // each write fails and each dialog says so and stays open.
 void expect_both_dialogs_report_the_failure(const Sandbox& box) {
     const std::string before = box.control_ini();
-    RunResult setup = box.run_script("click #202\nkey Enter\ndump ok.json\nkey Enter\n"
-                                     "dump after.json\nkey Escape\n");
+    RunResult setup = box.run_script(
+        "click #202\nkey Enter\ndump ok.json\nkey Enter\n"
+        "dump after.json\nkey Escape\n");
     EXPECT_EQ(setup.status, 0) << setup.describe();
     EXPECT_NE(find_window(setup.json("ok.json"), "Settings Not Saved"), nullptr)
         << setup.describe();
@@ -105,8 +105,7 @@ TEST(FailedWrites, AReadOnlyFileIsReportedAndStaysWhole) {
         // The file alone is read-only, its directory stays writable.
         const std::string ini = (box.windows_dir() / "CONTROL.INI").string();
         ASSERT_EQ(::mount(ini.c_str(), ini.c_str(), nullptr, MS_BIND, nullptr), 0);
-        ASSERT_EQ(::mount(nullptr, ini.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
-                          nullptr),
+        ASSERT_EQ(::mount(nullptr, ini.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr),
                   0);
         expect_both_dialogs_report_the_failure(box);
     });

@@ -61,19 +61,20 @@ const std::vector<HostileProfile>& hostile_profiles() {
          "is not a regular file"},
         {"a directory", [](const fs::path& p) { fs::create_directory(p); },
          "is not a regular file"},
-        {"an 8 GB sparse file", [](const fs::path& p) {
+        {"an 8 GB sparse file",
+         [](const fs::path& p) {
              std::ofstream(p).close();
              ASSERT_EQ(::truncate(p.c_str(), 8LL << 30), 0);
          },
          "is larger than 128 MB"},
-        {"UTF-16, little-endian", [](const fs::path& p) {
-             std::ofstream(p, std::ios::binary)
-                 << std::string("\xFF\xFE[\0S\0]\0\r\0\n\0", 12);
+        {"UTF-16, little-endian",
+         [](const fs::path& p) {
+             std::ofstream(p, std::ios::binary) << std::string("\xFF\xFE[\0S\0]\0\r\0\n\0", 12);
          },
          "is UTF-16 text"},
-        {"UTF-16, big-endian", [](const fs::path& p) {
-             std::ofstream(p, std::ios::binary)
-                 << std::string("\xFE\xFF\0[\0S\0]\0\r\0\n", 12);
+        {"UTF-16, big-endian",
+         [](const fs::path& p) {
+             std::ofstream(p, std::ios::binary) << std::string("\xFE\xFF\0[\0S\0]\0\r\0\n", 12);
          },
          "is UTF-16 text"},
     };
@@ -169,9 +170,9 @@ TEST(HostileFiles, ATraceThatCannotBeWrittenIsReported) {
     const std::string before = identity(full);
     const RunResult r = run(box, "wait 200\nkey Escape\n", {"/s"}, {"--trace=" + full.string()});
     EXPECT_EQ(r.status, 2) << r.describe();
-    EXPECT_NE(r.err.find("cannot write trace file '" + full.string() +
-                         "': No space left on device"),
-              std::string::npos)
+    EXPECT_NE(
+        r.err.find("cannot write trace file '" + full.string() + "': No space left on device"),
+        std::string::npos)
         << r.describe();
     EXPECT_EQ(identity(full), before);
 }

@@ -15,8 +15,8 @@
 using tav::testing::Gate;
 using tav::testing::RunResult;
 using tav::testing::Sandbox;
-using tav::testing::Started;
 using tav::testing::start_tavelo;
+using tav::testing::Started;
 using tav::testing::trace_of;
 using tav::testing::wait_for_exit;
 using tav::testing::wait_for_trace;
@@ -113,8 +113,8 @@ TEST(SingleInstance, ARefusedStartSaysWhichInstanceHoldsTheLock) {
     const std::string expected = "tavelo: another instance runs for this user (process " +
                                  std::to_string(first.pid) + "), holding the lock '" +
                                  box.runtime_dir().string() + "/tavelo.lock'\n";
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"/s"},
-                                                 std::vector<std::string>{}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"/s"}, std::vector<std::string>{}}) {
         SCOPED_TRACE(args.empty() ? "the setup dialog" : "the saver");
         const RunResult refused = box.run_script("key a\n", args);
         EXPECT_EQ(refused.status, 1) << refused.describe();

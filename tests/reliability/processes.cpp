@@ -35,8 +35,7 @@ std::vector<std::string> environment_for(const Sandbox& box) {
                                 const std::string& err, char** argv, char** envp) {
     if (gate_fd >= 0) {
         char ignored;
-        while (::read(gate_fd, &ignored, 1) > 0) {
-        }
+        while (::read(gate_fd, &ignored, 1) > 0) {}
     }
     const int null_in = ::open("/dev/null", O_RDONLY);
     const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -136,8 +135,7 @@ std::string stdout_of(const Sandbox& box, const Started& run) {
 
 bool wait_for_trace(const Sandbox& box, const Started& run, const std::string& text,
                     int timeout_ms) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (std::chrono::steady_clock::now() < deadline) {
         if (trace_of(box, run).find(text) != std::string::npos) return true;
         if (has_ended(run.pid)) return false;

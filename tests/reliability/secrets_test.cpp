@@ -107,31 +107,31 @@ private:
 
 TEST(Secrets, NoPasswordOrStoredValueInAnyOutput) {
     Sandbox box;
-    const RunResult set = run_dumping(
-        box, "set",
-        {"click #202", "click #201", std::string("type ") + kFirst, "key Tab",
-         std::string("type ") + kFirst, "key Enter", "click #1"});
+    const RunResult set =
+        run_dumping(box, "set",
+                    {"click #202", "click #201", std::string("type ") + kFirst, "key Tab",
+                     std::string("type ") + kFirst, "key Enter", "click #1"});
     ASSERT_EQ(set.status, 0) << set.describe();
     const std::string first_stored = stored_password(box);
     ASSERT_EQ(first_stored.size(), std::string(kFirst).size()) << box.control_ini();
 
-    const RunResult prompt = run_dumping(
-        box, "prompt",
-        {"wait 100", "key a", "wait 20", std::string("type ") + kWrong, "key Enter", "key Enter",
-         std::string("type ") + lower(kFirst), "key Enter"},
-        {"/s"});
+    const RunResult prompt =
+        run_dumping(box, "prompt",
+                    {"wait 100", "key a", "wait 20", std::string("type ") + kWrong, "key Enter",
+                     "key Enter", std::string("type ") + lower(kFirst), "key Enter"},
+                    {"/s"});
     ASSERT_EQ(prompt.status, 0) << prompt.describe();
     EXPECT_NE(find_window(prompt.json("dump-prompt-5.json"), "Invalid password"), nullptr)
         << "the wrong password was refused";
 
     // A wrong old password, then a mismatch, then the change.
-    const RunResult change = run_dumping(
-        box, "change",
-        {"click #201", std::string("type ") + kWrong, "key Enter", "key Enter",
-         std::string("type ") + upper(kFirst), "click #202", std::string("type ") + kSecond,
-         "click #203", std::string("type ") + kWrong, "key Enter", "key Enter", "click #202",
-         std::string("type ") + kSecond, "click #203", std::string("type ") + kSecond,
-         "key Enter", "click #1"});
+    const RunResult change =
+        run_dumping(box, "change",
+                    {"click #201", std::string("type ") + kWrong, "key Enter", "key Enter",
+                     std::string("type ") + upper(kFirst), "click #202",
+                     std::string("type ") + kSecond, "click #203", std::string("type ") + kWrong,
+                     "key Enter", "key Enter", "click #202", std::string("type ") + kSecond,
+                     "click #203", std::string("type ") + kSecond, "key Enter", "click #1"});
     ASSERT_EQ(change.status, 0) << change.describe();
     const std::string second_stored = stored_password(box);
     ASSERT_EQ(second_stored.size(), std::string(kSecond).size()) << box.control_ini();
@@ -139,8 +139,8 @@ TEST(Secrets, NoPasswordOrStoredValueInAnyOutput) {
 
     // Ends that are no normal close: the script runs out while the prompt holds a typed
     // password, and a script line with a password that the program cannot type.
-    const RunResult abandoned = box.run_script(
-        std::string("wait 50\nkey a\nwait 20\ntype ") + kSecond + "\n", {"/s"});
+    const RunResult abandoned =
+        box.run_script(std::string("wait 50\nkey a\nwait 20\ntype ") + kSecond + "\n", {"/s"});
     EXPECT_EQ(abandoned.status, 3) << abandoned.describe();
     const RunResult faulty = box.run_script(
         std::string("wait 50\nkey a\nwait 20\ntype ") + kSecond + "\xE2\x9C\x93\n", {"/s"});
@@ -168,9 +168,9 @@ TEST(Secrets, ControlIniIsPrivateWhenCreatedAndKeepsItsModeWhenRewritten) {
         Sandbox box;
         box.write_control_ini("[Desktop]\r\nPattern=(None)\r\n");
         ASSERT_EQ(::chmod((box.windows_dir() / "CONTROL.INI").c_str(), mode), 0);
-        const RunResult rewritten = box.run_script(
-            std::string("click #202\nclick #201\ntype ") + kSecond + "\nkey Tab\ntype " + kSecond +
-            "\nkey Enter\nclick #1\n");
+        const RunResult rewritten =
+            box.run_script(std::string("click #202\nclick #201\ntype ") + kSecond +
+                           "\nkey Tab\ntype " + kSecond + "\nkey Enter\nclick #1\n");
         ASSERT_EQ(rewritten.status, 0) << rewritten.describe();
         ASSERT_NE(stored_password(box), "") << "both writes happened";
         EXPECT_EQ(mode_of(box.windows_dir() / "CONTROL.INI"), mode) << "neither wider nor narrower";

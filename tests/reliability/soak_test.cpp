@@ -87,7 +87,7 @@ struct SoakRecord {
     long rectangles = 0;
     std::vector<long> wipes_at;  // the tick after which each wipe came, the first wipe not counted
     VERTEX speeds[NUM_VERTICES] = {};  // |dx| and |dy| of each corner at the first tick
-    long first_stray_tick = 0;   // the first tick with a corner off its range or speed, or 0
+    long first_stray_tick = 0;         // the first tick with a corner off its range or speed, or 0
     MemorySample settled;
     MemorySample last;
 };
@@ -165,10 +165,10 @@ TEST(Soak, TenMillionTicksKeepMemoryFlatCornersInRangeAndWipesOnTheMultiplesOfAT
     EXPECT_EQ(record.wipes_at, expected) << "wipes where the counter is a multiple of 1000";
 
     // A leak of one byte a tick would show as megabytes here.
-    const long heap_growth = static_cast<long>(record.last.heap) -
-                             static_cast<long>(record.settled.heap);
-    const long resident_growth = static_cast<long>(record.last.resident) -
-                                 static_cast<long>(record.settled.resident);
+    const long heap_growth =
+        static_cast<long>(record.last.heap) - static_cast<long>(record.settled.heap);
+    const long resident_growth =
+        static_cast<long>(record.last.resident) - static_cast<long>(record.settled.resident);
     EXPECT_LE(heap_growth, 16 * 1024) << "heap in use grew over " << ticks << " ticks";
     EXPECT_LE(resident_growth, 1024 * 1024) << "resident memory grew over " << ticks << " ticks";
     RecordProperty("ticks", std::to_string(ticks));

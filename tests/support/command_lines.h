@@ -6,9 +6,9 @@
 
 namespace tav::testing {
 
-inline constexpr const char* kSaverCommandLines[] = {"/s",   "-s",  "s",   "S",  "/S",
-                                                     "-S",   "sfoo", "/sx", "s /c"};
-inline constexpr const char* kSetupCommandLines[] = {"",    "/",   "-",  " /s", "//s", "--s",
-                                                     "-/s", "/c",  "c",  "x",   "ds"};
+inline constexpr const char* kSaverCommandLines[] = {"/s", "-s",   "s",   "S",   "/S",
+                                                     "-S", "sfoo", "/sx", "s /c"};
+inline constexpr const char* kSetupCommandLines[] = {"",    "/",  "-", " /s", "//s", "--s",
+                                                     "-/s", "/c", "c", "x",   "ds"};
 
 }  // namespace tav::testing

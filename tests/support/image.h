@@ -16,8 +16,7 @@ struct Image {
     std::vector<uint32_t> pixels;  // 0x00RRGGBB, row by row
 
     uint32_t at(int x, int y) const {
-        return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) +
-                      static_cast<size_t>(x)];
+        return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
     }
 
     // How many pixels in the rows [top, bottom) have the colour `rgb`; all rows when bottom

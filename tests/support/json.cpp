@@ -94,8 +94,8 @@ private:
 
     bool number(Json* out) {
         const size_t start = pos_;
-        while (pos_ < text_.size() && std::string_view("+-0123456789.eE").find(text_[pos_]) !=
-                                          std::string_view::npos) {
+        while (pos_ < text_.size() &&
+               std::string_view("+-0123456789.eE").find(text_[pos_]) != std::string_view::npos) {
             ++pos_;
         }
         const std::string digits(text_.substr(start, pos_ - start));
@@ -125,7 +125,9 @@ private:
         if (pos_ >= text_.size()) return fail("unfinished escape");
         const char e = text_[pos_++];
         switch (e) {
-            case '"': case '\\': case '/': *out += e; return true;
+            case '"':
+            case '\\':
+            case '/': *out += e; return true;
             case 'b': *out += '\b'; return true;
             case 'f': *out += '\f'; return true;
             case 'n': *out += '\n'; return true;

@@ -70,7 +70,7 @@ const char* register_logging_class(const char* name, HBRUSH background) {
 }
 
 ::testing::AssertionResult sequence_matches(const std::vector<Logged>& got,
-                                          const std::vector<Expected>& expected) {
+                                            const std::vector<Expected>& expected) {
     std::ostringstream diff;
     bool ok = true;
     size_t g = 0, e = 0;

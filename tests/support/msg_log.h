@@ -13,12 +13,12 @@
 namespace tav::testing {
 
 enum MessageFlags {
-    sent = 1,        // arrived through SendMessage (or a send that the platform made)
-    posted = 2,      // arrived through DispatchMessage
-    wparam = 4,      // compare wParam
-    lparam = 8,      // compare lParam
-    defwinproc = 16, // arrived while the window procedure was inside DefWindowProc
-    optional = 32,   // may be missing
+    sent = 1,         // arrived through SendMessage (or a send that the platform made)
+    posted = 2,       // arrived through DispatchMessage
+    wparam = 4,       // compare wParam
+    lparam = 8,       // compare lParam
+    defwinproc = 16,  // arrived while the window procedure was inside DefWindowProc
+    optional = 32,    // may be missing
 };
 
 struct Expected {
@@ -58,7 +58,7 @@ LRESULT CALLBACK logging_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 const char* register_logging_class(const char* name = "TavTestLog", HBRUSH background = 0);
 
 ::testing::AssertionResult sequence_matches(const std::vector<Logged>& got,
-                                          const std::vector<Expected>& expected);
+                                            const std::vector<Expected>& expected);
 
 #define EXPECT_SEQUENCE(got, expected, context) \
     EXPECT_TRUE(::tav::testing::sequence_matches(got, expected)) << "(" << context << ")"

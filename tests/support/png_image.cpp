@@ -25,8 +25,8 @@ bool read_png(const std::filesystem::path& path, Image* image, std::string* erro
     image->height = static_cast<int>(png.height);
     image->pixels.resize(static_cast<size_t>(png.width) * png.height);
     for (size_t i = 0; i < image->pixels.size(); ++i) {
-        image->pixels[i] = static_cast<uint32_t>(rgb[3 * i] << 16 | rgb[3 * i + 1] << 8 |
-                                                 rgb[3 * i + 2]);
+        image->pixels[i] =
+            static_cast<uint32_t>(rgb[3 * i] << 16 | rgb[3 * i + 1] << 8 | rgb[3 * i + 2]);
     }
     return true;
 }

@@ -21,8 +21,7 @@ struct RuleVertex {
 enum class Where { Inside, Outside, Boundary };
 
 // The polygon's corners in screen pixels: its points moved by the context's origin.
-std::vector<RuleVertex> rule_vertices(const POINT* pts, int n, int origin_x = 0,
-                                      int origin_y = 0);
+std::vector<RuleVertex> rule_vertices(const POINT* pts, int n, int origin_x = 0, int origin_y = 0);
 
 // Where the centre of pixel (px, py) lies; `mode` is ALTERNATE or WINDING.
 Where classify(const std::vector<RuleVertex>& v, int px, int py, int mode);

@@ -119,7 +119,8 @@ void give_to(uid_t uid, const std::filesystem::path& path) {
         (void)lchown(entry.path().c_str(), uid, uid);
 }
 
-std::optional<int> finish_or_kill(Process& program, milliseconds timeout, const std::string& output) {
+std::optional<int> finish_or_kill(Process& program, milliseconds timeout,
+                                  const std::string& output) {
     const std::optional<int> status = program.wait(timeout);
     if (!status) {
         ADD_FAILURE() << "the program still runs after " << timeout.count() << " ms\n" << output;

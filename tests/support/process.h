@@ -61,6 +61,7 @@ private:
 
 // Waits at most `timeout` for the program's end. One that still runs then fails the test, with
 // `output` (what it wrote) and is killed; the status is empty then.
-std::optional<int> finish_or_kill(Process& program, milliseconds timeout, const std::string& output);
+std::optional<int> finish_or_kill(Process& program, milliseconds timeout,
+                                  const std::string& output);
 
 }  // namespace tav::testing

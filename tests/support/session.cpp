@@ -47,7 +47,8 @@ long count_of(const std::string& text, const std::string& what) {
 }
 
 Session::Session(std::filesystem::path dir, bool drops_when_root)
-    : dir_(std::move(dir)), drops_(drops_when_root && geteuid() == 0),
+    : dir_(std::move(dir)),
+      drops_(drops_when_root && geteuid() == 0),
       uid_(drops_ ? kNobody : geteuid()) {}
 
 void Session::give(const std::filesystem::path& path) const {
@@ -67,8 +68,7 @@ std::unique_ptr<Process> Session::start(const std::vector<std::string>& argv,
         });
     });
     merged.insert(merged.end(), env.begin(), env.end());
-    return std::make_unique<Process>(drops_ ? as_nobody_when_root(argv) : argv, merged, log,
-                                     input);
+    return std::make_unique<Process>(drops_ ? as_nobody_when_root(argv) : argv, merged, log, input);
 }
 
 std::string Session::run(const std::vector<std::string>& argv, int* status) const {

@@ -19,9 +19,9 @@ inline bool every_test_must_run() {
 
 }  // namespace tav::testing
 
-#define TAVELO_CANNOT_RUN(why)                                                           \
-    do {                                                                                 \
-        if (::tav::testing::every_test_must_run())                                       \
+#define TAVELO_CANNOT_RUN(why)                                                             \
+    do {                                                                                   \
+        if (::tav::testing::every_test_must_run())                                         \
             FAIL() << "cannot run: " << why << " (TAVELO_EVERY_TEST=1 lets no test skip)"; \
-        GTEST_SKIP() << "skipped: " << why;                                              \
+        GTEST_SKIP() << "skipped: " << why;                                                \
     } while (0)

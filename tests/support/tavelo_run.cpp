@@ -43,8 +43,8 @@ std::vector<std::string> arguments(const RunOptions& options, const RunFiles& fi
 // sandbox's runtime directory and the run's own variables added.
 std::vector<std::string> environment(const RunOptions& options,
                                      const std::filesystem::path& runtime_dir) {
-    static const char* const kDropped[] = {"TAVELO_RUNTIME_DIR=", "TAVELO_WINDOWS_DIR=",
-                                           "TAVELO_SNAPSHOT="};
+    static const char* const kDropped[] = {
+        "TAVELO_RUNTIME_DIR=", "TAVELO_WINDOWS_DIR=", "TAVELO_SNAPSHOT="};
     std::vector<std::string> env;
     for (char** entry = environ; *entry; ++entry) {
         const std::string_view var(*entry);
@@ -94,10 +94,11 @@ pid_t spawn(const std::vector<std::string>& args, std::vector<std::string> env,
     if (pipes.in >= 0) posix_spawn_file_actions_adddup2(&actions, pipes.in, 0);
     else posix_spawn_file_actions_addopen(&actions, 0, files.stdin_file.c_str(), O_RDONLY, 0);
     if (pipes.out >= 0) posix_spawn_file_actions_adddup2(&actions, pipes.out, 1);
-    else posix_spawn_file_actions_addopen(&actions, 1, files.out.c_str(),
-                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, files.err.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, files.out.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, files.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
     pid_t pid = 0;
     const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
@@ -139,7 +140,8 @@ Image RunResult::png(const std::string& name) const {
 std::string RunResult::describe() const {
     std::ostringstream text;
     text << "exit status " << status << (timed_out ? " (timed out)" : "") << "\n--- stdout:\n"
-         << out << "--- stderr:\n" << err << "--- trace: " << trace.size() << " lines\n";
+         << out << "--- stderr:\n"
+         << err << "--- trace: " << trace.size() << " lines\n";
     return text.str();
 }
 
@@ -190,9 +192,9 @@ PipedRun::PipedRun(const Sandbox& box, const RunOptions& options)
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
         throw std::runtime_error("cannot make pipes");
-    pid_ = spawn(arguments(options_, *files_, box.windows_dir()),
-                 environment(options_, box.runtime_dir()), *files_, box.dir().path(),
-                 {in[0], out[1]});
+    pid_ =
+        spawn(arguments(options_, *files_, box.windows_dir()),
+              environment(options_, box.runtime_dir()), *files_, box.dir().path(), {in[0], out[1]});
     ::close(in[0]);
     ::close(out[1]);
     to_run_ = in[1];

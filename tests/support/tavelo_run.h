@@ -40,12 +40,12 @@ struct RunOptions {
 };
 
 struct RunResult {
-    int status = -1;         // the exit status; 128 + the signal when one ended the run
-    bool timed_out = false;  // killed after RunOptions::timeout_seconds
-    std::string out;         // standard output
-    std::string err;         // standard error
-    TraceLines trace;                // the trace file's lines
-    std::filesystem::path dir;       // the working directory, where relative files are
+    int status = -1;            // the exit status; 128 + the signal when one ended the run
+    bool timed_out = false;     // killed after RunOptions::timeout_seconds
+    std::string out;            // standard output
+    std::string err;            // standard error
+    TraceLines trace;           // the trace file's lines
+    std::filesystem::path dir;  // the working directory, where relative files are
 
     // A file that the run wrote, relative to its working directory.
     std::string file(const std::string& name) const;

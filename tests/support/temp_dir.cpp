@@ -31,9 +31,7 @@ void TempDir::write(const std::string& name, const std::string& text) const {
 
 std::string TempDir::read(const std::string& name) const { return read_file(file(name)); }
 
-bool TempDir::exists(const std::string& name) const {
-    return std::filesystem::exists(file(name));
-}
+bool TempDir::exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
 
 std::string read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

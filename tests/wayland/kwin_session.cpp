@@ -22,13 +22,12 @@ KwinSession::KwinSession(const std::filesystem::path& dir, int outputs)
     const std::filesystem::path said = dir_ / "x-display";
     // It runs without a D-Bus session (its global shortcuts need one, which the tests do not),
     // as the compositor's own process, so that stopping the session ends it.
-    start_compositor({copy.string(), "--x11-display", host_display(),
-                      "--output-count", std::to_string(outputs), "--width",
-                      std::to_string(kOutputWidth), "--height", std::to_string(kOutputHeight),
-                      "--socket", "wayland-0", "--xwayland", "--no-lockscreen",
-                      "--no-global-shortcuts", "--no-kactivities",
-                      "sh -c 'echo \"$DISPLAY\" > " + said.string() + "'"},
-                     {"KWIN_COMPOSE=Q", "QT_QPA_PLATFORM=wayland"});
+    start_compositor(
+        {copy.string(), "--x11-display", host_display(), "--output-count", std::to_string(outputs),
+         "--width", std::to_string(kOutputWidth), "--height", std::to_string(kOutputHeight),
+         "--socket", "wayland-0", "--xwayland", "--no-lockscreen", "--no-global-shortcuts",
+         "--no-kactivities", "sh -c 'echo \"$DISPLAY\" > " + said.string() + "'"},
+        {"KWIN_COMPOSE=Q", "QT_QPA_PLATFORM=wayland"});
     take_x_display(said, milliseconds(10000));
 }
 

@@ -99,10 +99,9 @@ protected:
         std::vector<std::string> env = desktop().client_environment(wayland);
         env.push_back("TAVELO_RUNTIME_DIR=" + box_.runtime_dir().string());
         env.push_back("TAVELO_WINDOWS_DIR");
-        std::vector<std::string> argv = {tavelo_binary(),
-                                         wayland ? "--display=wayland" : "--display=sdl",
-                                         "--windows-dir=" + box_.windows_dir().string(),
-                                         "--trace=" + trace_path().string()};
+        std::vector<std::string> argv = {
+            tavelo_binary(), wayland ? "--display=wayland" : "--display=sdl",
+            "--windows-dir=" + box_.windows_dir().string(), "--trace=" + trace_path().string()};
         argv.insert(argv.end(), args.begin(), args.end());
         return desktop().start(argv, env, box_.dir().file("tavelo.log"));
     }
@@ -252,7 +251,8 @@ TEST_P(OtherDesktop, ChangePasswordStaysAboveTheSetupDialogWithTheKeys) {
     const std::optional<Image> after =
         shot_when([&](const Image& shot) { return bounds_of(shot, kActiveCaption) == owned; });
     EXPECT_TRUE(after && bounds_of(*after, kActiveCaption) == owned)
-        << "Change Password moved or went\n" << output();
+        << "Change Password moved or went\n"
+        << output();
 
     ASSERT_TRUE(desktop().type("hidden"));
     ASSERT_TRUE(desktop().key("Tab"));

@@ -39,8 +39,11 @@ void NestedCompositor::start_compositor(const std::vector<std::string>& argv,
     std::vector<std::string> all = {"XDG_RUNTIME_DIR=" + (dir_ / "runtime").string(),
                                     "HOME=" + (dir_ / "home").string(),
                                     "XDG_CONFIG_HOME=" + (dir_ / "home" / ".config").string(),
-                                    "DISPLAY=" + host_->display(), "WAYLAND_DISPLAY",
-                                    "WAYLAND_SOCKET", "XAUTHORITY", "SDL_VIDEODRIVER"};
+                                    "DISPLAY=" + host_->display(),
+                                    "WAYLAND_DISPLAY",
+                                    "WAYLAND_SOCKET",
+                                    "XAUTHORITY",
+                                    "SDL_VIDEODRIVER"};
     all.insert(all.end(), env.begin(), env.end());
     const std::filesystem::path log = dir_ / (name_ + ".log");
     compositor_ = std::make_unique<Process>(as_nobody_when_root(argv), all, log);
@@ -78,8 +81,8 @@ bool NestedCompositor::place_outputs() {
             for (unsigned long w : host_->viewable_top_levels(0)) {
                 const std::string shape =
                     host_->run({"xdotool", "getwindowgeometry", "--shell", std::to_string(w)});
-                const std::string size = "WIDTH=" + std::to_string(kOutputWidth) + "\nHEIGHT=" +
-                                         std::to_string(kOutputHeight) + "\n";
+                const std::string size = "WIDTH=" + std::to_string(kOutputWidth) +
+                                         "\nHEIGHT=" + std::to_string(kOutputHeight) + "\n";
                 if (shape.find(size) != std::string::npos) windows.push_back(w);
             }
             return static_cast<int>(windows.size()) == outputs_;
@@ -99,7 +102,10 @@ std::vector<std::string> NestedCompositor::client_environment(bool wayland) cons
             "HOME=" + (dir_ / "home").string(),
             x_display_.empty() ? std::string("DISPLAY") : "DISPLAY=" + x_display_,
             wayland ? std::string("WAYLAND_DISPLAY=wayland-0") : std::string("WAYLAND_DISPLAY"),
-            "XAUTHORITY", "SDL_VIDEODRIVER", "XDG_CONFIG_HOME", "SWAYSOCK"};
+            "XAUTHORITY",
+            "SDL_VIDEODRIVER",
+            "XDG_CONFIG_HOME",
+            "SWAYSOCK"};
 }
 
 std::optional<Image> NestedCompositor::screenshot(std::string* error) const {

@@ -33,11 +33,11 @@ constexpr milliseconds kBound{10000};
 
 struct SeatCase {
     const char* name;
-    const char* seat;    // --seat
-    const char* keymap;  // --keymap
-    const char* input;   // a command to the compositor once the saver shows, or ""
-    int status;          // the saver's end: 0 on the input, 143 on SIGTERM, 2 for an error
-    const char* extra = "";                   // a further option of the compositor
+    const char* seat;        // --seat
+    const char* keymap;      // --keymap
+    const char* input;       // a command to the compositor once the saver shows, or ""
+    int status;              // the saver's end: 0 on the input, 143 on SIGTERM, 2 for an error
+    const char* extra = "";  // a further option of the compositor
     const char* says = "offers no screen";  // the error's words, for status 2
 };
 
@@ -47,7 +47,8 @@ class SeatCompositor : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!*TAVELO_SEAT_COMPOSITOR)
-            TAVELO_CANNOT_RUN("these tests need libwayland-dev's server library and the Wayland display");
+            TAVELO_CANNOT_RUN(
+                "these tests need libwayland-dev's server library and the Wayland display");
     }
 
     void TearDown() override {
@@ -75,8 +76,9 @@ protected:
         std::vector<std::string> argv = {TAVELO_SEAT_COMPOSITOR};
         argv.insert(argv.end(), options.begin(), options.end());
         if (shell_less) argv.push_back("--no-shell");
-        compositor_ = std::make_unique<Process>(argv, std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtime().string()},
-                                                box_.dir().file("compositor.log"), ends[0]);
+        compositor_ = std::make_unique<Process>(
+            argv, std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtime().string()},
+            box_.dir().file("compositor.log"), ends[0]);
         close(ends[0]);
         commands_ = ends[1];
         std::string name;
@@ -95,7 +97,8 @@ protected:
         const std::string text = log();
         const std::string line = "buffer " + what;
         int n = 0;
-        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+            ++n;
         return n;
     }
 
@@ -109,13 +112,14 @@ protected:
                                          "--windows-dir=" + box_.windows_dir().string(),
                                          "--trace=" + trace_file().string(), "/s"};
         if (memory_kb > 0) {
-            argv.insert(argv.begin(), {"/bin/sh", "-c",
-                                       "ulimit -v " + std::to_string(memory_kb) + " && exec \"$@\"",
-                                       "limited"});
+            argv.insert(argv.begin(),
+                        {"/bin/sh", "-c",
+                         "ulimit -v " + std::to_string(memory_kb) + " && exec \"$@\"", "limited"});
         }
         return std::make_unique<Process>(
             argv,
-            std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtime().string(), "WAYLAND_DISPLAY=" + socket,
+            std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtime().string(),
+                                     "WAYLAND_DISPLAY=" + socket,
                                      "TAVELO_RUNTIME_DIR=" + box_.runtime_dir().string(),
                                      "TAVELO_WINDOWS_DIR", "DISPLAY"},
             box_.dir().file("saver.log"));
@@ -201,7 +205,8 @@ TEST_P(WaylandSeats, ShowsAndEndsCleanlyOrSaysWhy) {
         EXPECT_NE(box_.dir().read("saver.log").find(c.says), std::string::npos) << saver_output();
         return;
     }
-    ASSERT_TRUE(wait_for([&] { return buffers() > 0; })) << "nothing shown\n" << log() << saver_output();
+    ASSERT_TRUE(wait_for([&] { return buffers() > 0; })) << "nothing shown\n"
+                                                         << log() << saver_output();
     if (*c.input) command(c.input);
     if (c.status == 143) {
         // Two more frames: the second is drawn after the input was read.
@@ -245,10 +250,12 @@ TEST_F(WaylandOutputs, ANewOneIsCoveredAndTheScreenMovesWhenTheFirstGoes) {
     ASSERT_TRUE(wait_for([&] { return buffers("640 480 on 0") > 0; })) << log() << saver_output();
     command("plug");
     EXPECT_TRUE(wait_for([&] { return buffers("320 240 on 1") > 0; }))
-        << "the new output is not covered\n" << log() << saver_output();
+        << "the new output is not covered\n"
+        << log() << saver_output();
     command("unplug 0");
     EXPECT_TRUE(wait_for([&] { return buffers("640 480 on 1") > 0 || !saver->running(); }))
-        << "the screen did not move to the output left\n" << log() << saver_output();
+        << "the screen did not move to the output left\n"
+        << log() << saver_output();
     // It keeps drawing there.
     const int seen = buffers("640 480 on 1");
     EXPECT_TRUE(wait_for([&] { return buffers("640 480 on 1") >= seen + 2 || !saver->running(); }));
@@ -275,7 +282,8 @@ TEST_F(SeatCompositor, AProtocolErrorIsToldWithTheObjectItNames) {
     const std::optional<int> status = end_of(*saver);
     EXPECT_EQ(status, 1) << saver_output();
     EXPECT_NE(saver_output().find("refused a request of ours (error 2 on wl_surface@"),
-              std::string::npos) << saver_output();
+              std::string::npos)
+        << saver_output();
     no_sanitizer_report();
 }
 
@@ -287,10 +295,12 @@ TEST_F(WaylandOutputs, AClosedScreenIsMadeAgainWhileItsOutputStays) {
     ASSERT_TRUE(wait_for([&] { return buffers("640 480 on 0") > 0; })) << log() << saver_output();
     command("close 0");
     EXPECT_TRUE(wait_for([&] { return said("layer on 0") == 2 || !saver->running(); }))
-        << "no new screen on the output\n" << log() << saver_output();
+        << "no new screen on the output\n"
+        << log() << saver_output();
     const int seen = buffers("640 480 on 0");
     EXPECT_TRUE(wait_for([&] { return buffers("640 480 on 0") >= seen + 2 || !saver->running(); }))
-        << "the new screen shows nothing\n" << log() << saver_output();
+        << "the new screen shows nothing\n"
+        << log() << saver_output();
     terminate(*saver);
 }
 
@@ -300,7 +310,8 @@ TEST_F(WaylandOutputs, ABufferHeldTooLongIsReplaced) {
     auto saver = start_both({"--seat=both", "--release=once"});
     ASSERT_TRUE(saver);
     EXPECT_TRUE(wait_for([&] { return buffers("640 480 on 0") >= 6 || !saver->running(); }))
-        << "the picture froze\n" << log() << saver_output();
+        << "the picture froze\n"
+        << log() << saver_output();
     terminate(*saver);
 }
 
@@ -352,7 +363,8 @@ TEST_F(SeatCompositor, NoMemoryForTheScreenIsAClearError) {
     const std::optional<int> status = end_of(*saver);
     EXPECT_EQ(status, 2) << saver_output();
     EXPECT_NE(saver_output().find("not enough memory for a screen of 8192x8192 pixels"),
-              std::string::npos) << saver_output();
+              std::string::npos)
+        << saver_output();
 }
 
 // SDL's Wayland video is not started on a compositor without a seat, where it would crash: the
@@ -364,7 +376,8 @@ TEST_F(SeatCompositor, TheSdlDisplaySaysWhatASeatlessCompositorLacks) {
     EXPECT_EQ(status, 2) << saver_output();
     EXPECT_FALSE(saver->signaled()) << saver_output();
     EXPECT_NE(saver_output().find("a seat (wl_seat), which the SDL display needs"),
-              std::string::npos) << saver_output();
+              std::string::npos)
+        << saver_output();
 }
 
 // Under a limit of memory, an output plugged in whose black buffer cannot be had is still
@@ -379,7 +392,8 @@ TEST_F(WaylandOutputs, OneComingUnderALimitOfMemoryIsCoveredByOnePixel) {
     ASSERT_TRUE(wait_for([&] { return buffers("640 480 on 0") > 0; })) << log() << saver_output();
     command("plug 30000 30000");
     EXPECT_TRUE(wait_for([&] { return buffers("1 1 on 1") > 0 || !saver->running(); }))
-        << "the new output is not covered\n" << log() << saver_output();
+        << "the new output is not covered\n"
+        << log() << saver_output();
     EXPECT_EQ(saver_output().find("uncovered"), std::string::npos) << saver_output();
     terminate(*saver);
 }
@@ -406,7 +420,8 @@ TEST_F(WaylandSeatChanges, ASeatThatComesAfterTheFirstWentIsTaken) {
     command("unseat");
     command("seat");
     EXPECT_TRUE(wait_for([&] { return said("keyboard") == 2 || !saver->running(); }))
-        << "the new seat's keyboard is not taken\n" << log() << saver_output();
+        << "the new seat's keyboard is not taken\n"
+        << log() << saver_output();
     command("key");
     const std::optional<int> status = end_of(*saver);
     EXPECT_EQ(status, 0) << saver_output();

@@ -52,7 +52,8 @@ double share_as_drawn(const Image& shot, const std::vector<int>& at, const Image
     for (int y = 0; y < at[3]; ++y) {
         for (int x = 0; x < at[2]; ++x) {
             const int sx = at[0] + x, sy = at[1] + y, hx = drawn[0] + x, hy = drawn[1] + y;
-            if (sx >= shot.width || sy >= shot.height || hx >= headless.width || hy >= headless.height)
+            if (sx >= shot.width || sy >= shot.height || hx >= headless.width ||
+                hy >= headless.height)
                 continue;
             ++all;
             same += shot.at(sx, sy) == headless.at(hx, hy);
@@ -69,8 +70,8 @@ protected:
         ASSERT_TRUE(compositor_->ok()) << compositor_->error();
         // The seat has its pointer from the start, away from where the windows come.
         const Output& first = outputs_[0];
-        ASSERT_TRUE(compositor_->pointer_to(first.width / first.scale - 5,
-                                            first.height / first.scale - 5));
+        ASSERT_TRUE(
+            compositor_->pointer_to(first.width / first.scale - 5, first.height / first.scale - 5));
         std::filesystem::create_directories(box_.windows_dir());
         std::filesystem::create_directories(box_.runtime_dir());
     }
@@ -84,7 +85,8 @@ protected:
         std::vector<std::string> env = wl().client_environment(wayland);
         env.push_back("TAVELO_RUNTIME_DIR=" + box_.runtime_dir().string());
         env.push_back("TAVELO_WINDOWS_DIR");
-        std::vector<std::string> argv = {tavelo_binary(), "--windows-dir=" + box_.windows_dir().string()};
+        std::vector<std::string> argv = {tavelo_binary(),
+                                         "--windows-dir=" + box_.windows_dir().string()};
         argv.insert(argv.end(), args.begin(), args.end());
         return wl().start(argv, env, box_.dir().file("tavelo.log"));
     }
@@ -170,8 +172,8 @@ protected:
     // that the seat keeps a keyboard between the keys typed: one that goes with the last
     // keyboard is a loss of the focus to the saver.
     void hold_a_keyboard() {
-        keyboard_ = wl().start({"wtype", "-s", "60000", "-k", "Escape"}, {},
-                               box_.dir().file("held.log"));
+        keyboard_ =
+            wl().start({"wtype", "-s", "60000", "-k", "Escape"}, {}, box_.dir().file("held.log"));
     }
 
     std::filesystem::path trace_file() const { return box_.runtime_dir() / "trace.txt"; }
@@ -242,7 +244,8 @@ bool floats_in_our_frame(const Found& f, const std::vector<int>& drawn) {
     const Json& r = n["rect"];
     const std::string border = n["border"].str();
     return n["type"].str() == "floating_con" && (border == "csd" || border == "none") &&
-           r["width"].integer() == drawn[2] - drawn[0] && r["height"].integer() == drawn[3] - drawn[1];
+           r["width"].integer() == drawn[2] - drawn[0] &&
+           r["height"].integer() == drawn[3] - drawn[1];
 }
 
 TEST_F(WaylandWindows, TheSetupDialogFloatsInOurFrameAndACaptionDragMovesIt) {
@@ -284,7 +287,8 @@ TEST_F(WaylandWindows, TheSystemMenuOpensOnItsDialogAndItsCloseEndsIt) {
     double share = 0;
     const auto deadline = std::chrono::steady_clock::now() + kCompositorTimeout;
     do {
-        if (const std::optional<Image> image = shot()) share = share_as_drawn(*image, menu_at, headless_, menu);
+        if (const std::optional<Image> image = shot())
+            share = share_as_drawn(*image, menu_at, headless_, menu);
     } while (share < 0.99 && std::chrono::steady_clock::now() < deadline);
     EXPECT_GT(share, 0.99) << "the menu is not where the module draws it\n" << output();
     // Close, the menu's second and last item.
@@ -330,7 +334,8 @@ TEST_F(WaylandWindows, ChangePasswordStaysAboveItsOwnerWithTheKeyboard) {
     ASSERT_TRUE(wl().pointer_to(owner[0] + (at[0] + at[2]) / 2 - owner_drawn[0],
                                 owner[1] + (at[1] + at[3]) / 2 - owner_drawn[1]));
     ASSERT_TRUE(wl().pointer("click left"));
-    EXPECT_TRUE(wait_for(kChangePassword, above_its_owner)) << "after a click on its owner\n" << output();
+    EXPECT_TRUE(wait_for(kChangePassword, above_its_owner)) << "after a click on its owner\n"
+                                                            << output();
     EXPECT_TRUE(shows_as_drawn(kChangePassword)) << "after a click on its owner\n" << output();
 
     ASSERT_TRUE(keys({"hidden"}));
@@ -338,9 +343,11 @@ TEST_F(WaylandWindows, ChangePasswordStaysAboveItsOwnerWithTheKeyboard) {
     ASSERT_TRUE(keys({"hidden"}));
     ASSERT_TRUE(keys({"-k", "Return"}));
     const auto deadline = std::chrono::steady_clock::now() + kCompositorTimeout;
-    while (!wl().window_rect(kChangePassword).empty() && std::chrono::steady_clock::now() < deadline)
+    while (!wl().window_rect(kChangePassword).empty() &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(milliseconds(50));
-    EXPECT_TRUE(wl().window_rect(kChangePassword).empty()) << "Change Password is still up\n" << output();
+    EXPECT_TRUE(wl().window_rect(kChangePassword).empty()) << "Change Password is still up\n"
+                                                           << output();
     EXPECT_NE(box_.control_ini().find("Password="), std::string::npos) << box_.control_ini();
     // The compositor's close (sway's kill) is the dialog's Cancel.
     wl().run({"swaymsg", "[title=\"^Bremik\"] kill"});
@@ -358,8 +365,9 @@ TEST_F(WaylandWindows, TheDefaultDisplayIsWaylandWhereWaylandDisplayIsSet) {
     for (const Case c : {Case{true, "xdg_shell"}, Case{false, "xwayland"}}) {
         SCOPED_TRACE(c.shell);
         auto setup = start({}, c.wayland);
-        EXPECT_TRUE(wait_for(kSetup, [&](const Found& f) { return (*f.node)["shell"].str() == c.shell; }))
-            << output();
+        EXPECT_TRUE(wait_for(kSetup, [&](const Found& f) {
+            return (*f.node)["shell"].str() == c.shell;
+        })) << output();
         ASSERT_TRUE(keys({"-k", "Escape"}));
         EXPECT_EQ(finish(*setup), 0) << output();
     }
@@ -374,8 +382,8 @@ TEST_F(WaylandWindows, ThePasswordPromptShowsOverTheSaver) {
         std::vector<std::vector<std::string>> typed;  // wtype's arguments, one run each
     } cases[] = {
         {"typed", {{"secret"}}},
-        {"after a held Backspace", {{"wrong"}, {"-P", "BackSpace", "-s", "2000", "-p", "BackSpace"},
-                                    {"secret"}}},
+        {"after a held Backspace",
+         {{"wrong"}, {"-P", "BackSpace", "-s", "2000", "-p", "BackSpace"}, {"secret"}}},
     };
     set_password();
     for (const auto& c : cases) {
@@ -451,8 +459,8 @@ protected:
         ASSERT_TRUE(wl().pointer_to(cancel_[0], cancel_[1]));
         ASSERT_TRUE(wl().pointer("click left"));
         const std::optional<Image> after = shot_when(prompt_gone);
-        EXPECT_TRUE(after && prompt_gone(*after))
-            << "the click on Cancel left the prompt\n" << output();
+        EXPECT_TRUE(after && prompt_gone(*after)) << "the click on Cancel left the prompt\n"
+                                                  << output();
         EXPECT_TRUE(saver_->running()) << output();
         saver_->send(SIGTERM);
         EXPECT_EQ(finish(*saver_), 128 + SIGTERM) << output();

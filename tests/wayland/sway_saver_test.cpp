@@ -70,8 +70,7 @@ protected:
         env.push_back("TAVELO_WINDOWS_DIR");
         const std::string program =
             shell.empty() ? tavelo_binary() : tavelo_for_shells(wl(), box_).string();
-        std::vector<std::string> argv = {program,
-                                         std::string("--display=") + GetParam().display,
+        std::vector<std::string> argv = {program, std::string("--display=") + GetParam().display,
                                          "--windows-dir=" + box_.windows_dir().string(),
                                          "--trace=" + trace_path().string(), "/s"};
         if (!shell.empty()) argv.insert(argv.begin(), {"sh", "-c", shell});
@@ -108,9 +107,9 @@ protected:
 
     std::filesystem::path trace_path() const { return box_.runtime_dir() / "trace.txt"; }
 
-    std::vector<Output> outputs_ = {{kWidth, kHeight}};  // set before SetUp
+    std::vector<Output> outputs_ = {{kWidth, kHeight}};      // set before SetUp
     std::vector<int> saver_rect_ = {0, 0, kWidth, kHeight};  // through XWayland, in the tree
-    std::string saver_output_ = "HEADLESS-1";                  // where the saver draws
+    std::string saver_output_ = "HEADLESS-1";                // where the saver draws
     Sandbox box_;
     std::unique_ptr<Compositor> compositor_;
     std::vector<int> rect_;
@@ -172,7 +171,8 @@ TEST_P(SaverOnTwoOutputs, CoversBothAndAMoveOnTheSecondEndsIt) {
             return s.width == black.width && s.count(kBlackPixel) == black.width * black.height;
         },
         through_xwayland() ? "HEADLESS-1" : "HEADLESS-2"))
-        << "the output without the saver is not all black\n" << output();
+        << "the output without the saver is not all black\n"
+        << output();
     EXPECT_FALSE(saver->wait(milliseconds(2000))) << "ended untouched\n" << output();
     ASSERT_TRUE(wl().pointer("by 5 5"));
     EXPECT_FALSE(saver->wait(milliseconds(700))) << "ended on 5 px\n" << output();
@@ -220,8 +220,8 @@ TEST_P(SaverOnAScaledOutput, ShowsEachPixelAsABlockOfDevicePixels) {
     for (int y = 0; y + 1 < shot->height; y += 2) {
         for (int x = 0; x + 1 < shot->width; x += 2) {
             const uint32_t c = shot->at(x, y);
-            mixed += shot->at(x + 1, y) != c || shot->at(x, y + 1) != c ||
-                     shot->at(x + 1, y + 1) != c;
+            mixed +=
+                shot->at(x + 1, y) != c || shot->at(x, y + 1) != c || shot->at(x + 1, y + 1) != c;
         }
     }
     EXPECT_EQ(mixed, 0) << "blocks of 2x2 device pixels that are not one pixel of the saver's";
@@ -242,7 +242,8 @@ TEST_P(NativeSaver, CoversAnOutputAddedWhileItRuns) {
     ASSERT_EQ(status, 0);
     EXPECT_TRUE(shot_when([](const Image& s) { return s.count(kBlackPixel) == s.width * s.height; },
                           "HEADLESS-2"))
-        << "the new output is not all black\n" << output();
+        << "the new output is not all black\n"
+        << output();
     ASSERT_TRUE(wl().key("a"));
     EXPECT_EQ(finish(*saver), 0) << output();
 }
@@ -251,7 +252,8 @@ TEST_P(NativeSaver, CoversAnOutputAddedWhileItRuns) {
 // the saver's screen: the output shows white shapes on black and nothing of the bar. (Sway 1.7
 // keeps a bar that was there before the saver above it, whatever the saver asks.)
 TEST_P(NativeSaver, CoversAnOverlayBarShownWhileItRuns) {
-    if (!tool_on_path("swaynag")) TAVELO_CANNOT_RUN("this test needs swaynag (Debian package sway)");
+    if (!tool_on_path("swaynag"))
+        TAVELO_CANNOT_RUN("this test needs swaynag (Debian package sway)");
     auto saver = start_saver(900, 700);
     ASSERT_TRUE(wl().pointer("by 1 0"));  // the saver hides the pointer once it has moved
     const std::filesystem::path log = box_.dir().file("bar.log");
@@ -284,8 +286,8 @@ TEST_P(NativeSaver, KeysWithoutACharacterReachItAsKeys) {
     const struct {
         const char* keysym;
         int vk;
-    } cases[] = {{"KP_Left", 0x25}, {"KP_4", 0x64}, {"Num_Lock", 0x90}, {"F13", 0x7C},
-                 {"XF86AudioMute", 0}};
+    } cases[] = {
+        {"KP_Left", 0x25}, {"KP_4", 0x64}, {"Num_Lock", 0x90}, {"F13", 0x7C}, {"XF86AudioMute", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keysym);
         auto saver = start_saver(900, 700);
@@ -353,7 +355,8 @@ std::string idle_saver_line(Compositor& wl, Sandbox& box, const Path& path,
 // status 0 (the shell after it writes the status down; swayidle runs the saver again once the
 // desktop has been idle for as long again).
 TEST_P(SwaySaver, SwayidleStartsItAndAKeyEndsIt) {
-    if (!tool_on_path("swayidle")) TAVELO_CANNOT_RUN("this test needs swayidle (Debian package swayidle)");
+    if (!tool_on_path("swayidle"))
+        TAVELO_CANNOT_RUN("this test needs swayidle (Debian package swayidle)");
     const std::filesystem::path ends = box_.runtime_dir() / "ends";
     const std::string line = idle_saver_line(wl(), box_, GetParam(), ends);
     auto idle = wl().start({"swayidle", "-w", "timeout", "2", line},
@@ -383,15 +386,16 @@ TEST_P(SwaySaver, KeepsASigintThatItWasStartedWithIgnored) {
 // going off; here a file written) fires while the saver runs, and swayidle ends on SIGTERM. With
 // -w swayidle waits for the saver's command, and neither happens until the saver ends.
 TEST_P(SwaySaver, SwayidleRunsALaterTimeoutWhileTheSaverRuns) {
-    if (!tool_on_path("swayidle")) TAVELO_CANNOT_RUN("this test needs swayidle (Debian package swayidle)");
+    if (!tool_on_path("swayidle"))
+        TAVELO_CANNOT_RUN("this test needs swayidle (Debian package swayidle)");
     const std::filesystem::path ends = box_.runtime_dir() / "ends";
     const std::filesystem::path later = box_.runtime_dir() / "later";
     const std::string line = idle_saver_line(wl(), box_, GetParam(), ends);
-    auto idle = wl().start({"swayidle", "timeout", "2", line, "timeout", "4",
-                            "touch " + later.string()},
-                           {"TAVELO_WINDOWS_DIR=" + box_.windows_dir().string(),
-                            "TAVELO_RUNTIME_DIR=" + box_.runtime_dir().string()},
-                           box_.dir().file("saver.log"));
+    auto idle =
+        wl().start({"swayidle", "timeout", "2", line, "timeout", "4", "touch " + later.string()},
+                   {"TAVELO_WINDOWS_DIR=" + box_.windows_dir().string(),
+                    "TAVELO_RUNTIME_DIR=" + box_.runtime_dir().string()},
+                   box_.dir().file("saver.log"));
     ASSERT_TRUE(shot_when([](const Image& s) { return s.share(kWhitePixel) > 0.05; })) << output();
     wait_until([&] { return std::filesystem::exists(later); }, kCompositorTimeout);
     EXPECT_TRUE(std::filesystem::exists(later)) << "the later timeout did not fire\n" << output();
@@ -403,10 +407,10 @@ TEST_P(SwaySaver, SwayidleRunsALaterTimeoutWhileTheSaverRuns) {
     EXPECT_EQ(read_file(ends).substr(0, 2), "0\n") << "the key did not end the saver\n" << output();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, SwaySaver,
-    ::testing::Values(Path{"XWayland", "sdl", false}, Path{"Native", "wayland", true}),
-    [](const ::testing::TestParamInfo<Path>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Paths, SwaySaver,
+                         ::testing::Values(Path{"XWayland", "sdl", false},
+                                           Path{"Native", "wayland", true}),
+                         [](const ::testing::TestParamInfo<Path>& p) { return p.param.name; });
 
 }  // namespace
 }  // namespace tav::testing

@@ -19,8 +19,7 @@ TEST(OutputLogicalSize, IsTheLayoutsElseTheModeOverTheScale) {
         int width, height;
     };
     const Case cases[] = {
-        {1280, 720, 1, 0, 0, 1280, 720},
-        {2560, 1440, 2, 0, 0, 1280, 720},
+        {1280, 720, 1, 0, 0, 1280, 720},       {2560, 1440, 2, 0, 0, 1280, 720},
         {2561, 1441, 2, 0, 0, 1281, 721},       // no device pixel left out
         {2560, 1440, 2, 1707, 960, 1707, 960},  // a fractional scale: the layout says
         {1920, 1080, 1, 960, 1080, 960, 1080},  // a rotated or cut output: the layout says
@@ -43,8 +42,7 @@ struct Enlarged {
     static constexpr int kWidth = 5;
     static constexpr int kHeight = 40;
 
-    explicit Enlarged(int scale)
-        : pixels(static_cast<size_t>(kWidth * kHeight * scale * scale)) {
+    explicit Enlarged(int scale) : pixels(static_cast<size_t>(kWidth * kHeight * scale * scale)) {
         for (int i = 0; i < kWidth * kHeight; ++i)
             source.push_back(0x010000u + static_cast<uint32_t>(i));
         buffer.pixels = pixels.data();

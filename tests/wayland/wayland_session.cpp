@@ -109,7 +109,9 @@ std::vector<std::string> Compositor::client_environment(bool wayland) const {
             "DISPLAY=" + x_display_,
             wayland ? "WAYLAND_DISPLAY=" + wayland_display_ : std::string("WAYLAND_DISPLAY"),
             "SWAYSOCK=" + ipc_socket_,
-            "XAUTHORITY", "SDL_VIDEODRIVER", "XDG_CONFIG_HOME"};
+            "XAUTHORITY",
+            "SDL_VIDEODRIVER",
+            "XDG_CONFIG_HOME"};
 }
 
 std::optional<Json> Compositor::tree() const {

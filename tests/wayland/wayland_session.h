@@ -34,13 +34,15 @@ constexpr milliseconds kCompositorTimeout{10000};
 bool wayland_tools_present(std::string* missing);
 
 // Ends the test (a skip, or a failure under TAVELO_EVERY_TEST=1) when those tools are missing.
-#define TAVELO_NEED_WAYLAND_TOOLS()                                                              \
-    do {                                                                                         \
-        std::string missing_;                                                                    \
-        if (!::tav::testing::wayland_tools_present(&missing_)) {                                 \
-            TAVELO_CANNOT_RUN("these tests need " << missing_ << " (Debian packages sway, grim, " \
-                                                     "wtype, xwayland; scripts/setup.sh installs them)"); \
-        }                                                                                        \
+#define TAVELO_NEED_WAYLAND_TOOLS()                                                   \
+    do {                                                                              \
+        std::string missing_;                                                         \
+        if (!::tav::testing::wayland_tools_present(&missing_)) {                      \
+            TAVELO_CANNOT_RUN("these tests need "                                     \
+                              << missing_                                             \
+                              << " (Debian packages sway, grim, "                     \
+                                 "wtype, xwayland; scripts/setup.sh installs them)"); \
+        }                                                                             \
     } while (0)
 
 // An output's mode in device pixels, and its scale: the layout, the pointer's places and the

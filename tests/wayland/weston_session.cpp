@@ -17,12 +17,11 @@ WestonSession::WestonSession(const std::filesystem::path& dir, int outputs)
         out << "[core]\nxwayland=true\nidle-time=0\n[shell]\npanel-position=top\nlocking=false\n";
     }
     give(config);
-    start_compositor({"weston", "--backend=x11-backend.so",
-                      "--output-count=" + std::to_string(outputs),
-                      "--width=" + std::to_string(kOutputWidth),
-                      "--height=" + std::to_string(kOutputHeight), "--socket=wayland-0",
-                      "--config=" + config.string()},
-                     {});
+    start_compositor(
+        {"weston", "--backend=x11-backend.so", "--output-count=" + std::to_string(outputs),
+         "--width=" + std::to_string(kOutputWidth), "--height=" + std::to_string(kOutputHeight),
+         "--socket=wayland-0", "--config=" + config.string()},
+        {});
     // weston says which display its XWayland listens on once it does.
     static const std::regex listening("xserver listening on display (:[0-9]+)");
     wait_until(

@@ -37,7 +37,8 @@ class XWaylandDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
         TAVELO_NEED_WAYLAND_TOOLS();
-        compositor_ = std::make_unique<Compositor>(box_.dir().path(), std::vector<Output>{{1024, 768}});
+        compositor_ =
+            std::make_unique<Compositor>(box_.dir().path(), std::vector<Output>{{1024, 768}});
         ASSERT_TRUE(compositor_->ok()) << compositor_->error();
     }
 
@@ -102,12 +103,14 @@ TEST_F(XWaylandDialogs, ChangePasswordStaysAboveTheSetupDialogWithTheKeys) {
         const Json* password = find_node(t, kChangePassword);
         return password && (*password)["focused"].boolean() &&
                floating_order(t) == std::vector<std::string>{kSetup, kChangePassword};
-    })) << "Change Password is not on top with the focus\n" << output();
+    })) << "Change Password is not on top with the focus\n"
+        << output();
     // Escape goes to Change Password, which closes; the setup dialog stays.
     ASSERT_TRUE(wl().key("Escape"));
     EXPECT_TRUE(tree_when([](const Json& t) {
         return !find_node(t, kChangePassword) && find_node(t, kSetup);
-    })) << "Escape did not close Change Password alone\n" << output();
+    })) << "Escape did not close Change Password alone\n"
+        << output();
 }
 
 TEST_F(XWaylandDialogs, ACaptionDragMovesTheSetupDialog) {
@@ -119,7 +122,8 @@ TEST_F(XWaylandDialogs, ACaptionDragMovesTheSetupDialog) {
         const Json* node = find_node(t, kSetup);
         return node && (*node)["rect"]["x"].integer() == at[0] + 100 &&
                (*node)["rect"]["y"].integer() == at[1] + 50;
-    })) << "the setup dialog did not move by (100, 50) from " << at[0] << "," << at[1] << "\n"
+    })) << "the setup dialog did not move by (100, 50) from "
+        << at[0] << "," << at[1] << "\n"
         << output();
 }
 

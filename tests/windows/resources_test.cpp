@@ -54,7 +54,8 @@ struct ResourceCase {
 
 // FileVersion and ProductVersion are the one version that every build reads.
 std::string version_pattern(const char* key) {
-    return std::string("\"") + key + "\", \"" + std::regex_replace(TAVELO_VERSION, std::regex("\\."), "\\.") + "\"";
+    return std::string("\"") + key + "\", \"" +
+           std::regex_replace(TAVELO_VERSION, std::regex("\\."), "\\.") + "\"";
 }
 
 const std::vector<ResourceCase> kResources = {
@@ -65,7 +66,8 @@ const std::vector<ResourceCase> kResources = {
     {"ManifestDeclaresDpiAwareness", "<dpiAware[^>]*>true"},
     {"IconForTheWindowClass", "\n\"ID_APP\" 14 /\\* RT_GROUP_ICON \\*/"},
     {"CompanyName", "\"CompanyName\", \"The Tavelo developers\""},
-    {"LegalCopyright", "\"LegalCopyright\", \"Copyright \\(c\\) The Tavelo developers, MIT licence\""},
+    {"LegalCopyright",
+     "\"LegalCopyright\", \"Copyright \\(c\\) The Tavelo developers, MIT licence\""},
     {"FileVersionIsTheVersion", version_pattern("FileVersion")},
     {"ProductVersionIsTheVersion", version_pattern("ProductVersion")},
 };
@@ -104,8 +106,8 @@ TEST(Scr, IsForItsMachineAndStripped) {
 TEST(Scr, ManifestNamesTheBuildsProcessor) {
     const std::string want = scr_under_test().build == "x86" ? "x86" : "amd64";
     std::smatch found;
-    ASSERT_TRUE(std::regex_search(resources(), found,
-                                  std::regex("processorArchitecture=\"\"([^\"]*)\"\"")))
+    ASSERT_TRUE(
+        std::regex_search(resources(), found, std::regex("processorArchitecture=\"\"([^\"]*)\"\"")))
         << "the manifest names no processor";
     EXPECT_EQ(found[1].str(), want);
 }

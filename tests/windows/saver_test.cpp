@@ -50,7 +50,8 @@ TEST_F(Saver, SaverCoversTheScreenRefusesASecondStartAndEndsAfterAKey) {
     start_saver("saver", {"/s"});
     const unsigned long id = x().wait_for_window(kSaverTitle, kWindowLimit);
     ASSERT_NE(id, 0u) << "/s shows no saver window";
-    EXPECT_EQ(x().placement(id), (Geometry{0, 0, 1024, 768})) << "the saver window covers the screen";
+    EXPECT_EQ(x().placement(id), (Geometry{0, 0, 1024, 768}))
+        << "the saver window covers the screen";
     EXPECT_TRUE(keeps_running("saver")) << "the saver ends without input";
     for (const char* second : {"/s", "/c"}) {
         start_saver("second", {second});
@@ -77,7 +78,8 @@ TEST_F(Saver, ProtectedSaverAsksForThePassword) {
     keys({"Return"});
     EXPECT_NE(show_and_settle(kWrongTitle), 0u) << "a wrong password is not refused with a message";
     keys({"Return"});
-    EXPECT_TRUE(x().wait_for_no_window(kWrongTitle, kExitLimit)) << "the message box stays on Return";
+    EXPECT_TRUE(x().wait_for_no_window(kWrongTitle, kExitLimit))
+        << "the message box stays on Return";
     EXPECT_TRUE(running("protected")) << "a wrong password ends the saver";
     EXPECT_TRUE(has_focus(prompt, kPromptTitle)) << "the prompt has not the focus again";
     std::string upper = kPassword;
@@ -116,7 +118,8 @@ protected:
 };
 
 bool is_black(const std::optional<Image>& shot) {
-    return shot && !shot->pixels.empty() && shot->count(kBlackPixel) == static_cast<long>(shot->pixels.size());
+    return shot && !shot->pixels.empty() &&
+           shot->count(kBlackPixel) == static_cast<long>(shot->pixels.size());
 }
 
 TEST_P(TwoMonitors, SaverBlanksTheSecondAndEndsOnInputThere) {
@@ -124,7 +127,8 @@ TEST_P(TwoMonitors, SaverBlanksTheSecondAndEndsOnInputThere) {
     start_saver("monitors", {"/s"});
     const unsigned long id = x().wait_for_window(kSaverTitle, kWindowLimit);
     ASSERT_NE(id, 0u) << "/s on two monitors shows no saver window";
-    EXPECT_EQ(x().placement(id), (Geometry{0, 0, 1024, 768})) << "the saver window on the primary monitor";
+    EXPECT_EQ(x().placement(id), (Geometry{0, 0, 1024, 768}))
+        << "the saver window on the primary monitor";
     // The second monitor's window comes right after the saver's.
     const Geometry second = {1024, 0, 1664, 480};
     unsigned long blank = window_at_pointer();
@@ -134,7 +138,8 @@ TEST_P(TwoMonitors, SaverBlanksTheSecondAndEndsOnInputThere) {
         std::this_thread::sleep_for(milliseconds(100));
     EXPECT_EQ(x().placement(blank), second) << "the second monitor's window";
     std::string error;
-    EXPECT_TRUE(is_black(x().screenshot_of(blank, &error))) << "the second monitor's window is not all black " << error;
+    EXPECT_TRUE(is_black(x().screenshot_of(blank, &error)))
+        << "the second monitor's window is not all black " << error;
     EXPECT_TRUE(keeps_running("monitors")) << "the saver on two monitors ends without input";
     pointer(GetParam().x, GetParam().y, GetParam().click);
     EXPECT_EQ(wait_exit("monitors"), 0) << GetParam().name << " on the second monitor";

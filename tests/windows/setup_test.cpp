@@ -29,8 +29,10 @@ struct SpeedBar {
 
     // The x of the thumb's centre at that speed.
     int thumb_centre(int speed) const {
-        return static_cast<int>(left + height + double(speed - kMinSpeed) /
-                                (kMaxSpeed - kMinSpeed) * (width - 3 * height) + height / 2.0);
+        return static_cast<int>(left + height +
+                                double(speed - kMinSpeed) / (kMaxSpeed - kMinSpeed) *
+                                    (width - 3 * height) +
+                                height / 2.0);
     }
 };
 
@@ -40,7 +42,8 @@ protected:
     unsigned long start_setup(const std::string& name) {
         start_saver(name, {"/c"});
         const unsigned long id = x().wait_for_window(kSetupTitle, kWindowLimit);
-        if (id != 0 && !has_focus(id, kSetupTitle)) ADD_FAILURE() << "the setup dialog takes no focus";
+        if (id != 0 && !has_focus(id, kSetupTitle))
+            ADD_FAILURE() << "the setup dialog takes no focus";
         return id;
     }
 
@@ -74,13 +77,14 @@ TEST_F(Setup, OkWritesTheSettingsToTheUsersProfile) {
     ASSERT_TRUE(bar) << "the speed bar cannot be found";
     // A click between the thumb and the right arrow: the speed goes up by one page. Clicks and
     // keys reach the dialog in the order they are sent: no wait between them.
-    xdotool({"mousemove", std::to_string(bar->left + bar->width * 3 / 4), std::to_string(bar->middle),
-             "click", "1"});
+    xdotool({"mousemove", std::to_string(bar->left + bar->width * 3 / 4),
+             std::to_string(bar->middle), "click", "1"});
     keys({"Return"});
     EXPECT_EQ(wait_exit("setup"), 0) << "OK in the setup dialog";
     EXPECT_EQ(profile_value("PWProtected"), "0");
     EXPECT_EQ(profile_value("Speed"), "110") << "one page up from the default";
-    EXPECT_TRUE(no_profile_in_windows_directory()) << "CONTROL.INI written to the Windows directory";
+    EXPECT_TRUE(no_profile_in_windows_directory())
+        << "CONTROL.INI written to the Windows directory";
 }
 
 TEST_F(Setup, SetPasswordStoresItEncodedAndTheThumbDraggedToTheEndTheHighestSpeed) {
@@ -107,7 +111,8 @@ TEST_F(Setup, SetPasswordStoresItEncodedAndTheThumbDraggedToTheEndTheHighestSpee
     keys({"Tab"});
     type_text(kPassword);
     keys({"Return"});
-    EXPECT_TRUE(x().wait_for_no_window(kChangeTitle, kExitLimit)) << "OK leaves the change-password dialog";
+    EXPECT_TRUE(x().wait_for_no_window(kChangeTitle, kExitLimit))
+        << "OK leaves the change-password dialog";
     EXPECT_EQ(profile_value("Password"), kPasswordStored) << "the password is not stored encoded";
     EXPECT_TRUE(has_focus(dialog, kSetupTitle)) << "the setup dialog has not the focus again";
     keys({"alt+o"});

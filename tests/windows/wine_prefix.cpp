@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 // The environment of every Wine tool here: no Mono or Gecko (without this, booting asks whether
 // to download them) and no debug output.
 std::vector<std::string> boot_env(const fs::path& prefix) {
-    return {"WINEPREFIX=" + prefix.string(), "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml=",
-            "DISPLAY"};
+    return {"WINEPREFIX=" + prefix.string(), "WINEDEBUG=-all",
+            "WINEDLLOVERRIDES=mscoree,mshtml=", "DISPLAY"};
 }
 
 bool run(const std::vector<std::string>& argv, const fs::path& prefix, const fs::path& log,
@@ -34,8 +34,8 @@ bool run(const std::vector<std::string>& argv, const fs::path& prefix, const fs:
 }
 
 std::string wine_version() {
-    const fs::path out = fs::temp_directory_path() / ("tavelo-wine-version-" +
-                                                      std::to_string(getpid()));
+    const fs::path out =
+        fs::temp_directory_path() / ("tavelo-wine-version-" + std::to_string(getpid()));
     Process version({"wine", "--version"}, {}, out);
     version.wait(milliseconds(10000));
     std::string text = read_file(out);

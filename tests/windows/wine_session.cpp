@@ -218,7 +218,8 @@ unsigned long WineTest::show_and_settle(const std::string& title) {
 // windows to the system's own focus; so that window, asked of the system, counts as well.
 bool WineTest::has_focus(unsigned long id, const std::string& title) {
     if (server_->wait_for_focus(id, milliseconds(2000))) return true;
-    Process& run = start_program("foreground", beside_scr("settings-host.exe"), {"foreground", title});
+    Process& run =
+        start_program("foreground", beside_scr("settings-host.exe"), {"foreground", title});
     return run.wait(kRunLimit) == 0;
 }
 

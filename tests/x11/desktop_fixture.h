@@ -25,12 +25,13 @@ protected:
     void start_manager(bool with_manager) {
         if (!with_manager) return;
         if (!x11_tool_present("openbox")) {
-            TAVELO_CANNOT_RUN("this test needs openbox (Debian package openbox; scripts/setup.sh "
-                              "installs it)");
+            TAVELO_CANNOT_RUN(
+                "this test needs openbox (Debian package openbox; scripts/setup.sh "
+                "installs it)");
         }
-        manager_ = std::make_unique<Process>(
-            std::vector<std::string>{"openbox", "--sm-disable"},
-            std::vector<std::string>{"DISPLAY=" + x().display()}, box().dir().file("openbox.log"));
+        manager_ = std::make_unique<Process>(std::vector<std::string>{"openbox", "--sm-disable"},
+                                             std::vector<std::string>{"DISPLAY=" + x().display()},
+                                             box().dir().file("openbox.log"));
         ASSERT_TRUE(x().wait_for_window_manager()) << box().dir().read("openbox.log");
     }
 
@@ -113,7 +114,8 @@ protected:
     // top left corner (a run of its own, before the program starts: one runs at a time).
     Point change_password_offset() {
         RunOptions options;
-        options.script = "click #202\nclick #201\nwait 200\ndump owned.json\nkey Escape\nkey Escape\n";
+        options.script =
+            "click #202\nclick #201\nwait 200\ndump owned.json\nkey Escape\nkey Escape\n";
         options.options = {"--screen=" + std::to_string(kWidth) + "x" + std::to_string(kHeight)};
         RunResult r = box().run(options);
         const Json dump = r.json("owned.json");

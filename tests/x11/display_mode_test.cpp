@@ -1,8 +1,8 @@
-// The display mode in a window that the test makes, as a settings program's preview pane makes
-// one: the saver drawn into it and into nothing else, a new size followed, the end when the
-// window goes or SIGTERM comes (at any moment from the start on), a window beyond the screen
-// bound, ticks slower than their period, and start-up errors that wait instead of ending the run, until a signal, the end of
-// the X server or the end of the process that started the mode.
+// The display mode in a window that the test makes, as a settings program's preview pane makes one:
+// the saver drawn into it and into nothing else, a new size followed, the end when the window goes
+// or SIGTERM comes (at any moment from the start on), a window beyond the screen bound, ticks
+// slower than their period, and start-up errors that wait instead of ending the run, until a
+// signal, the end of the X server or the end of the process that started the mode.
 #include <signal.h>
 
 #include <chrono>
@@ -85,7 +85,8 @@ protected:
     static std::string display_without_server() {
         for (int n = 9000;; ++n) {
             const std::string number = std::to_string(n);
-            if (!fs::exists("/tmp/.X11-unix/X" + number) && !fs::exists("/tmp/.X" + number + "-lock"))
+            if (!fs::exists("/tmp/.X11-unix/X" + number) &&
+                !fs::exists("/tmp/.X" + number + "-lock"))
                 return ":" + number;
         }
     }
@@ -127,7 +128,8 @@ TEST_F(DisplayMode, DrawsIntoTheGivenWindowFollowsItsSizeAndEndsWithZeroWhenItGo
 
     x().resize_window(pane, 480, 300);
     EXPECT_TRUE(wait_until_drawn(pane, 480, 300, 320, 200, milliseconds(1000)))
-        << "the new strip should be drawn within a second\n" << output();
+        << "the new strip should be drawn within a second\n"
+        << output();
     EXPECT_TRUE(mode->running());
 
     x().destroy_window(pane);
@@ -172,20 +174,26 @@ TEST_F(DisplayMode, AStartUpErrorIsToldAndWaitsForSigterm) {
         std::vector<std::string> env;
         std::string message;
     } cases[] = {
-        {{"--root", "--window-id", "0x1fffff0"}, {},
+        {{"--root", "--window-id", "0x1fffff0"},
+         {},
          "tavelo: there is no window 0x1fffff0; waiting to be stopped\n"},
-        {{"--root", "--speed", "500"}, {},
+        {{"--root", "--speed", "500"},
+         {},
          "tavelo: bad speed '500': want 10 to 200; waiting to be stopped\n"},
-        {{"--bogus", "--window-id=0x400001"}, {},
+        {{"--bogus", "--window-id=0x400001"},
+         {},
          "tavelo: unknown option '--bogus'; waiting to be stopped\n"},
-        {{"--root"}, {"XSCREENSAVER_WINDOW=none"},
+        {{"--root"},
+         {"XSCREENSAVER_WINDOW=none"},
          "tavelo: XSCREENSAVER_WINDOW holds no window id: 'none'; waiting to be stopped\n"},
         // The daemon's log shows the variable as every message shows what it repeats: control
         // characters escaped, and cut after 160 bytes.
-        {{"--root"}, {"XSCREENSAVER_WINDOW=\x1b[2J\x1b]0;owned\x07"},
+        {{"--root"},
+         {"XSCREENSAVER_WINDOW=\x1b[2J\x1b]0;owned\x07"},
          "tavelo: XSCREENSAVER_WINDOW holds no window id: '\\x1B[2J\\x1B]0;owned\\x07'; "
          "waiting to be stopped\n"},
-        {{"--root"}, {"XSCREENSAVER_WINDOW=" + std::string(5000, 'w')},
+        {{"--root"},
+         {"XSCREENSAVER_WINDOW=" + std::string(5000, 'w')},
          "tavelo: XSCREENSAVER_WINDOW holds no window id: '" + std::string(160, 'w') +
              "...' (5000 bytes); waiting to be stopped\n"},
     };
@@ -209,8 +217,8 @@ TEST_F(DisplayMode, AWaitingModeEndsWhenItsXServerEnds) {
         XServer server(kWidth, kHeight, dir);
         ASSERT_TRUE(server.ok()) << server.error();
         Process mode(program(args), environment(server.display()), dir / "run.log");
-        ASSERT_TRUE(poll_until([&] { return file_holds(dir / "run.log", kWaiting); },
-                               kWindowTimeout))
+        ASSERT_TRUE(
+            poll_until([&] { return file_holds(dir / "run.log", kWaiting); }, kWindowTimeout))
             << read_file(dir / "run.log");
         server.kill();
         const std::optional<int> status = mode.wait(milliseconds(2000));
@@ -230,8 +238,8 @@ TEST_F(DisplayMode, AWaitingModeEndsWhenTheProcessThatStartedItEnds) {
     const fs::path pid_file = box().dir().file("mode.pid");
     const fs::path log = box().dir().file("parent.log");
     // The parent: a shell that starts the mode and waits for it, as the daemon does.
-    std::vector<std::string> argv = {"sh", "-c", "\"$@\" & echo $! > " + pid_file.string() + "; wait",
-                                     "sh"};
+    std::vector<std::string> argv = {"sh", "-c",
+                                     "\"$@\" & echo $! > " + pid_file.string() + "; wait", "sh"};
     for (const std::string& a : program({"--root", "--speed", "500"})) argv.push_back(a);
     Process parent(argv, environment(x().display()), log);
     ASSERT_TRUE(poll_until([&] { return file_holds(log, kWaiting); }, kWindowTimeout))
@@ -241,7 +249,8 @@ TEST_F(DisplayMode, AWaitingModeEndsWhenTheProcessThatStartedItEnds) {
 
     parent.kill_now();
     EXPECT_TRUE(poll_until([&] { return !alive(mode); }, milliseconds(1000)))
-        << "the mode runs on 1 s after its parent's end\n" << read_file(log);
+        << "the mode runs on 1 s after its parent's end\n"
+        << read_file(log);
     if (alive(mode)) ::kill(mode, SIGKILL);
 }
 
@@ -280,8 +289,8 @@ TEST_F(DisplayMode, AWindowBeyondTheScreenBoundIsDrawnAtTheBound) {
     EXPECT_TRUE(file_holds(trace, "GetSystemMetrics(0) = 8192\n")) << output();
     EXPECT_TRUE(file_holds(trace, "GetSystemMetrics(1) = 8192\n")) << output();
     // The X screen shows the window's top-left corner, painted by the saver.
-    const std::optional<Image> shot = screenshot_when(
-        [](const Image& image) { return image.only_black_and_white(); });
+    const std::optional<Image> shot =
+        screenshot_when([](const Image& image) { return image.only_black_and_white(); });
     EXPECT_TRUE(shot && shot->only_black_and_white()) << output();
     EXPECT_TRUE(mode->running()) << output();
     const long peak_kb = peak_memory_kb(mode->pid());
@@ -298,10 +307,11 @@ TEST_F(DisplayMode, ShowsThePictureWhenTicksTakeLongerThanTheirPeriod) {
     const unsigned long window = x().make_window(8192, 8192, kGrey);
     ASSERT_NE(window, 0u);
     auto mode = start_with({"--root", "--speed", "200", "--window-id", hex(window)});
-    const std::optional<Image> shot = screenshot_when(
-        [](const Image& image) { return image.only_black_and_white(); });
+    const std::optional<Image> shot =
+        screenshot_when([](const Image& image) { return image.only_black_and_white(); });
     EXPECT_TRUE(shot && shot->only_black_and_white())
-        << "grey " << (shot ? shot->share(kGrey) : 1.0) << "\n" << output();
+        << "grey " << (shot ? shot->share(kGrey) : 1.0) << "\n"
+        << output();
     mode->send(SIGTERM);
     EXPECT_EQ(finish(*mode, milliseconds(1000)), 128 + SIGTERM) << output();
 }

@@ -27,14 +27,16 @@ protected:
     void SetUp() override {
         std::string missing;
         if (!x11_tools_present(&missing) || !tool_on_path("Xephyr")) {
-            TAVELO_CANNOT_RUN("these tests need " << (missing.empty() ? "Xephyr" : missing)
-                                                  << " (Debian packages xvfb, xdotool, x11-apps, "
-                                                     "xserver-xephyr; scripts/setup.sh installs them)");
+            TAVELO_CANNOT_RUN("these tests need "
+                              << (missing.empty() ? "Xephyr" : missing)
+                              << " (Debian packages xvfb, xdotool, x11-apps, "
+                                 "xserver-xephyr; scripts/setup.sh installs them)");
         }
         host_ = std::make_unique<XServer>(1600, 800, box_.dir().path());
         ASSERT_TRUE(host_->ok()) << host_->error();
         xephyr_ = std::make_unique<XServer>(
-            *host_, std::vector<std::string>{"-screen", "800x600", "-screen", "640x480", "+xinerama"},
+            *host_,
+            std::vector<std::string>{"-screen", "800x600", "-screen", "640x480", "+xinerama"},
             box_.dir().path());
         ASSERT_TRUE(xephyr_->ok()) << xephyr_->error();
         display_ = xephyr_->display();
@@ -61,9 +63,9 @@ protected:
         XSetWindowAttributes a{};
         a.override_redirect = True;
         a.background_pixel = 0xFF0000;
-        const Window w = XCreateWindow(xlib_, DefaultRootWindow(xlib_), 800, 0, 640, 480, 0,
-                                       CopyFromParent, InputOutput, CopyFromParent,
-                                       CWOverrideRedirect | CWBackPixel, &a);
+        const Window w =
+            XCreateWindow(xlib_, DefaultRootWindow(xlib_), 800, 0, 640, 480, 0, CopyFromParent,
+                          InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
         XMapWindow(xlib_, w);
         XSync(xlib_, False);
     }
@@ -102,11 +104,11 @@ protected:
 TEST_F(XineramaMonitors, TheSaverCoversBothAndAMoveEndsIt) {
     cover_second_monitor_with_a_window();
     host_->run({"xdotool", "mousemove", "300", "200"});
-    Process saver({tavelo_binary(), "--display=sdl", "--windows-dir=" + box_.windows_dir().string(),
-                   "/s"},
-                  {"DISPLAY=" + display_, "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11",
-                   "TAVELO_RUNTIME_DIR=" + box_.runtime_dir().string(), "TAVELO_WINDOWS_DIR"},
-                  box_.dir().file("saver.log"));
+    Process saver(
+        {tavelo_binary(), "--display=sdl", "--windows-dir=" + box_.windows_dir().string(), "/s"},
+        {"DISPLAY=" + display_, "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11",
+         "TAVELO_RUNTIME_DIR=" + box_.runtime_dir().string(), "TAVELO_WINDOWS_DIR"},
+        box_.dir().file("saver.log"));
     std::optional<Image> shot;
     const auto deadline = Clock::now() + kWindowTimeout;
     do {
@@ -115,7 +117,8 @@ TEST_F(XineramaMonitors, TheSaverCoversBothAndAMoveEndsIt) {
         std::this_thread::sleep_for(milliseconds(50));
     } while (Clock::now() < deadline);
     ASSERT_TRUE(shot && both_covered(*shot)) << box_.dir().read("saver.log");
-    EXPECT_FALSE(saver.wait(milliseconds(1000))) << "ended untouched\n" << box_.dir().read("saver.log");
+    EXPECT_FALSE(saver.wait(milliseconds(1000))) << "ended untouched\n"
+                                                 << box_.dir().read("saver.log");
     host_->run({"xdotool", "mousemove", "340", "200"});
     EXPECT_EQ(saver.wait(kWindowTimeout), 0) << box_.dir().read("saver.log");
 }

@@ -90,7 +90,8 @@ TEST_P(BeyondTheEdge, ADialogPartlyBeyondTheScreensEdgeIsDrawnWholeThere) {
     ASSERT_TRUE(wait_until([&] {
         const std::vector<int> at = x().placement(setup_);
         return at.size() == 4 && at[2] > kWidth + kBeyond;
-    })) << "the dialog did not go beyond the screen's edge\n" << output();
+    })) << "the dialog did not go beyond the screen's edge\n"
+        << output();
     xdotool({"key", "Tab"});
     EXPECT_EQ(differences_in_contents(setup_, tabbed, headless_rect_), 0)
         << "pixels of the dialog that differ from the headless picture after Tab";

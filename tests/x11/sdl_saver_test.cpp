@@ -119,11 +119,11 @@ TEST_P(SdlSaverOnServer, ShowsTheFramebufferPixelForPixel) {
                         << " polygons is the framebuffer of neither of the last two ticks";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, SdlSaverOnServer,
-    ::testing::Values(Server{"SharedMemory", {}},
-                      Server{"WithoutSharedMemory", {"-extension", "MIT-SHM"}}),
-    [](const ::testing::TestParamInfo<Server>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Frames, SdlSaverOnServer,
+                         ::testing::Values(Server{"SharedMemory", {}},
+                                           Server{"WithoutSharedMemory",
+                                                  {"-extension", "MIT-SHM"}}),
+                         [](const ::testing::TestParamInfo<Server>& p) { return p.param.name; });
 
 // Each way of ending the saver that a person has, on an unprotected saver.
 struct Ending {

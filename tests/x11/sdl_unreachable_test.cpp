@@ -21,8 +21,10 @@ TEST(SdlUnreachable, IsAnErrorWithStatusTwoNotAnInvisibleRun) {
         options.options = {"--display=sdl"};
         options.module_args = {"/s"};
         options.timeout_seconds = 20;
-        // An empty runtime folder: no compositor's socket in it, and no X server numbered that high.
-        options.env = {{"DISPLAY", c.display}, {"WAYLAND_DISPLAY", c.wayland},
+        // An empty runtime folder: no compositor's socket in it, and no X server numbered that
+        // high.
+        options.env = {{"DISPLAY", c.display},
+                       {"WAYLAND_DISPLAY", c.wayland},
                        {"XDG_RUNTIME_DIR", box.dir().path().string()},
                        {"SDL_VIDEODRIVER", ""}};
         const RunResult r = box.run(options);

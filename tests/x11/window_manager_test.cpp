@@ -29,9 +29,11 @@ TEST_F(WithManager, TheSetupDialogHasNoFrameButItsOwn) {
     ASSERT_EQ(at.size(), 4u);
     EXPECT_EQ(at[2] - at[0], headless_rect_[2] - headless_rect_[0]);
     EXPECT_EQ(at[3] - at[1], headless_rect_[3] - headless_rect_[1]);
-    const auto shot = screenshot_when([&](const Image& s) { return differences_from_headless(s) == 0; });
+    const auto shot =
+        screenshot_when([&](const Image& s) { return differences_from_headless(s) == 0; });
     ASSERT_TRUE(shot);
-    EXPECT_EQ(differences_from_headless(*shot), 0) << "pixels that differ from the headless picture";
+    EXPECT_EQ(differences_from_headless(*shot), 0)
+        << "pixels that differ from the headless picture";
     xdotool({"key", "Escape"});
     EXPECT_EQ(finish(*program_), 0) << output();
 }
@@ -98,7 +100,8 @@ TEST_P(Drag, ACaptionDragMovesTheWindowAndTheModulesWindowGoesWithIt) {
     constexpr int kDy = 150;
     drag_caption(kDx, kDy);
     ASSERT_TRUE(wait_for_placement(setup_, before[0] + kDx, before[1] + kDy)) << output();
-    const auto shot = screenshot_when([&](const Image& s) { return differences_from_headless(s) == 0; });
+    const auto shot =
+        screenshot_when([&](const Image& s) { return differences_from_headless(s) == 0; });
     ASSERT_TRUE(shot);
     EXPECT_EQ(differences_from_headless(*shot), 0) << "the dialog is not drawn whole where it went";
     // The dialog that the setup dialog opens now stands where the module's window is: at the
@@ -213,9 +216,11 @@ TEST_P(SystemMenu, KeyboardMoveShowsTheOutlineAndMovesTheDialogOnEnter) {
     EXPECT_EQ(x().placement(setup_), at) << "the dialog moved before Enter";
     xdotool({"key", "Return"});
     ASSERT_TRUE(wait_for_placement(setup_, at[0] + kDx, at[1] + kDy)) << output();
-    const auto moved = screenshot_when([&](const Image& i) { return differences_from_headless(i) == 0; });
+    const auto moved =
+        screenshot_when([&](const Image& i) { return differences_from_headless(i) == 0; });
     ASSERT_TRUE(moved);
-    EXPECT_EQ(differences_from_headless(*moved), 0) << "the dialog is not drawn whole where it went";
+    EXPECT_EQ(differences_from_headless(*moved), 0)
+        << "the dialog is not drawn whole where it went";
     EXPECT_TRUE(x().wait_for_focus(setup_));
     xdotool({"key", "Escape"});
     EXPECT_EQ(finish(*program_), 0) << output();

@@ -10,8 +10,9 @@ namespace tav::testing {
 void RealScreenTest::SetUp() {
     std::string missing;
     if (!x11_tools_present(&missing)) {
-        TAVELO_CANNOT_RUN("these tests need " << missing << " (Debian packages xvfb, xdotool, "
-                                                            "x11-apps; scripts/setup.sh installs them)");
+        TAVELO_CANNOT_RUN("these tests need " << missing
+                                              << " (Debian packages xvfb, xdotool, "
+                                                 "x11-apps; scripts/setup.sh installs them)");
     }
     server_ = std::make_unique<XServer>(
         std::vector<std::string>{std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24"},
@@ -31,10 +32,10 @@ std::unique_ptr<Process> RealScreenTest::start_with(const std::vector<std::strin
                                      "--windows-dir=" + box_.windows_dir().string(),
                                      "--trace=" + box_.dir().file("trace.txt").string()};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<std::string> environment = {"DISPLAY=" + x().display(), "WAYLAND_DISPLAY",
-                                            "SDL_VIDEODRIVER=x11", "TAVELO_WINDOWS_DIR",
-                                            "XSCREENSAVER_WINDOW",
-                                            "TAVELO_RUNTIME_DIR=" + box_.runtime_dir().string()};
+    std::vector<std::string> environment = {
+        "DISPLAY=" + x().display(), "WAYLAND_DISPLAY",
+        "SDL_VIDEODRIVER=x11",      "TAVELO_WINDOWS_DIR",
+        "XSCREENSAVER_WINDOW",      "TAVELO_RUNTIME_DIR=" + box_.runtime_dir().string()};
     environment.insert(environment.end(), env.begin(), env.end());
     ++starts_;
     return std::make_unique<Process>(argv, environment,
@@ -50,7 +51,7 @@ std::string RealScreenTest::output() const {
 }
 
 std::optional<Image> RealScreenTest::screenshot_when(const std::function<bool(const Image&)>& done,
-                                                    milliseconds timeout) {
+                                                     milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::string error;
     std::optional<Image> shot;

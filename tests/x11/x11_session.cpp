@@ -157,13 +157,13 @@ std::optional<Image> XServer::screenshot(std::string* error) const {
 }
 
 std::optional<Image> XServer::screenshot_of(unsigned long window, std::string* error,
-                                           int screen) const {
+                                            int screen) const {
     int status = 0;
     const std::string on_screen = display_ + "." + std::to_string(screen);
     const std::string data =
-        window ? run({"xwd", "-display", on_screen, "-id", std::to_string(window), "-silent"},
-                     &status)
-               : run({"xwd", "-root", "-silent"}, &status);
+        window
+            ? run({"xwd", "-display", on_screen, "-id", std::to_string(window), "-silent"}, &status)
+            : run({"xwd", "-root", "-silent"}, &status);
     Image shot;
     if (status != 0) {
         *error = "xwd failed with status " + std::to_string(status);
@@ -257,9 +257,9 @@ namespace tav::testing {
 unsigned long XServer::make_window(int width, int height, unsigned long background) const {
     Display* d = as_display(xlib());
     if (!d) return 0;
-    const Window window = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0,
-                                              static_cast<unsigned>(width),
-                                              static_cast<unsigned>(height), 0, 0, background);
+    const Window window =
+        XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), 0, 0, background);
     XSelectInput(d, window, StructureNotifyMask);
     XMapWindow(d, window);
     XEvent event;
@@ -330,9 +330,10 @@ bool XServer::wait_for_window_manager(milliseconds timeout) const {
         unsigned long count = 0;
         unsigned long left = 0;
         unsigned char* data = nullptr;
-        const bool named = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False,
-                                              XA_WINDOW, &type, &format, &count, &left,
-                                              &data) == Success && count == 1;
+        const bool named =
+            XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type,
+                               &format, &count, &left, &data) == Success &&
+            count == 1;
         if (data) XFree(data);
         if (named) return true;
         std::this_thread::sleep_for(milliseconds(20));

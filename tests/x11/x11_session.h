@@ -51,7 +51,8 @@ public:
 
     // Polls `xdotool search --onlyvisible --name` for a window of exactly this name that is on
     // the screen; 0 when none came.
-    unsigned long wait_for_window(const std::string& name, milliseconds timeout = kWindowTimeout) const;
+    unsigned long wait_for_window(const std::string& name,
+                                  milliseconds timeout = kWindowTimeout) const;
     // True when the window of this name is gone (or never came) within the time.
     bool wait_for_no_window(const std::string& name, milliseconds timeout = kWindowTimeout) const;
     std::optional<Image> screenshot(std::string* error) const;

@@ -43,7 +43,8 @@ bool XServer::keep_window_contents() const {
 std::optional<Image> XServer::window_contents(unsigned long window) const {
     Display* d = static_cast<Display*>(xlib());
     XWindowAttributes a{};
-    if (!d || !XGetWindowAttributes(d, window, &a) || a.map_state != IsViewable) return std::nullopt;
+    if (!d || !XGetWindowAttributes(d, window, &a) || a.map_state != IsViewable)
+        return std::nullopt;
     int x = 0, y = 0;
     const Window top = top_of(d, window, &x, &y);
     if (!top) return std::nullopt;

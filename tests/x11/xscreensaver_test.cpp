@@ -105,11 +105,12 @@ protected:
     void SetUp() override {
         std::string missing;
         if (!tools_present(&missing)) {
-            TAVELO_CANNOT_RUN("these tests need " << missing << " (scripts/setup.sh installs them)");
+            TAVELO_CANNOT_RUN("these tests need " << missing
+                                                  << " (scripts/setup.sh installs them)");
         }
-        server_ = std::make_unique<XServer>(std::vector<std::string>{"800x600x24", "640x480x24"},
-                                            dir_.path(),
-                                            std::vector<std::string>{"-maxclients", "256"});
+        server_ =
+            std::make_unique<XServer>(std::vector<std::string>{"800x600x24", "640x480x24"},
+                                      dir_.path(), std::vector<std::string>{"-maxclients", "256"});
         ASSERT_TRUE(server_->ok()) << server_->error();
         make_home();
     }
@@ -143,10 +144,11 @@ protected:
         fs::copy_file(tavelo_binary(), program_);
         dir_.write("home/.xscreensaver",
                    "mode: one\nselected: 0\nfade: False\nunfade: False\nsplash: False\n"
-                   "lock: False\nprograms: " + program_ + " --root \\n\n");
+                   "lock: False\nprograms: " +
+                       program_ + " --root \\n\n");
         if (getuid() != 0) return;
-        fs::permissions(dir_.path(), fs::perms::owner_all | fs::perms::group_exec |
-                                         fs::perms::others_exec);
+        fs::permissions(dir_.path(),
+                        fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
         for (const auto& entry : fs::recursive_directory_iterator(home_))
             ASSERT_EQ(chown(entry.path().c_str(), kNobody, kNobody), 0);
         ASSERT_EQ(chown(home_.c_str(), kNobody, kNobody), 0);
@@ -163,7 +165,9 @@ protected:
         return c.wait(kAnswerTimeout).value_or(-1);
     }
 
-    std::string log() const { return read_file(dir_.file("daemon-" + std::to_string(starts_) + ".log")); }
+    std::string log() const {
+        return read_file(dir_.file("daemon-" + std::to_string(starts_) + ".log"));
+    }
 
     // The pids of the modes that the daemon has started, by screen, from its log.
     std::map<int, std::vector<pid_t>> starts() const {
@@ -241,7 +245,8 @@ TEST_P(XScreenSaverUnblanking, OneModeAScreenDrawsInTheDaemonsWindowAndGoesWithT
         // The variable is in the mode's environment once the daemon's child has run it.
         unsigned long window = 0;
         ASSERT_TRUE(poll_until([&] { return (window = window_of(pid)) != 0; }, kAnswerTimeout))
-            << "the mode on screen " << screen << " did not start\n" << log();
+            << "the mode on screen " << screen << " did not start\n"
+            << log();
         // Drawn: shapes on a fifth of the screen, which takes a few seconds of ticks; a slow
         // machine takes longer to start the mode, so the picture is waited for.
         std::string error;
@@ -254,11 +259,11 @@ TEST_P(XScreenSaverUnblanking, OneModeAScreenDrawsInTheDaemonsWindowAndGoesWithT
             },
             kDrawTimeout);
         ASSERT_TRUE(shot) << error;
-        EXPECT_TRUE(drawn) << "screen " << screen << ": white "
-                           << shot->share(kWhitePixel) << ", only black and white "
-                           << shot->only_black_and_white() << " after "
-                           << std::chrono::duration_cast<milliseconds>(Clock::now() - started).count()
-                           << " ms\n" << log();
+        EXPECT_TRUE(drawn)
+            << "screen " << screen << ": white " << shot->share(kWhitePixel)
+            << ", only black and white " << shot->only_black_and_white() << " after "
+            << std::chrono::duration_cast<milliseconds>(Clock::now() - started).count() << " ms\n"
+            << log();
         ASSERT_TRUE(alive(pid)) << "the mode on screen " << screen << " ended\n" << log();
         for (unsigned long top : server_->viewable_top_levels(screen))
             EXPECT_EQ(top & ~kClientIdBits, window & ~kClientIdBits)
@@ -297,10 +302,12 @@ TEST_P(XScreenSaverUnblanking, OneModeAScreenDrawsInTheDaemonsWindowAndGoesWithT
     EXPECT_EQ(log().find("exited abnormally"), std::string::npos) << log();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Daemon, XScreenSaverUnblanking,
-    ::testing::Values(Unblanking{"Deactivate", {}}, Unblanking{"KeyPress", {"key", "a"}}),
-    [](const ::testing::TestParamInfo<Unblanking>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Daemon, XScreenSaverUnblanking,
+                         ::testing::Values(Unblanking{"Deactivate", {}},
+                                           Unblanking{"KeyPress", {"key", "a"}}),
+                         [](const ::testing::TestParamInfo<Unblanking>& p) {
+                             return p.param.name;
+                         });
 
 }  // namespace
 }  // namespace tav::testing

@@ -5,10 +5,27 @@ namespace {
 
 // The fields of the file's header, in order; every one is a 32-bit big-endian number.
 enum Field {
-    kHeaderSize, kFileVersion, kPixmapFormat, kPixmapDepth, kPixmapWidth, kPixmapHeight,
-    kXOffset, kByteOrder, kBitmapUnit, kBitmapBitOrder, kBitmapPad, kBitsPerPixel,
-    kBytesPerLine, kVisualClass, kRedMask, kGreenMask, kBlueMask, kBitsPerRgb,
-    kColormapEntries, kColorCount, kFieldCount
+    kHeaderSize,
+    kFileVersion,
+    kPixmapFormat,
+    kPixmapDepth,
+    kPixmapWidth,
+    kPixmapHeight,
+    kXOffset,
+    kByteOrder,
+    kBitmapUnit,
+    kBitmapBitOrder,
+    kBitmapPad,
+    kBitsPerPixel,
+    kBytesPerLine,
+    kVisualClass,
+    kRedMask,
+    kGreenMask,
+    kBlueMask,
+    kBitsPerRgb,
+    kColormapEntries,
+    kColorCount,
+    kFieldCount
 };
 
 constexpr uint32_t kZPixmap = 2;
@@ -72,8 +89,8 @@ bool parse_xwd(const std::string& data, Image* out, std::string* error) {
     const bool msb_first = h[kByteOrder] != 0;
     for (uint32_t y = 0; y < height; ++y) {
         for (uint32_t x = 0; x < width; ++x) {
-            const uint32_t p = pixel_value(data, start + y * h[kBytesPerLine] + x * bytes, bytes,
-                                           msb_first);
+            const uint32_t p =
+                pixel_value(data, start + y * h[kBytesPerLine] + x * bytes, bytes, msb_first);
             out->pixels[static_cast<size_t>(y) * width + x] = (channel(p, h[kRedMask]) << 16) |
                                                               (channel(p, h[kGreenMask]) << 8) |
                                                               channel(p, h[kBlueMask]);

@@ -9,9 +9,7 @@ namespace {
 
 // Results wrap around in 32 bits, so that ~0x0001L and 0x80000000L mean what they mean to a
 // resource compiler, whatever the width of the arithmetic here.
-int64_t wrap32(int64_t value) {
-    return static_cast<int32_t>(static_cast<uint32_t>(value));
-}
+int64_t wrap32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
 
 // Binding strength of a binary operator, higher binds tighter; -1 for anything else.
 int precedence(const Token& token) {

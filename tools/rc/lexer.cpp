@@ -7,12 +7,8 @@ namespace tav::rc {
 
 namespace {
 
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\f' || c == '\v';
-}
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The length of the line break at `at` (1 or 2 for CR LF), or 0 when there is none.
 size_t newline_length(std::string_view s, size_t at) {
@@ -169,9 +165,7 @@ bool is_identifier_start(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 
-bool is_identifier_char(char c) {
-    return is_identifier_start(c) || is_digit(c);
-}
+bool is_identifier_char(char c) { return is_identifier_start(c) || is_digit(c); }
 
 size_t skip_blanks(const std::string& text, size_t at) {
     while (at < text.size() && is_space(text[at])) ++at;

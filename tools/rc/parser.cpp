@@ -341,8 +341,6 @@ private:
 
 }  // namespace
 
-ResourceScript parse_script(const PreprocessedScript& script) {
-    return Parser(script).parse();
-}
+ResourceScript parse_script(const PreprocessedScript& script) { return Parser(script).parse(); }
 
 }  // namespace tav::rc

@@ -17,8 +17,8 @@ void BeginPreview(HWND host);
 
 // The module's CreateWindow and GetSystemMetrics.
 HWND CreateSaverWindow(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int x, int y,
-                       int nWidth, int nHeight, HWND hWndParent, HMENU hMenu,
-                       HINSTANCE hInstance, LPVOID lpParam);
+                       int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
+                       LPVOID lpParam);
 int GetSaverSystemMetrics(int nIndex);
 
 }  // namespace tav::native

@@ -13,8 +13,7 @@ namespace tav::native {
 WORD GetUserProfileInt(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR lpFileName);
 DWORD GetUserProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault,
                            LPSTR lpReturnedString, DWORD nSize, LPCSTR lpFileName);
-BOOL WriteUserProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString,
-                            LPCSTR lpFileName);
+BOOL WriteUserProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString, LPCSTR lpFileName);
 
 // From now on only `lpKeyName` is read: a read of any other key gives its default without
 // opening a file, and every write fails. A preview uses this to touch nothing but the speed.

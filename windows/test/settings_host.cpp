@@ -54,9 +54,9 @@ Saver StartProgram(const std::string& path, const std::string& arguments,
         startup.hStdOutput = hOutput;
         startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     }
-    saver.started = CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr,
-                                   hOutput != nullptr, 0, nullptr, nullptr, &startup,
-                                   &saver.process) != 0;
+    saver.started =
+        CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, hOutput != nullptr, 0,
+                       nullptr, nullptr, &startup, &saver.process) != 0;
     return saver;
 }
 
@@ -105,8 +105,7 @@ HWND FindSaverWindow(const Saver& saver, HWND hParent) {
     WindowSearch search{saver.process.dwProcessId, nullptr};
     if (hParent != nullptr)
         EnumChildWindows(hParent, FindWindowOfProcess, reinterpret_cast<LPARAM>(&search));
-    else
-        EnumWindows(FindWindowOfProcess, reinterpret_cast<LPARAM>(&search));
+    else EnumWindows(FindWindowOfProcess, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
@@ -275,16 +274,17 @@ void CheckIconImage(HMODULE hFile, WORD* group, int size) {
     std::string what = "the icon has a " + std::to_string(size) + "x" + std::to_string(size);
     int id = LookupIconIdFromDirectoryEx(reinterpret_cast<PBYTE>(group), TRUE, size, size,
                                          LR_DEFAULTCOLOR);
-    HRSRC hImage = id != 0 ? FindResourceA(hFile, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(3)) : nullptr;
+    HRSRC hImage =
+        id != 0 ? FindResourceA(hFile, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(3)) : nullptr;
     HGLOBAL hData = hImage != nullptr ? LoadResource(hFile, hImage) : nullptr;
     auto* header = hData != nullptr ? static_cast<BITMAPINFOHEADER*>(LockResource(hData)) : nullptr;
     Check((what + " image of 32-bit pixels").c_str(),
           header != nullptr && header->biWidth == size && header->biHeight == 2 * size &&
               header->biBitCount == 32);
     if (header == nullptr) return;
-    HICON hIcon = CreateIconFromResourceEx(reinterpret_cast<PBYTE>(header),
-                                           SizeofResource(hFile, hImage), TRUE, 0x00030000, size,
-                                           size, LR_DEFAULTCOLOR);
+    HICON hIcon =
+        CreateIconFromResourceEx(reinterpret_cast<PBYTE>(header), SizeofResource(hFile, hImage),
+                                 TRUE, 0x00030000, size, size, LR_DEFAULTCOLOR);
     Picture picture = DrawIconPicture(hIcon, size);
     int pixels = size * size;
     Check((what + " image in white and black only, both in good measure").c_str(),
@@ -353,7 +353,8 @@ int main(int argc, char** argv) {
     if (command == "foreground" && argc == 3) return WaitForForeground(argv[2]);
     if (command == "pointer" && (argc == 4 || (argc == 5 && std::string(argv[4]) == "click")))
         return MovePointer(std::atoi(argv[2]), std::atoi(argv[3]), argc == 5);
-    std::fprintf(stderr, "usage: settings-host preview SAVER [GO_FILE] | abandoned-preview SAVER | "
-                         "setup SAVER | icon SAVER | foreground TITLE | pointer X Y [click]\n");
+    std::fprintf(stderr,
+                 "usage: settings-host preview SAVER [GO_FILE] | abandoned-preview SAVER | "
+                 "setup SAVER | icon SAVER | foreground TITLE | pointer X Y [click]\n");
     return 2;
 }

@@ -38,9 +38,9 @@ HostWindow CreateHostWindow(int width, int height) {
     RECT frame = {0, 0, width, height};
     AdjustWindowRectEx(&frame, kTopStyle, FALSE, WS_EX_NOACTIVATE);
     HostWindow host{};
-    host.hTop = CreateWindowExA(WS_EX_NOACTIVATE, kClassName, "Tavelo test settings", kTopStyle,
-                                40, 40, frame.right - frame.left, frame.bottom - frame.top,
-                                nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    host.hTop = CreateWindowExA(WS_EX_NOACTIVATE, kClassName, "Tavelo test settings", kTopStyle, 40,
+                                40, frame.right - frame.left, frame.bottom - frame.top, nullptr,
+                                nullptr, GetModuleHandleA(nullptr), nullptr);
     host.hClient = CreateWindowExA(0, kClassName, "", WS_CHILD | WS_VISIBLE, 0, 0, width, height,
                                    host.hTop, nullptr, GetModuleHandleA(nullptr), nullptr);
     ShowWindow(host.hTop, SW_SHOWNOACTIVATE);
@@ -61,8 +61,8 @@ void PumpMessages(DWORD milliseconds, HANDLE hEnd) {
         DWORD spent = GetTickCount() - start;
         if (spent >= milliseconds) return;
         DWORD count = hEnd != nullptr ? 1 : 0;
-        DWORD woken = MsgWaitForMultipleObjects(count, &hEnd, FALSE, milliseconds - spent,
-                                                QS_ALLINPUT);
+        DWORD woken =
+            MsgWaitForMultipleObjects(count, &hEnd, FALSE, milliseconds - spent, QS_ALLINPUT);
         if (count == 1 && woken == WAIT_OBJECT_0) return;
     }
 }
@@ -148,7 +148,8 @@ Picture DrawIconPicture(HICON hIcon, int size) {
         Canvas canvas(hScreen, size, size);
         RECT all = {0, 0, size, size};
         FillRect(canvas.hMemory, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        if (hIcon != nullptr) DrawIconEx(canvas.hMemory, 0, 0, hIcon, size, size, 0, nullptr, DI_NORMAL);
+        if (hIcon != nullptr)
+            DrawIconEx(canvas.hMemory, 0, 0, hIcon, size, size, 0, nullptr, DI_NORMAL);
         picture = canvas.Read();
     }
     ReleaseDC(nullptr, hScreen);

@@ -97,7 +97,7 @@ void write_dump(const std::string& path) {
     const std::vector<WindowInfo> windows =
         user.describe_windows ? user.describe_windows() : std::vector<WindowInfo>{};
     DumpExtras extras;
-    extras.cursor_shape = !s.cursor_visible                        ? "none"
+    extras.cursor_shape = !s.cursor_visible                      ? "none"
                           : s.cursor_shape == CursorShape::Move  ? "move"
                           : s.cursor_shape == CursorShape::IBeam ? "ibeam"
                                                                  : "arrow";

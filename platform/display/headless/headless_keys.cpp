@@ -42,11 +42,11 @@ const NamedKey kNamedKeys[] = {
 
 // The punctuation keys of a US keyboard.
 const KeyCap kPunctuation[] = {
-    {vk_of(Key::Semicolon), ';', ':'},    {vk_of(Key::Equals), '=', '+'},
-    {vk_of(Key::Comma), ',', '<'},        {vk_of(Key::Minus), '-', '_'},
-    {vk_of(Key::Period), '.', '>'},       {vk_of(Key::Slash), '/', '?'},
-    {vk_of(Key::Grave), '`', '~'},        {vk_of(Key::LeftBracket), '[', '{'},
-    {vk_of(Key::Backslash), '\\', '|'}, {vk_of(Key::RightBracket), ']', '}'},
+    {vk_of(Key::Semicolon), ';', ':'},   {vk_of(Key::Equals), '=', '+'},
+    {vk_of(Key::Comma), ',', '<'},       {vk_of(Key::Minus), '-', '_'},
+    {vk_of(Key::Period), '.', '>'},      {vk_of(Key::Slash), '/', '?'},
+    {vk_of(Key::Grave), '`', '~'},       {vk_of(Key::LeftBracket), '[', '{'},
+    {vk_of(Key::Backslash), '\\', '|'},  {vk_of(Key::RightBracket), ']', '}'},
     {vk_of(Key::Apostrophe), '\'', '"'},
 };
 

@@ -177,12 +177,18 @@ bool parse_command(std::string_view line, Command* out, std::string* error) {
         const char* name;
         Kind kind;
     } kCommands[] = {
-        {"wait", Kind::Wait},           {"key", Kind::Key},
-        {"type", Kind::Type},           {"move", Kind::Move},
-        {"click", Kind::Click},         {"drag", Kind::Drag},
-        {"press", Kind::Press},         {"release", Kind::Release},
-        {"focus-lost", Kind::FocusLost}, {"focus-back", Kind::FocusBack},
-        {"snapshot", Kind::Snapshot},   {"dump", Kind::Dump},
+        {"wait", Kind::Wait},
+        {"key", Kind::Key},
+        {"type", Kind::Type},
+        {"move", Kind::Move},
+        {"click", Kind::Click},
+        {"drag", Kind::Drag},
+        {"press", Kind::Press},
+        {"release", Kind::Release},
+        {"focus-lost", Kind::FocusLost},
+        {"focus-back", Kind::FocusBack},
+        {"snapshot", Kind::Snapshot},
+        {"dump", Kind::Dump},
     };
 
     *out = Command{};

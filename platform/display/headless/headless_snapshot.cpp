@@ -40,8 +40,8 @@ bool write_snapshot(const std::string& path, const gdi::Framebuffer& screen, std
     image.format = PNG_FORMAT_RGB;
     png_alloc_size_t size = 0;
     std::vector<unsigned char> encoded;
-    bool made = png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), width * 3,
-                                          nullptr) != 0;
+    bool made =
+        png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), width * 3, nullptr) != 0;
     if (made) {
         encoded.resize(size);
         made = png_image_write_to_memory(&image, encoded.data(), &size, 0, rgb.data(), width * 3,

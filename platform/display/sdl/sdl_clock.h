@@ -10,7 +10,8 @@ namespace tav::display::sdl {
 inline uint64_t now_us() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<uint64_t>(now.tv_sec) * 1000000u + static_cast<uint64_t>(now.tv_nsec) / 1000u;
+    return static_cast<uint64_t>(now.tv_sec) * 1000000u +
+           static_cast<uint64_t>(now.tv_nsec) / 1000u;
 }
 
 // The timeout that SDL's wait takes for a wake-up at `wake_us`: whole milliseconds rounded up,

@@ -23,8 +23,7 @@ int on_x_error(Display* /*display*/, XErrorEvent* error) {
     } else if (!g_other_error_told) {
         g_other_error_told = true;
         std::fprintf(stderr, "tavelo: X error %d on request %d.%d, resource 0x%lx (ignored)\n",
-                     error->error_code, error->request_code, error->minor_code,
-                     error->resourceid);
+                     error->error_code, error->request_code, error->minor_code, error->resourceid);
     }
     return 0;
 }

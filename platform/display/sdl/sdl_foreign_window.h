@@ -47,9 +47,9 @@ public:
 private:
     SDL_Window* window_ = nullptr;
     uint64_t xid_ = 0;
-    int width_ = 0;              // the size that the module's screen has
+    int width_ = 0;  // the size that the module's screen has
     int height_ = 0;
-    int new_width_ = 0;          // the size that the window has now
+    int new_width_ = 0;  // the size that the window has now
     int new_height_ = 0;
     uint64_t sized_at_ = UINT64_MAX;  // when the last change of size came
     bool ended_ = false;

@@ -97,7 +97,8 @@ void button(const SDL_MouseButtonEvent& b, InputState& state) {
     if (b.type == SDL_MOUSEBUTTONDOWN) {
         if (DesktopWindow* w = state.windows->find_sdl(b.windowID)) w->moved_under_press = false;
     }
-    const EventKind kind = b.type == SDL_MOUSEBUTTONDOWN ? EventKind::ButtonDown : EventKind::ButtonUp;
+    const EventKind kind =
+        b.type == SDL_MOUSEBUTTONDOWN ? EventKind::ButtonDown : EventKind::ButtonUp;
     pointer_event(kind, b.windowID, b.x, b.y, which, state);
 }
 
@@ -180,7 +181,8 @@ void translate(const SDL_Event& event, uint64_t now, InputState& state) {
         case SDL_KEYUP: key_up(event.key, state.ready); break;
         case SDL_TEXTINPUT: {
             uint8_t chars[SDL_TEXTINPUTEVENT_TEXT_SIZE];
-            const int count = ansi_from_text_input(event.text.text, chars, SDL_TEXTINPUTEVENT_TEXT_SIZE);
+            const int count =
+                ansi_from_text_input(event.text.text, chars, SDL_TEXTINPUTEVENT_TEXT_SIZE);
             push_characters(chars, count, modifiers_from(static_cast<Uint16>(SDL_GetModState())),
                             state.ready);
             break;

@@ -21,7 +21,7 @@ struct InputState {
     DesktopWindows* windows = nullptr;
     PresentSchedule* schedule = nullptr;
     FocusTracker focus;
-    EventRing ready;  // display events made and not yet taken
+    EventRing ready;                 // display events made and not yet taken
     ForeignWindow* given = nullptr;  // the window of another program, when we draw into one:
                                      // then keys, the pointer and the focus are not taken
     // The first pointer positions that are where the pointer stands, not movements
@@ -33,7 +33,7 @@ struct InputState {
     // moved one of our screen-covering windows, XWayland's next position is found anew. On X
     // proper the place is known from the start.
     int positions_to_find = 0;
-    bool settles = false;      // XWayland: positions are found until `settled_us`
+    bool settles = false;  // XWayland: positions are found until `settled_us`
     uint64_t settled_us = 0;
     // XWayland's belief before our first window showed, on the module's screen. Where the
     // compositor tells it nothing as our window appears (GNOME's shell), XWayland reports

@@ -7,8 +7,8 @@
 namespace tav::display::sdl {
 namespace {
 
-// Converts one rectangle of the frame (inside the window's place) into the surface; the window-relative
-// rectangle that changed.
+// Converts one rectangle of the frame (inside the window's place) into the surface; the
+// window-relative rectangle that changed.
 SDL_Rect convert(SDL_Surface* surface, const Rect& place, const uint32_t* pixels, int width,
                  const Rect& area) {
     const uint32_t* from = pixels + static_cast<size_t>(area.top) * static_cast<size_t>(width) +

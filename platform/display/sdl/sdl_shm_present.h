@@ -20,7 +20,7 @@ namespace tav::display::sdl {
 
 struct SharedFrame {
     const uint32_t* pixels = nullptr;
-    int width = 0;   // of the framebuffer
+    int width = 0;  // of the framebuffer
     int height = 0;
     int shm_id = -1;
 };

@@ -29,7 +29,8 @@ int read_property(Display* d, Window w, Atom name, Atom type, Value* out, long m
     unsigned long left = 0;
     unsigned char* data = nullptr;
     if (XGetWindowProperty(d, w, name, 0, most, False, type, &actual, &format, &count, &left,
-                           &data) != Success || !data) {
+                           &data) != Success ||
+        !data) {
         return 0;
     }
     int n = 0;
@@ -133,8 +134,7 @@ std::vector<SDL_Rect> xinerama_monitors(SDL_Window* window) {
 unsigned long x_window_of(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return 0;
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
     return info.info.x11.window;
 }
 

@@ -1,8 +1,8 @@
-// What the desktop does for our windows, asked of the X server: whether a window manager
-// runs that moves a window when the window asks it to (the EWMH request _NET_WM_MOVERESIZE,
-// which SDL's hit test sends when a caption is pressed), and the bell. Where none runs, or one without that
-// request (twm), a press on a caption that SDL handed to the manager would do nothing, so the
-// platform's own drag must have it instead.
+// What the desktop does for our windows, asked of the X server: whether a window manager runs that
+// moves a window when the window asks it to (the EWMH request _NET_WM_MOVERESIZE, which SDL's hit
+// test sends when a caption is pressed), and the bell. Where none runs, or one without that request
+// (twm), a press on a caption that SDL handed to the manager would do nothing, so the platform's
+// own drag must have it instead.
 #pragma once
 
 #include <SDL.h>

@@ -15,8 +15,8 @@ namespace {
 constexpr Uint32 kFullScreenFlags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS |
                                     SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_HIDDEN;
 
-constexpr Uint32 kUnmanagedFlags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR |
-                                   SDL_WINDOW_POPUP_MENU | SDL_WINDOW_HIDDEN;
+constexpr Uint32 kUnmanagedFlags =
+    SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_HIDDEN;
 
 Point top_left(const Rect& r) { return {r.left, r.top}; }
 bool same(Point a, Point b) { return a.x == b.x && a.y == b.y; }
@@ -81,10 +81,9 @@ bool DesktopWindows::show(const WindowInfo& info) {
         return true;
     }
     const std::string title = kernel::utf8_from_ansi(info.caption);
-    SDL_Window* window =
-        info.covers_screen
-            ? SDL_CreateWindow(title.c_str(), origin_.x, origin_.y, width_, height_, kFullScreenFlags)
-            : make_ordinary_window(info, title);
+    SDL_Window* window = info.covers_screen ? SDL_CreateWindow(title.c_str(), origin_.x, origin_.y,
+                                                               width_, height_, kFullScreenFlags)
+                                            : make_ordinary_window(info, title);
     if (!window) return false;
     const DesktopWindow* owner = find(info.owner);
     if (owner && !info.popup) SDL_SetWindowModalFor(window, owner->window);
@@ -95,8 +94,15 @@ bool DesktopWindows::show(const WindowInfo& info) {
     int left = 0;
     int top = 0;
     SDL_GetWindowPosition(window, &left, &top);
-    windows_.push_back({info.id, info.owner, window, info.rect, info.covers_screen, true,
-                        top_left(info.rect), {left, top}, {}});
+    windows_.push_back({info.id,
+                        info.owner,
+                        window,
+                        info.rect,
+                        info.covers_screen,
+                        true,
+                        top_left(info.rect),
+                        {left, top},
+                        {}});
     windows_.back().above_owner = owner && !info.popup;
     if (info.covers_screen) show_blankers(window);
     return true;
@@ -108,10 +114,11 @@ SDL_Window* DesktopWindows::make_ordinary_window(const WindowInfo& info, const s
     // A menu or an outline is the desktop's popup menu: a window manager neither frames, places
     // nor focuses it.
     if (info.popup) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
-    SDL_Window* window = SDL_CreateWindow(
-        title.c_str(), origin_.x + info.rect.left, origin_.y + info.rect.top,
-        std::max(1, info.rect.width()), std::max(1, info.rect.height()), flags);
-    if (window && window_manager_moves_windows(window)) SDL_SetWindowHitTest(window, hit_test, this);
+    SDL_Window* window =
+        SDL_CreateWindow(title.c_str(), origin_.x + info.rect.left, origin_.y + info.rect.top,
+                         std::max(1, info.rect.width()), std::max(1, info.rect.height()), flags);
+    if (window && window_manager_moves_windows(window))
+        SDL_SetWindowHitTest(window, hit_test, this);
     return window;
 }
 

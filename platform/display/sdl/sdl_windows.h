@@ -36,21 +36,21 @@
 namespace tav::display::sdl {
 
 struct DesktopWindow {
-    uint16_t id = 0;              // the module window's handle; 0 for a black window
-    uint16_t owner = 0;           // the module window that owns it, 0 for none
+    uint16_t id = 0;     // the module window's handle; 0 for a black window
+    uint16_t owner = 0;  // the module window that owns it, 0 for none
     SDL_Window* window = nullptr;
-    Rect rect;                    // the module window's place on the module's screen
+    Rect rect;  // the module window's place on the module's screen
     bool covers_screen = false;
-    bool upload_all = true;       // the whole window is to be sent at the next present
-    Point placed;                 // where the desktop window stands, on the module's screen
-    Point on_desktop;             // where the desktop last said the window stands, on the
-                                  // desktop (SDL answers a full-screen window's place with
-                                  // its display's, wherever the desktop really put it)
-    std::vector<Point> following; // places that the desktop moved it to, reported to USER and
-                                  // not yet taken by the module's window, oldest first
+    bool upload_all = true;          // the whole window is to be sent at the next present
+    Point placed;                    // where the desktop window stands, on the module's screen
+    Point on_desktop;                // where the desktop last said the window stands, on the
+                                     // desktop (SDL answers a full-screen window's place with
+                                     // its display's, wherever the desktop really put it)
+    std::vector<Point> following;    // places that the desktop moved it to, reported to USER and
+                                     // not yet taken by the module's window, oldest first
     bool moved_under_press = false;  // moved by us while a button was held (our own drag)
-    DirtyArea own_dirty{};        // what changed in the window's own pixels since last sent
-    bool above_owner = false;     // a dialog kept above the window that owns it
+    DirtyArea own_dirty{};           // what changed in the window's own pixels since last sent
+    bool above_owner = false;        // a dialog kept above the window that owns it
 };
 
 class DesktopWindows {
@@ -83,10 +83,11 @@ public:
     DesktopWindow* find_sdl(Uint32 sdl_id);
     std::vector<DesktopWindow>& all() { return windows_; }
 
-    // A point in an SDL window as a point on the module's screen. Points on the black windows
-    // of other monitors lie beyond the module's screen, where USER passes them to the saver. While our own drag moves a window under the pointer, the events that the
-    // desktop made before a move came through are relative to where the window was then, so
-    // the pointer's own place on the desktop is taken instead, until the next press.
+    // A point in an SDL window as a point on the module's screen. Points on the black windows of
+    // other monitors lie beyond the module's screen, where USER passes them to the saver. While our
+    // own drag moves a window under the pointer, the events that the desktop made before a move
+    // came through are relative to where the window was then, so the pointer's own place on the
+    // desktop is taken instead, until the next press.
     Point to_screen(const DesktopWindow& w, int x, int y) const;
     // Where the X server says the pointer stands, in the module's screen pixels.
     Point pointer_on_screen() const;

@@ -127,8 +127,7 @@ void copy_stale(ShmBuffer* b, const uint32_t* source, int width, int height, Poi
         const size_t scale = static_cast<size_t>(b->scale);
         const size_t stride = static_cast<size_t>(b->width) * scale;
         for (int y = std::max({0, r.top, at.y}); y < bottom && left < right; ++y) {
-            const uint32_t* from =
-                source + static_cast<size_t>(y - at.y) * width + (left - at.x);
+            const uint32_t* from = source + static_cast<size_t>(y - at.y) * width + (left - at.x);
             uint32_t* to = b->pixels + static_cast<size_t>(y) * scale * stride + left * scale;
             if (scale == 1) std::memcpy(to, from, static_cast<size_t>(right - left) * 4);
             else copy_enlarged(to, from, right - left, b->scale, stride);

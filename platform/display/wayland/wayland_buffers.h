@@ -20,12 +20,12 @@ struct ShmBuffer {
     wl_buffer* buffer = nullptr;
     uint32_t* pixels = nullptr;  // our mapping of it, when we write it
     size_t bytes = 0;
-    int width = 0;       // its source's size; the buffer has `scale` times as many pixels each way
+    int width = 0;  // its source's size; the buffer has `scale` times as many pixels each way
     int height = 0;
     int scale = 1;
-    bool busy = false;    // held by the compositor until it releases it
+    bool busy = false;           // held by the compositor until it releases it
     uint64_t busy_since_us = 0;  // when it was handed to the compositor
-    DirtyArea stale;      // what changed in its source since this buffer was last written
+    DirtyArea stale;             // what changed in its source since this buffer was last written
 };
 
 // The most bytes that one buffer may have: wl_shm takes a pool's size as a signed 32-bit number.
@@ -50,8 +50,8 @@ bool size_buffer(wl_shm* shm, int width, int height, ShmBuffer* b, int scale = 1
 // releasing buffers must not freeze the picture.
 constexpr uint64_t kHeldTooLongUs = 500000;
 
-// Of two buffers of this size and scale, the one to write now: one that the compositor does not hold
-// (made where missing), else one that it has held too long, made anew; nullptr when both are
+// Of two buffers of this size and scale, the one to write now: one that the compositor does not
+// hold (made where missing), else one that it has held too long, made anew; nullptr when both are
 // held, neither for too long, or none can be made.
 ShmBuffer* writable_buffer(wl_shm* shm, ShmBuffer (&buffers)[2], int width, int height,
                            uint64_t now_us, int scale = 1);

@@ -51,8 +51,7 @@ void on_signal(int number) {
     const unsigned char byte = static_cast<unsigned char>(number);
     const int saved = errno;
     quit_signal_came(number);
-    if (write(g_signal_pipe[1], &byte, 1) < 0) {
-    }
+    if (write(g_signal_pipe[1], &byte, 1) < 0) {}
     errno = saved;
 }
 
@@ -208,7 +207,8 @@ void present() {
 int timeout_for(uint64_t deadline_ms) {
     if (deadline_ms == UINT64_MAX) return -1;
     const uint64_t now = now_ms();
-    return deadline_ms <= now ? 0 : static_cast<int>(std::min<uint64_t>(deadline_ms - now, 0x7FFFFFFF));
+    return deadline_ms <= now ? 0
+                              : static_cast<int>(std::min<uint64_t>(deadline_ms - now, 0x7FFFFFFF));
 }
 
 bool wait_event(uint64_t deadline, Event* out) {
@@ -256,9 +256,10 @@ void window_shown(const WindowInfo& info) {
     }
     if (s.screens->shown()) return;
     if (!s.g.wm_base) {
-        std::fputs("tavelo: this Wayland compositor offers no desktop windows (xdg-shell) for "
-                   "the setup dialog; run it with --display=sdl (through XWayland)\n",
-                   stderr);
+        std::fputs(
+            "tavelo: this Wayland compositor offers no desktop windows (xdg-shell) for "
+            "the setup dialog; run it with --display=sdl (through XWayland)\n",
+            stderr);
         quit(2);
         return;
     }

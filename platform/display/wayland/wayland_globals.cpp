@@ -29,7 +29,8 @@ const xdg_wm_base_listener kWmBase = {.ping = ping};
 template <typename T>
 T* bind(wl_registry* registry, uint32_t name, const wl_interface* interface, uint32_t offered,
         uint32_t wanted) {
-    return static_cast<T*>(wl_registry_bind(registry, name, interface, offered < wanted ? offered : wanted));
+    return static_cast<T*>(
+        wl_registry_bind(registry, name, interface, offered < wanted ? offered : wanted));
 }
 
 void global(void* data, wl_registry* registry, uint32_t name, const char* interface,
@@ -59,9 +60,11 @@ void global(void* data, wl_registry* registry, uint32_t name, const char* interf
         g->decorations = bind<zxdg_decoration_manager_v1>(
             registry, name, &zxdg_decoration_manager_v1_interface, version, 1);
     } else if (std::strcmp(interface, xdg_activation_v1_interface.name) == 0) {
-        g->activation = bind<xdg_activation_v1>(registry, name, &xdg_activation_v1_interface, version, 1);
+        g->activation =
+            bind<xdg_activation_v1>(registry, name, &xdg_activation_v1_interface, version, 1);
     } else if (std::strcmp(interface, wl_subcompositor_interface.name) == 0) {
-        g->subcompositor = bind<wl_subcompositor>(registry, name, &wl_subcompositor_interface, version, 1);
+        g->subcompositor =
+            bind<wl_subcompositor>(registry, name, &wl_subcompositor_interface, version, 1);
     } else if (std::strcmp(interface, "zwlr_screencopy_manager_v1") == 0) {
         g->keeps_owned_above = false;
     }
@@ -101,15 +104,17 @@ bool connect(Globals* g, std::string* error) {
     }
     const bool sized = !g->outputs.empty() && g->outputs[0].width > 0 && g->outputs[0].height > 0;
     if (!g->compositor || !g->shm || !sized || (!g->layer_shell && !g->wm_base)) {
-        *error = "the Wayland compositor offers no screen for the saver (it needs wl_compositor, "
-                 "wl_shm, an output and a shell)";
+        *error =
+            "the Wayland compositor offers no screen for the saver (it needs wl_compositor, "
+            "wl_shm, an output and a shell)";
         disconnect(g);
         return false;
     }
     // Every buffer of ours is 0x00RRGGBB; a compositor must offer it, but not every one does.
     if (!g->xrgb8888) {
-        *error = "the Wayland compositor's shared memory takes no XRGB8888 pixels, the only "
-                 "kind that the saver draws";
+        *error =
+            "the Wayland compositor's shared memory takes no XRGB8888 pixels, the only "
+            "kind that the saver draws";
         disconnect(g);
         return false;
     }
@@ -140,8 +145,8 @@ std::string connection_error(wl_display* display) {
         uint32_t id = 0;
         const uint32_t error = wl_display_get_protocol_error(display, &interface, &id);
         const std::string object = interface ? interface->name : "an unknown object";
-        return "the Wayland compositor refused a request of ours (error " +
-               std::to_string(error) + " on " + object + "@" + std::to_string(id) + ")";
+        return "the Wayland compositor refused a request of ours (error " + std::to_string(error) +
+               " on " + object + "@" + std::to_string(id) + ")";
     }
     if (code == 0) return "the Wayland compositor went away";
     return std::string("the Wayland compositor went away (") + std::strerror(code) + ")";

@@ -26,12 +26,12 @@ struct OutputInfo {
     uint32_t name = 0;  // its global's
     bool done = false;  // its place and mode are known
     bool gone = false;  // the compositor took it away; forgotten once its screen is
-    int x = 0;  // its place in the compositor's layout, in logical pixels
+    int x = 0;          // its place in the compositor's layout, in logical pixels
     int y = 0;
     bool laid_out = false;  // the layout (xdg-output) placed it, not wl_output.geometry
-    int width = 0;  // its current mode, in device pixels
+    int width = 0;          // its current mode, in device pixels
     int height = 0;
-    int scale = 1;  // device pixels to a logical pixel each way (wl_output.scale)
+    int scale = 1;          // device pixels to a logical pixel each way (wl_output.scale)
     int logical_width = 0;  // its size in the layout (xdg-output); 0 until it says
     int logical_height = 0;
     zxdg_output_v1* layout = nullptr;  // where the compositor offers the layout

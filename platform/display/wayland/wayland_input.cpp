@@ -226,7 +226,8 @@ void SeatInput::pointer_at(wl_surface* surface, wl_fixed_t sx, wl_fixed_t sy, bo
         over_screen_ = screen != nullptr;
         over_window_ = 0;
         if (screen) over_origin_ = screen->origin;
-        else if (windows_ && !windows_->find(surface, &over_window_, &over_origin_)) over_window_ = 0;
+        else if (windows_ && !windows_->find(surface, &over_window_, &over_origin_))
+            over_window_ = 0;
         enter_serial_ = serial;
         if (over_screen_) set_cursor_image(serial);
     }
@@ -301,9 +302,9 @@ void SeatInput::keymap(uint32_t format, int fd, uint32_t size) {
     if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && xkb_) {
         const std::string text = read_keymap(fd, size);
         if (!text.empty())
-            keymap_ = xkb_keymap_new_from_buffer(xkb_, text.data(), text.size(),
-                                                 XKB_KEYMAP_FORMAT_TEXT_V1,
-                                                 XKB_KEYMAP_COMPILE_NO_FLAGS);
+            keymap_ =
+                xkb_keymap_new_from_buffer(xkb_, text.data(), text.size(),
+                                           XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
     }
     close(fd);
     // A keymap that cannot be read (an empty one, one that says more than its file holds, one
@@ -314,9 +315,12 @@ void SeatInput::keymap(uint32_t format, int fd, uint32_t size) {
 uint8_t SeatInput::modifier_bits() const {
     if (!state_) return 0;
     uint8_t bits = 0;
-    if (xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0) bits |= kShift;
-    if (xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0) bits |= kCtrl;
-    if (xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0) bits |= kAlt;
+    if (xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0)
+        bits |= kShift;
+    if (xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0)
+        bits |= kCtrl;
+    if (xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0)
+        bits |= kAlt;
     return bits;
 }
 

@@ -56,7 +56,8 @@ public:
 
     // For the listeners.
     void capabilities(uint32_t caps);
-    void pointer_at(wl_surface* surface, wl_fixed_t sx, wl_fixed_t sy, bool entered, uint32_t serial);
+    void pointer_at(wl_surface* surface, wl_fixed_t sx, wl_fixed_t sy, bool entered,
+                    uint32_t serial);
     void pointer_left();
     void button(uint32_t code, bool pressed, uint32_t serial);
     void keymap(uint32_t format, int fd, uint32_t size);
@@ -98,18 +99,18 @@ private:
     wl_surface* keyboard_on_ = nullptr;  // the surface that has the keyboard
     bool ours_before_ = false;           // the program held the focus at the last settle_focus
     FocusTracker focus_;
-    std::vector<uint8_t> held_;          // the virtual keys held down
-    KeyRepeat repeat_;                   // the compositor leaves repeating to its clients
+    std::vector<uint8_t> held_;  // the virtual keys held down
+    KeyRepeat repeat_;           // the compositor leaves repeating to its clients
     bool pointer_visible_ = true;
     CursorShape shape_ = CursorShape::Arrow;
     wl_cursor_theme* cursor_theme_ = nullptr;  // loaded when first needed
     wl_surface* cursor_surface_ = nullptr;
-    bool found_ = false;          // the pointer's place is known
-    bool over_screen_ = false;    // the pointer is over one of the saver's screens
+    bool found_ = false;        // the pointer's place is known
+    bool over_screen_ = false;  // the pointer is over one of the saver's screens
     DesktopWindows* windows_ = nullptr;
-    uint16_t over_window_ = 0;    // or the module's window that it is over
-    Point over_origin_;           // and that window's place on the module's screen
-    Point at_;                    // the pointer on the module's screen
+    uint16_t over_window_ = 0;  // or the module's window that it is over
+    Point over_origin_;         // and that window's place on the module's screen
+    Point at_;                  // the pointer on the module's screen
 };
 
 }  // namespace tav::display::wayland

@@ -18,8 +18,8 @@ OutputInfo* info_of(Globals* g, wl_output* output) {
 
 // wl_output.geometry places the output where xdg-output does not (where it does, it says
 // logical_position too, and that one stands).
-void output_geometry(void* data, wl_output* output, int32_t x, int32_t y, int32_t, int32_t,
-                     int32_t, const char*, const char*, int32_t) {
+void output_geometry(void* data, wl_output* output, int32_t x, int32_t y, int32_t, int32_t, int32_t,
+                     const char*, const char*, int32_t) {
     OutputInfo* o = info_of(static_cast<Globals*>(data), output);
     if (!o || o->laid_out) return;
     o->x = x;

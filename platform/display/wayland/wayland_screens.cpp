@@ -117,13 +117,12 @@ std::unique_ptr<SaverScreen> SaverScreens::make_screen(const OutputInfo& o, bool
     s->height = logical_height(o);
     if (g_->viewporter) s->viewport = wp_viewporter_get_viewport(g_->viewporter, surface);
     if (g_->layer_shell) {
-        s->layer = zwlr_layer_shell_v1_get_layer_surface(g_->layer_shell, surface, o.output,
-                                                         ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "tavelo");
+        s->layer = zwlr_layer_shell_v1_get_layer_surface(
+            g_->layer_shell, surface, o.output, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "tavelo");
         if (!s->layer) return nullptr;
-        zwlr_layer_surface_v1_set_anchor(s->layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP |
-                                                       ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
-                                                       ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT |
-                                                       ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+        zwlr_layer_surface_v1_set_anchor(
+            s->layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                          ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
         zwlr_layer_surface_v1_set_exclusive_zone(s->layer, -1);
         zwlr_layer_surface_v1_set_keyboard_interactivity(s->layer, 1);
         zwlr_layer_surface_v1_add_listener(s->layer, &kLayer, s);
@@ -192,9 +191,8 @@ void SaverScreens::follow_outputs() {
     g_->outputs_changed = false;
     if (!shown_) return forget_gone_outputs(g_);
     std::erase_if(screens_, [&](const auto& s) {
-        return std::any_of(g_->outputs.begin(), g_->outputs.end(), [&](const OutputInfo& o) {
-            return o.output == s->output && o.gone;
-        });
+        return std::any_of(g_->outputs.begin(), g_->outputs.end(),
+                           [&](const OutputInfo& o) { return o.output == s->output && o.gone; });
     });
     forget_gone_outputs(g_);
     // Over all the outputs, one screen covers them, and a new one is made only for none.
@@ -378,8 +376,10 @@ void SaverScreens::remake_closed() {
         if (o == g_->outputs.end()) continue;
         if (remakes_ == kMaxRemakes) {
             ++remakes_;
-            std::fputs("tavelo: the Wayland compositor keeps closing the saver's screens; an "
-                       "output stays uncovered\n", stderr);
+            std::fputs(
+                "tavelo: the Wayland compositor keeps closing the saver's screens; an "
+                "output stays uncovered\n",
+                stderr);
         }
         if (remakes_ >= kMaxRemakes) continue;
         ++remakes_;

@@ -58,20 +58,20 @@ struct SaverScreen {
 
     SaverScreens* owner;
     wl_output* output;
-    PacedSurface paced;        // the surface, its buffers (copies of the screen, or [0] black)
+    PacedSurface paced;  // the surface, its buffers (copies of the screen, or [0] black)
     zwlr_layer_surface_v1* layer = nullptr;
     xdg_surface* xdg = nullptr;
     xdg_toplevel* toplevel = nullptr;
     wp_viewport* viewport = nullptr;
-    Point origin;              // its top left corner on the module's screen
-    int width = 0;             // as the compositor configured it
+    Point origin;   // its top left corner on the module's screen
+    int width = 0;  // as the compositor configured it
     int height = 0;
-    int scale = 1;             // its output's, which the buffers of the module's screen have
-    bool shows_screen = false; // the first output's; the others are black
+    int scale = 1;              // its output's, which the buffers of the module's screen have
+    bool shows_screen = false;  // the first output's; the others are black
     bool configured = false;
-    bool sized = false;        // a full-screen window's configure gave it a size
-    bool closed = false;       // the compositor took it away
-    bool refused = false;      // its buffer could not be had, and the user was told
+    bool sized = false;    // a full-screen window's configure gave it a size
+    bool closed = false;   // the compositor took it away
+    bool refused = false;  // its buffer could not be had, and the user was told
 };
 
 class SaverScreens {
@@ -87,7 +87,8 @@ public:
     bool shown() const { return shown_; }
     // The framebuffer and what changed in it; sent when the compositor is ready for a frame.
     // `shared_fd` is the file that holds it from its first byte, or -1.
-    void changed(const uint32_t* pixels, int width, int height, int shared_fd, const DirtyArea& dirty);
+    void changed(const uint32_t* pixels, int width, int height, int shared_fd,
+                 const DirtyArea& dirty);
     // Follows the outputs that came and went, then sends what changed to every screen that is
     // ready for it (`now_us` on the monotonic clock). A buffer that the compositor holds too
     // long (kHeldTooLongUs) is replaced.
@@ -129,7 +130,7 @@ private:
 
     Globals* g_;
     bool shown_ = false;
-    bool spread_ = false;  // the compositor gives each screen all of its outputs
+    bool spread_ = false;    // the compositor gives each screen all of its outputs
     uint64_t shown_us_ = 0;  // when the screens were first presented
     std::vector<std::unique_ptr<SaverScreen>> screens_;
     int remakes_ = 0;  // screens made again after the compositor closed them
@@ -139,9 +140,9 @@ private:
     // The framebuffer itself as a buffer, when it lies in a shared file.
     wl_buffer* frame_buffer_ = nullptr;
     const uint32_t* frame_pixels_ = nullptr;  // the framebuffer it was made for
-    bool frame_busy_ = false;      // committed, and not released yet
+    bool frame_busy_ = false;                 // committed, and not released yet
     uint64_t frame_busy_since_us_ = 0;
-    int frame_fd_ = -1;            // the framebuffer's file, and its size
+    int frame_fd_ = -1;  // the framebuffer's file, and its size
     size_t frame_bytes_ = 0;
     bool frame_releases_ = false;  // the compositor has released it once: it copies it
 };

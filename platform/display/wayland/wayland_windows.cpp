@@ -91,7 +91,8 @@ void DesktopWindows::make_toplevel(DesktopWindow& w, const WindowInfo& info) {
     w.title = kernel::utf8_from_ansi(info.caption);
     if (const DesktopWindow* owner = find(w.owner); owner && owner->toplevel) w.parent = owner->id;
     if (g_->decorations) {
-        w.decoration = zxdg_decoration_manager_v1_get_toplevel_decoration(g_->decorations, w.toplevel);
+        w.decoration =
+            zxdg_decoration_manager_v1_get_toplevel_decoration(g_->decorations, w.toplevel);
         if (w.decoration)
             zxdg_toplevel_decoration_v1_add_listener(w.decoration, &kDecoration, nullptr);
     }
@@ -109,7 +110,8 @@ void DesktopWindows::make_subsurface(DesktopWindow& w) {
     w.subsurface = wl_subcompositor_get_subsurface(g_->subcompositor, w.paced.surface(),
                                                    owner->paced.surface());
     wl_subsurface_set_desync(w.subsurface);
-    wl_subsurface_set_position(w.subsurface, w.rect.left - owner->rect.left, w.rect.top - owner->rect.top);
+    wl_subsurface_set_position(w.subsurface, w.rect.left - owner->rect.left,
+                               w.rect.top - owner->rect.top);
     wl_surface_commit(owner->paced.surface());  // the place is the owner's state
     w.parent = owner->id;
     w.configured = true;  // a subsurface shows its buffer from its first commit
@@ -122,7 +124,8 @@ void DesktopWindows::describe(DesktopWindow& w) {
     if (const DesktopWindow* parent = find(w.parent); parent && parent->toplevel)
         xdg_toplevel_set_parent(w.toplevel, parent->toplevel);
     if (w.decoration)
-        zxdg_toplevel_decoration_v1_set_mode(w.decoration, ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE);
+        zxdg_toplevel_decoration_v1_set_mode(w.decoration,
+                                             ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE);
     set_size(w);
 }
 
@@ -164,7 +167,8 @@ void DesktopWindows::hide(uint16_t id) {
 void DesktopWindows::change(const WindowInfo& info) {
     DesktopWindow* w = find(info.id);
     if (!w) return;
-    const bool sized = info.rect.width() != w->rect.width() || info.rect.height() != w->rect.height();
+    const bool sized =
+        info.rect.width() != w->rect.width() || info.rect.height() != w->rect.height();
     w->rect = info.rect;
     w->title = kernel::utf8_from_ansi(info.caption);
     if (w->toplevel) xdg_toplevel_set_title(w->toplevel, w->title.c_str());
@@ -248,7 +252,8 @@ void DesktopWindows::map_again(DesktopWindow& w) {
 }
 
 bool DesktopWindows::any_activated() const {
-    return std::any_of(windows_.begin(), windows_.end(), [](const auto& w) { return w->activated; });
+    return std::any_of(windows_.begin(), windows_.end(),
+                       [](const auto& w) { return w->activated; });
 }
 
 void DesktopWindows::configured(DesktopWindow* w) {
@@ -265,7 +270,8 @@ void DesktopWindows::pixels_changed(uint16_t id, const DirtyArea& dirty) {
         unsent.resize(dirty.width(), dirty.height());
     unsent.unite(dirty);
     for (ShmBuffer& b : w->paced.buffers)
-        if (b.buffer && b.width == dirty.width() && b.height == dirty.height()) b.stale.unite(dirty);
+        if (b.buffer && b.width == dirty.width() && b.height == dirty.height())
+            b.stale.unite(dirty);
 }
 
 void DesktopWindows::present(uint64_t now_us) {

@@ -59,22 +59,22 @@ struct DesktopWindow {
     DesktopWindow(const DesktopWindow&) = delete;
     DesktopWindow& operator=(const DesktopWindow&) = delete;
 
-    DesktopWindows* windows;      // the list that it is in
-    PacedSurface paced;           // its surface and the buffers of its pixels
+    DesktopWindows* windows;  // the list that it is in
+    PacedSurface paced;       // its surface and the buffers of its pixels
     uint16_t id = 0;
     uint16_t owner = 0;
-    Rect rect;                    // the module window's place on the module's screen
-    std::string title;            // the caption, in UTF-8
-    bool popup = false;           // a menu or a move's outline: a subsurface of its owner's
+    Rect rect;           // the module window's place on the module's screen
+    std::string title;   // the caption, in UTF-8
+    bool popup = false;  // a menu or a move's outline: a subsurface of its owner's
     xdg_surface* xdg = nullptr;
     xdg_toplevel* toplevel = nullptr;
     zxdg_toplevel_decoration_v1* decoration = nullptr;
     wl_subsurface* subsurface = nullptr;
-    uint16_t parent = 0;          // the window set as its parent (toplevel) or its place's
-                                  // reference (subsurface); 0 while none
+    uint16_t parent = 0;  // the window set as its parent (toplevel) or its place's
+                          // reference (subsurface); 0 while none
     bool configured = false;
-    bool activated = false;       // the desktop's active window, as its last configure said
-    bool mapped = false;          // its pixels have been committed since it was last mapped
+    bool activated = false;  // the desktop's active window, as its last configure said
+    bool mapped = false;     // its pixels have been committed since it was last mapped
 };
 
 // An activation asked for, its token not given yet: the window it is for, by handle, as that

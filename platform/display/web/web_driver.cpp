@@ -10,8 +10,8 @@ bool tavelo_web_in_page();
 void tavelo_web_open(int* width, int* height);
 void tavelo_web_close();
 void tavelo_web_wait(double timeout_ms);
-void tavelo_web_present(const uint32_t* pixels, int width, int height, int left, int top,
-                        int right, int bottom);
+void tavelo_web_present(const uint32_t* pixels, int width, int height, int left, int top, int right,
+                        int bottom);
 void tavelo_web_show_cursor(bool visible);
 void tavelo_web_cursor_shape(int shape);
 bool tavelo_web_pointer(int* x, int* y);

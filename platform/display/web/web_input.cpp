@@ -37,8 +37,8 @@ using namespace tav::display;
 
 // Called by the page's script (web_library.js) for each input event while the display is open.
 // `kind` is an EventKind; `key_char` the key's character as a code point, 0 for none.
-extern "C" EMSCRIPTEN_KEEPALIVE void tavelo_web_event(int kind, int vk, int key_char,
-                                                      int modifiers, int button, int x, int y) {
+extern "C" EMSCRIPTEN_KEEPALIVE void tavelo_web_event(int kind, int vk, int key_char, int modifiers,
+                                                      int button, int x, int y) {
     Event event;
     event.kind = static_cast<EventKind>(kind);
     event.vk = static_cast<uint8_t>(vk);

@@ -18,10 +18,10 @@ constexpr WORD kCheckMask = 0x0003;
 constexpr WORD kPushed = 0x0004;
 constexpr WORD kFocused = 0x0008;
 
-constexpr int kBoxSize = 13;     // the check box square and the radio circle
-constexpr int kLabelGap = 4;     // between the box and its label
-constexpr int kGroupTextX = 8;   // where a group box's text starts
-constexpr int kBevel = 2;        // a raised push button's highlight and shadow
+constexpr int kBoxSize = 13;    // the check box square and the radio circle
+constexpr int kLabelGap = 4;    // between the box and its label
+constexpr int kGroupTextX = 8;  // where a group box's text starts
+constexpr int kBevel = 2;       // a raised push button's highlight and shadow
 
 struct ButtonData : WindowData {
     WORD state = 0;
@@ -202,10 +202,10 @@ void draw_check_mark(HDC dc, const Rect& box, COLORREF color) {
 
 // A radio button's circle, 12 pixels across, with its dot when checked.
 void draw_radio(HDC dc, const Rect& box, bool checked) {
-    static constexpr const char* kCircle[12] = {
-        "....####....", "..##....##..", ".#........#.", ".#........#.",
-        "#..........#", "#..........#", "#..........#", "#..........#",
-        ".#........#.", ".#........#.", "..##....##..", "....####...."};
+    static constexpr const char* kCircle[12] = {"....####....", "..##....##..", ".#........#.",
+                                                ".#........#.", "#..........#", "#..........#",
+                                                "#..........#", "#..........#", ".#........#.",
+                                                ".#........#.", "..##....##..", "....####...."};
     static constexpr const char* kDot[4] = {".##.", "####", "####", ".##."};
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 12; ++x)

@@ -41,8 +41,8 @@ struct EditData : WindowData {
     char password_char = '*';
     bool focused = false;
     control::Blink caret_blink;  // the caret shows and hides while the edit has the focus
-    bool selecting = false;  // the left button went down here, and the edit holds the capture
-    std::string masked;      // the password characters shown in place of the text
+    bool selecting = false;      // the left button went down here, and the edit holds the capture
+    std::string masked;          // the password characters shown in place of the text
     Undo undo;
 };
 

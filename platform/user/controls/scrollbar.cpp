@@ -28,15 +28,15 @@ struct ScrollData : WindowData {
     int min = 0;
     int max = 100;
     int pos = 0;
-    Part pressed = Part::None;  // the part that the left button holds down
-    bool over_pressed = false;  // the pointer is over the pressed part
-    bool repeating = false;     // the held part repeats at the short period
-    int grab = 0;               // pointer minus thumb start, along the bar, while dragging
-    int track_pos = 0;          // the position under the pointer while dragging
-    int drag_start_pos = 0;     // the position when the drag began
-    int pointer = 0;            // the pointer along the bar, while the button is held
-    bool key_scrolling = false; // a scroll key is down: its release ends the scroll
-    control::Blink focus_blink; // a focused bar shows its focus by blinking the thumb
+    Part pressed = Part::None;   // the part that the left button holds down
+    bool over_pressed = false;   // the pointer is over the pressed part
+    bool repeating = false;      // the held part repeats at the short period
+    int grab = 0;                // pointer minus thumb start, along the bar, while dragging
+    int track_pos = 0;           // the position under the pointer while dragging
+    int drag_start_pos = 0;      // the position when the drag began
+    int pointer = 0;             // the pointer along the bar, while the button is held
+    bool key_scrolling = false;  // a scroll key is down: its release ends the scroll
+    control::Blink focus_blink;  // a focused bar shows its focus by blinking the thumb
 };
 
 bool vertical(const Window* w) { return (w->style & SBS_VERT) != 0; }

@@ -34,7 +34,8 @@ void key_event(const display::Event& ev, bool press) {
     bool was_down = g.down[ev.vk];
     if (ev.vk) g.down[ev.vk] = press;
     set_modifiers(ev.modifiers);
-    if (press && (ev.vk == VK_SHIFT || ev.vk == VK_CONTROL || ev.vk == VK_MENU)) g.down[ev.vk] = true;
+    if (press && (ev.vk == VK_SHIFT || ev.vk == VK_CONTROL || ev.vk == VK_MENU))
+        g.down[ev.vk] = true;
     HWND target = focus_window() ? focus_window() : active_window();
     Window* w = find(target);
     if (!w || !w->enabled() || !input_allowed(target)) return;

@@ -30,7 +30,11 @@ Queue q;
 
 MSG make(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     Point c = cursor();
-    return MSG{hwnd, msg, wp, lp, static_cast<DWORD>(display::now_ms()),
+    return MSG{hwnd,
+               msg,
+               wp,
+               lp,
+               static_cast<DWORD>(display::now_ms()),
                {static_cast<int16_t>(c.x), static_cast<int16_t>(c.y)}};
 }
 
@@ -84,7 +88,9 @@ bool take_available(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
 
 }  // namespace
 
-void post(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { q.posted.push_back(make(hwnd, msg, wp, lp)); }
+void post(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    q.posted.push_back(make(hwnd, msg, wp, lp));
+}
 
 void post_first(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     q.posted.push_front(make(hwnd, msg, wp, lp));

@@ -5,9 +5,9 @@
 
 namespace tav::user {
 
-constexpr int kBorder = 1;        // a thin border (WS_BORDER)
-constexpr int kDialogFrame = 4;   // a dialog's modal frame, each side
-constexpr int kCaptionBand = 19;  // a caption bar with its separating line
+constexpr int kBorder = 1;             // a thin border (WS_BORDER)
+constexpr int kDialogFrame = 4;        // a dialog's modal frame, each side
+constexpr int kCaptionBand = 19;       // a caption bar with its separating line
 constexpr WORD kArrowCursor = 0x7F00;  // the handle of the system's arrow cursor
 constexpr WORD kIBeamCursor = 0x7F01;  // the I-beam of a field that takes text
 constexpr WORD kMoveCursor = 0x7F80;   // the four-headed arrow of a window being moved

@@ -69,7 +69,8 @@ void invalidate(Window* w, const Rect& area, bool erase, bool frame) {
         w->update = unite(w->update, inside);
         if (erase) w->erase = true;
     }
-    if (frame && !intersect(area, w->rect).empty() && !(w->rect == w->client)) w->frame_dirty = true;
+    if (frame && !intersect(area, w->rect).empty() && !(w->rect == w->client))
+        w->frame_dirty = true;
     // The update area is one rectangle, and the window's repaint (its background first) covers
     // all of it, children included: so every child under that rectangle is repainted after it,
     // not only those under the area that was invalidated now.
@@ -148,8 +149,9 @@ using namespace tav::user;
 void InvalidateRect(HWND hwnd, const RECT* rc, BOOL erase) {
     tav::trace::Call t("InvalidateRect");
     t.num(hwnd);
-    if (rc) t.raw("{" + std::to_string(rc->left) + ", " + std::to_string(rc->top) + ", " +
-                  std::to_string(rc->right) + ", " + std::to_string(rc->bottom) + "}");
+    if (rc)
+        t.raw("{" + std::to_string(rc->left) + ", " + std::to_string(rc->top) + ", " +
+              std::to_string(rc->right) + ", " + std::to_string(rc->bottom) + "}");
     else t.raw("NULL");
     t.num(erase);
     if (!hwnd) {

@@ -153,9 +153,7 @@ int frame_thickness(DWORD style, bool dialog) {
     return 0;
 }
 
-int caption_height(DWORD style) {
-    return (style & WS_CAPTION) == WS_CAPTION ? kCaptionBand : 0;
-}
+int caption_height(DWORD style) { return (style & WS_CAPTION) == WS_CAPTION ? kCaptionBand : 0; }
 
 void recompute_client(Window* w) {
     int f = frame_thickness(w->style, is_class(w, ClassKind::dialog));
@@ -200,8 +198,8 @@ void reset_windows() {
     s.next_handle = 0x0010;
 }
 
-Window* make_window(const WindowClass* cls, LPCSTR title, DWORD style, Rect r,
-                           HWND parent, HMENU menu) {
+Window* make_window(const WindowClass* cls, LPCSTR title, DWORD style, Rect r, HWND parent,
+                    HMENU menu) {
     auto w = std::make_unique<Window>();
     w->handle = allocate_handle();
     w->cls = cls;
@@ -219,10 +217,8 @@ Window* make_window(const WindowClass* cls, LPCSTR title, DWORD style, Rect r,
     recompute_client(w.get());
     Window* raw = w.get();
     store().windows[raw->handle] = std::move(w);
-    if (raw->is_child())
-        find(parent)->children.push_back(raw->handle);
-    else
-        store().top_levels.insert(store().top_levels.begin(), raw->handle);
+    if (raw->is_child()) find(parent)->children.push_back(raw->handle);
+    else store().top_levels.insert(store().top_levels.begin(), raw->handle);
     return raw;
 }
 

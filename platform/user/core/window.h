@@ -62,12 +62,12 @@ struct Window {
     HWND owner = 0;
     int id = 0;
     HFONT font = 0;
-    bool created = false;   // WM_CREATE has returned
-    bool destroyed = false; // WM_DESTROY has been sent
-    Rect update;            // screen pixels waiting for WM_PAINT
-    bool erase = false;     // WM_ERASEBKGND owed with the next BeginPaint
+    bool created = false;    // WM_CREATE has returned
+    bool destroyed = false;  // WM_DESTROY has been sent
+    Rect update;             // screen pixels waiting for WM_PAINT
+    bool erase = false;      // WM_ERASEBKGND owed with the next BeginPaint
     bool frame_dirty = false;
-    bool transparent = false;    // statics and group boxes let the pointer through to what lies below
+    bool transparent = false;  // statics and group boxes let the pointer through to what lies below
     std::vector<HWND> children;  // creation order; later children lie above earlier ones
     std::vector<LONG> extra;     // window words (cbWndExtra)
     std::unique_ptr<WindowData> data;

@@ -80,8 +80,9 @@ HWND create_window(LPCSTR class_name, LPCSTR title, DWORD style, int x, int y, i
     Window* p = find(parent);
     if (!cls || ((style & WS_CHILD) && !p)) return 0;
     // A child is placed in its parent's client area, a popup on the screen.
-    Window* w = make_window(cls, title, style & ~WS_VISIBLE,
-                            initial_rect((style & WS_CHILD) ? p : nullptr, x, y, cx, cy), parent, menu);
+    Window* w =
+        make_window(cls, title, style & ~WS_VISIBLE,
+                    initial_rect((style & WS_CHILD) ? p : nullptr, x, y, cx, cy), parent, menu);
     HWND h = w->handle;
     if (!send(h, WM_NCCREATE, 0, 0) || !find(h) || send(h, WM_CREATE, 0, 0) == -1) {
         if ((w = find(h))) forget_window_tree(w);
@@ -257,7 +258,8 @@ int GetWindowText(HWND hwnd, LPSTR buffer, int size) {
     t.num(hwnd);
     if (!buffer || size <= 0) return t.ret(0);
     buffer[0] = 0;
-    int n = static_cast<int>(send_with_pointer(hwnd, WM_GETTEXT, static_cast<WPARAM>(size), buffer));
+    int n =
+        static_cast<int>(send_with_pointer(hwnd, WM_GETTEXT, static_cast<WPARAM>(size), buffer));
     t.str(buffer).num(size);
     return t.ret(n);
 }
@@ -274,7 +276,8 @@ HWND GetDlgItem(HWND dialog, int id) {
     Window* w = find(dialog);
     if (!w) return t.ret<HWND>(0);
     for (HWND c : w->children)
-        if (Window* child = find(c); child && static_cast<int16_t>(child->id) == static_cast<int16_t>(id))
+        if (Window* child = find(c);
+            child && static_cast<int16_t>(child->id) == static_cast<int16_t>(id))
             return t.ret(c);
     return t.ret<HWND>(0);
 }

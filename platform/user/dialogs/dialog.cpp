@@ -63,8 +63,8 @@ bool create_controls(HWND dialog, const res::DialogTemplate& tmpl, const DialogU
     for (int i = 0; i < tmpl.item_count; ++i) {
         const res::DialogItem& item = tmpl.items[i];
         Rect r = units.to_pixels(item.x, item.y, item.cx, item.cy);
-        HWND c = create_window(item.cls, item.text, item.style | WS_CHILD, r.left, r.top,
-                               r.width(), r.height(), dialog, static_cast<HMENU>(item.id));
+        HWND c = create_window(item.cls, item.text, item.style | WS_CHILD, r.left, r.top, r.width(),
+                               r.height(), dialog, static_cast<HMENU>(item.id));
         if (!c) return false;
         send(c, WM_SETFONT, font, FALSE);
         if ((item.style & 0x0F) == BS_DEFPUSHBUTTON && item.cls == std::string("button"))
@@ -103,8 +103,9 @@ HWND create_dialog_window(LPCSTR caption, DWORD style, const Rect& r, HWND owner
     data->module_proc = module_proc;
     data->font = font;
     g_pending = data;
-    HWND dialog = create_window(kDialogClassName, caption, (style | WS_POPUP) & ~(WS_CHILD | WS_VISIBLE),
-                                r.left, r.top, r.width(), r.height(), owner, 0);
+    HWND dialog =
+        create_window(kDialogClassName, caption, (style | WS_POPUP) & ~(WS_CHILD | WS_VISIBLE),
+                      r.left, r.top, r.width(), r.height(), owner, 0);
     if (g_pending) {
         delete g_pending;
         g_pending = nullptr;
@@ -130,8 +131,9 @@ HWND create_dialog(const res::DialogTemplate& tmpl, HWND owner, DLGPROC proc, bo
     Rect client = units.to_pixels(tmpl.x, tmpl.y, tmpl.cx, tmpl.cy);
     Window* o = top_level_of(find(owner));
     if (o && !(tmpl.style & DS_ABSALIGN)) client = client.offset(o->client.left, o->client.top);
-    HWND dialog = create_dialog_window(tmpl.caption, tmpl.style, dialog_window_rect(client, tmpl.style),
-                                       o ? o->handle : 0, proc, module_proc, font);
+    HWND dialog =
+        create_dialog_window(tmpl.caption, tmpl.style, dialog_window_rect(client, tmpl.style),
+                             o ? o->handle : 0, proc, module_proc, font);
     if (!dialog) return 0;
     if (!create_controls(dialog, tmpl, units, font)) {
         destroy_window(dialog);

@@ -11,7 +11,8 @@ Window* item(HWND dialog, int id) {
     Window* d = find(dialog);
     if (!d) return nullptr;
     for (HWND c : d->children)
-        if (Window* w = find(c); w && static_cast<int16_t>(w->id) == static_cast<int16_t>(id)) return w;
+        if (Window* w = find(c); w && static_cast<int16_t>(w->id) == static_cast<int16_t>(id))
+            return w;
     return nullptr;
 }
 
@@ -38,7 +39,9 @@ int GetDlgItemText(HWND dialog, int id, LPSTR buffer, int size) {
     int n = 0;
     if (buffer && size > 0) {
         buffer[0] = 0;
-        if (w) n = static_cast<int>(send_with_pointer(w->handle, WM_GETTEXT, static_cast<WPARAM>(size), buffer));
+        if (w)
+            n = static_cast<int>(
+                send_with_pointer(w->handle, WM_GETTEXT, static_cast<WPARAM>(size), buffer));
     }
     // What is typed into a password edit never reaches the trace.
     if (is_password_edit(w)) t.secret(buffer);

@@ -67,7 +67,8 @@ HWND next_in_group(HWND dialog, HWND from, bool backwards) {
 void press_button(HWND dialog, int id) {
     HWND button = 0;
     for (HWND c : controls_of(dialog))
-        if (Window* w = find(c); w && static_cast<int16_t>(w->id) == static_cast<int16_t>(id)) button = c;
+        if (Window* w = find(c); w && static_cast<int16_t>(w->id) == static_cast<int16_t>(id))
+            button = c;
     Window* b = find(button);
     if (b && !b->enabled()) return;
     send(dialog, WM_COMMAND, static_cast<WPARAM>(id), MAKELPARAM(button, BN_CLICKED));
@@ -78,7 +79,8 @@ void press_button(HWND dialog, int id) {
 void click_button(HWND dialog, Window* w) {
     DWORD kind = w->style & 0x0F;
     if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX) dialog_set_focus(dialog, w->handle);
-    if (kind == BS_AUTOCHECKBOX) send(w->handle, BM_SETCHECK, send(w->handle, BM_GETCHECK, 0, 0) ? 0 : 1, 0);
+    if (kind == BS_AUTOCHECKBOX)
+        send(w->handle, BM_SETCHECK, send(w->handle, BM_GETCHECK, 0, 0) ? 0 : 1, 0);
     press_button(dialog, static_cast<int16_t>(w->id));
 }
 
@@ -143,7 +145,8 @@ bool key_down(HWND dialog, const MSG& m) {
                 return true;
             }
             LRESULT def = send(dialog, DM_GETDEFID, 0, 0);
-            press_button(dialog, HIWORD(def) == DC_HASDEFID ? static_cast<int16_t>(LOWORD(def)) : IDOK);
+            press_button(dialog,
+                         HIWORD(def) == DC_HASDEFID ? static_cast<int16_t>(LOWORD(def)) : IDOK);
             return true;
         }
         case VK_ESCAPE: press_button(dialog, IDCANCEL); return true;
@@ -176,8 +179,8 @@ void dialog_focus_moved(HWND dialog, HWND control) {
         Window* w = find(c);
         LRESULT kind = dlg_code(c, nullptr);
         if (!w || !(kind & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) continue;
-        bool should_be_default = on_push_button ? c == control
-                                                : static_cast<int16_t>(w->id) == d->default_id;
+        bool should_be_default =
+            on_push_button ? c == control : static_cast<int16_t>(w->id) == d->default_id;
         bool is_default = (kind & DLGC_DEFPUSHBUTTON) != 0;
         if (should_be_default != is_default)
             send(c, BM_SETSTYLE, should_be_default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
@@ -187,7 +190,8 @@ void dialog_focus_moved(HWND dialog, HWND control) {
 void dialog_set_focus(HWND dialog, HWND control) {
     if (!control) return;
     set_focus(control);
-    if (dlg_code(control, nullptr) & DLGC_HASSETSEL) send(control, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
+    if (dlg_code(control, nullptr) & DLGC_HASSETSEL)
+        send(control, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
     if (DialogData* d = dialog_data(dialog)) d->saved_focus = control;
 }
 

@@ -150,8 +150,8 @@ void add_controls(HWND help, const help::Topic& topic, HFONT font) {
     int button_w = 40 * bx / 4, button_h = 14 * line / 8;
     int button_top = kClientHeight - kMargin - button_h;
     Rect text{kMargin, kMargin, kClientWidth - kMargin, button_top - kMargin};
-    HWND box = add(help, kTextClass, topic.text, WS_BORDER | WS_TABSTOP | WS_GROUP, text, kTextId,
-                   font);
+    HWND box =
+        add(help, kTextClass, topic.text, WS_BORDER | WS_TABSTOP | WS_GROUP, text, kTextId, font);
     Rect button{(kClientWidth - button_w) / 2, button_top, (kClientWidth + button_w) / 2,
                 button_top + button_h};
     add(help, "button", "Close", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, button, IDCANCEL, font);

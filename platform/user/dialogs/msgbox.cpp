@@ -22,11 +22,12 @@ constexpr UINT kIconMask = 0xF0;  // the MB_ICON bits of a message box's type
 // The exclamation icon: a yellow disc with a black outline and a black exclamation mark.
 void paint_exclamation(HDC dc, int x, int y) {
     POINT disc[16];
-    const int offsets[16][2] = {{16, 0}, {22, 1}, {27, 4}, {30, 9},  {31, 16}, {30, 22},
-                                {27, 27}, {22, 30}, {16, 31}, {9, 30}, {4, 27}, {1, 22},
-                                {0, 16}, {1, 9},  {4, 4},  {9, 1}};
+    const int offsets[16][2] = {{16, 0},  {22, 1},  {27, 4},  {30, 9}, {31, 16}, {30, 22},
+                                {27, 27}, {22, 30}, {16, 31}, {9, 30}, {4, 27},  {1, 22},
+                                {0, 16},  {1, 9},   {4, 4},   {9, 1}};
     for (int i = 0; i < 16; ++i)
-        disc[i] = POINT{static_cast<int16_t>(x + offsets[i][0]), static_cast<int16_t>(y + offsets[i][1])};
+        disc[i] =
+            POINT{static_cast<int16_t>(x + offsets[i][0]), static_cast<int16_t>(y + offsets[i][1])};
     HBRUSH yellow = CreateSolidBrush(RGB(255, 255, 0));
     HGDIOBJ old = SelectObject(dc, yellow);
     Polygon(dc, disc, 16);
@@ -87,12 +88,13 @@ Layout lay_out(HFONT font, const char* text, const char* caption, bool icon) {
     int button_w = 40 * bx / 4, button_h = 14 * line_h / 8;
     Layout l;
     // A box is wide enough for its text, its button and its caption, as far as the screen goes.
-    l.width = std::max({left + text_w + kMargin, button_w + 2 * kMargin,
-                        std::min(caption_width(caption), max_w)});
+    l.width = std::max(
+        {left + text_w + kMargin, button_w + 2 * kMargin, std::min(caption_width(caption), max_w)});
     int text_top = kMargin + (body_h - text_h) / 2;
     l.text = {left, text_top, left + text_w, text_top + text_h};
     int button_top = kMargin + body_h + kMargin;
-    l.button = {(l.width - button_w) / 2, button_top, (l.width + button_w) / 2, button_top + button_h};
+    l.button = {(l.width - button_w) / 2, button_top, (l.width + button_w) / 2,
+                button_top + button_h};
     l.height = button_top + button_h + kMargin;
     return l;
 }
@@ -106,8 +108,8 @@ Rect centred_on_screen(int width, int height, DWORD style) {
     return dialog_window_rect({x, y, x + width, y + height}, style);
 }
 
-HWND add_control(HWND dialog, const char* cls, const char* text, DWORD style, const Rect& r,
-                 int id, HFONT font) {
+HWND add_control(HWND dialog, const char* cls, const char* text, DWORD style, const Rect& r, int id,
+                 HFONT font) {
     HWND c = create_window(cls, text, style | WS_CHILD | WS_VISIBLE, r.left, r.top, r.width(),
                            r.height(), dialog, static_cast<HMENU>(id));
     if (c) send(c, WM_SETFONT, font, FALSE);
@@ -124,13 +126,14 @@ int message_box(HWND owner, const char* text, const char* caption, UINT type) {
     Layout l = lay_out(font, text, caption, icon);
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     Window* top_owner = top_level_of(find(owner));
-    HWND dialog = create_dialog_window(caption, style, centred_on_screen(l.width, l.height, style),
-                                       top_owner ? top_owner->handle : 0, message_box_proc, false,
-                                       font);
+    HWND dialog =
+        create_dialog_window(caption, style, centred_on_screen(l.width, l.height, style),
+                             top_owner ? top_owner->handle : 0, message_box_proc, false, font);
     if (!dialog) return 0;
     dialog_data(dialog)->message_box_type = type;
     add_control(dialog, "static", text, SS_LEFT | SS_NOPREFIX, l.text, -1, font);
-    add_control(dialog, "button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, l.button, IDOK, font);
+    add_control(dialog, "button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, l.button, IDOK,
+                font);
     if (type & MB_SYSTEMMODAL) set_system_modal(dialog);
     init_dialog(dialog);
     // The box sounds as it opens: the sound of its icon's kind, or the plain beep.

@@ -24,7 +24,8 @@ namespace {
 
 LRESULT erase_background(Window* w, HDC dc) {
     if (!w->cls || !w->cls->background) return 0;
-    RECT rc{0, 0, static_cast<int16_t>(w->client.width()), static_cast<int16_t>(w->client.height())};
+    RECT rc{0, 0, static_cast<int16_t>(w->client.width()),
+            static_cast<int16_t>(w->client.height())};
     FillRect(dc, &rc, w->cls->background);
     return 1;
 }
@@ -58,8 +59,7 @@ LRESULT sys_char(Window* w, WPARAM ch) {
     Window* top = top_level_of(w);
     if (ch == ' ' && top && (top->style & WS_SYSMENU))
         post(top->handle, WM_SYSCOMMAND, SC_KEYMENU, ' ');
-    else if (ch != ' ')
-        MessageBeep(0);
+    else if (ch != ' ') MessageBeep(0);
     return 0;
 }
 

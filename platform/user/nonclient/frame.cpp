@@ -65,10 +65,8 @@ void paint_frame(Window* w) {
     Rect whole{0, 0, w->rect.width(), w->rect.height()};
     bool active = top_level_of(w) && top_level_of(w)->handle == active_window();
     int f = frame_thickness(w->style, is_class(w, ClassKind::dialog));
-    if (f == kDialogFrame)
-        paint_dialog_frame(dc, whole, active);
-    else if (f == kBorder)
-        draw::frame(dc, whole, colors::kWindowFrame);
+    if (f == kDialogFrame) paint_dialog_frame(dc, whole, active);
+    else if (f == kBorder) draw::frame(dc, whole, colors::kWindowFrame);
     if (has_caption(w)) paint_caption(dc, w, origin, active);
     ReleaseDC(w->handle, dc);
 }

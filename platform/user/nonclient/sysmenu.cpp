@@ -30,8 +30,8 @@ struct Item {
 // The menu of a window that can be sized or minimised: everything that such a window's menu
 // holds, with what this platform cannot do greyed.
 constexpr Item kFullItems[] = {
-    {"&Restore", "", SC_RESTORE, false}, {"&Move", "", SC_MOVE, true},
-    {"&Size", "", SC_SIZE, false},       {"Mi&nimize", "", SC_MINIMIZE, false},
+    {"&Restore", "", SC_RESTORE, false},   {"&Move", "", SC_MOVE, true},
+    {"&Size", "", SC_SIZE, false},         {"Mi&nimize", "", SC_MINIMIZE, false},
     {"Ma&ximize", "", SC_MAXIMIZE, false}, {"", "", 0, false},
     {"&Close", "Alt+F4", SC_CLOSE, true},
 };
@@ -41,7 +41,7 @@ constexpr Item kDialogItems[] = {
     {"&Close", "Alt+F4", SC_CLOSE, true},
 };
 constexpr int kSeparatorHeight = 8;
-constexpr int kTextMargin = 16;    // left of the text and right of the accelerator
+constexpr int kTextMargin = 16;  // left of the text and right of the accelerator
 constexpr int kAcceleratorGap = 24;
 
 using Items = std::span<const Item>;
@@ -89,7 +89,8 @@ int item_at(const Window* menu, Point client) {
     Items items = items_of(menu);
     for (int i = 0; i < count_of(menu); ++i) {
         Rect r = item_rect(menu, i);
-        if (client.y >= r.top && client.y < r.bottom) return items[static_cast<size_t>(i)].command ? i : -1;
+        if (client.y >= r.top && client.y < r.bottom)
+            return items[static_cast<size_t>(i)].command ? i : -1;
     }
     return -1;
 }
@@ -109,7 +110,9 @@ Rect menu_rect(Point at, Items items) {
     return {at.x, at.y, at.x + width + 2 * kBorder, at.y + height + 2 * kBorder};
 }
 
-const Item& item_of(const Window* menu, int index) { return items_of(menu)[static_cast<size_t>(index)]; }
+const Item& item_of(const Window* menu, int index) {
+    return items_of(menu)[static_cast<size_t>(index)];
+}
 
 void paint_item(HDC dc, const Window* menu, int index, bool selected) {
     const Item& item = item_of(menu, index);
@@ -142,9 +145,7 @@ LRESULT CALLBACK menu_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     Window* w = find(hwnd);
     if (!w) return 0;
     switch (msg) {
-        case WM_NCCREATE:
-            w->data = std::make_unique<MenuData>();
-            return TRUE;
+        case WM_NCCREATE: w->data = std::make_unique<MenuData>(); return TRUE;
         case WM_PAINT: paint(w); return 0;
         case WM_ERASEBKGND: return 1;
         default: return default_window_proc(hwnd, msg, wp, lp);
@@ -342,8 +343,7 @@ void run_system_menu(HWND hwnd, bool by_keyboard, DWORD pressed_at) {
 
 // Escape in the open menu comes back here, so that menu and mode take turns in one loop.
 void run_menu_mode(HWND hwnd) {
-    while (menu_mode_opens_menu(hwnd) && open_system_menu(hwnd, true, 0)) {
-    }
+    while (menu_mode_opens_menu(hwnd) && open_system_menu(hwnd, true, 0)) {}
 }
 
 void describe_menu_items(const Window* menu, std::vector<display::ControlInfo>& out) {

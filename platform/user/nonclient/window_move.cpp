@@ -65,9 +65,9 @@ void paint_outline(Window* w) {
     HDC dc = BeginPaint(w->handle, &ps);
     for (int y = ps.rcPaint.top; y < ps.rcPaint.bottom; ++y)
         for (int x = ps.rcPaint.left; x < ps.rcPaint.right; ++x)
-            SetPixel(dc, x, y,
-                     gdi::colorref_from_pixel(halftone_inverted(x + w->client.left,
-                                                                y + w->client.top)));
+            SetPixel(
+                dc, x, y,
+                gdi::colorref_from_pixel(halftone_inverted(x + w->client.left, y + w->client.top)));
     EndPaint(w->handle, &ps);
 }
 

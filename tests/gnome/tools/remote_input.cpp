@@ -30,12 +30,12 @@ struct Remote {
     std::string session;
 };
 
-bool call(Remote& r, const char* path, const char* interface, const char* method,
-          GVariant* args, GVariant** reply, std::string* error, const char* service = kService) {
+bool call(Remote& r, const char* path, const char* interface, const char* method, GVariant* args,
+          GVariant** reply, std::string* error, const char* service = kService) {
     GError* e = nullptr;
-    GVariant* result = g_dbus_connection_call_sync(r.bus, service, path, interface, method, args,
-                                                   nullptr, G_DBUS_CALL_FLAGS_NONE, 5000,
-                                                   nullptr, &e);
+    GVariant* result =
+        g_dbus_connection_call_sync(r.bus, service, path, interface, method, args, nullptr,
+                                    G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &e);
     if (!result) {
         *error = e ? e->message : "no answer";
         if (e) g_error_free(e);
@@ -65,8 +65,9 @@ bool start(Remote& r, std::string* error) {
     }
     // The shell offers the service a moment after it has taken the bus: 20 s at most.
     GVariant* reply = nullptr;
-    for (int tries = 0; !call(r, "/org/gnome/Mutter/RemoteDesktop", "org.gnome.Mutter.RemoteDesktop",
-                              "CreateSession", nullptr, &reply, error);
+    for (int tries = 0;
+         !call(r, "/org/gnome/Mutter/RemoteDesktop", "org.gnome.Mutter.RemoteDesktop",
+               "CreateSession", nullptr, &reply, error);
          ++tries) {
         if (tries == 200) return false;
         g_usleep(100000);

@@ -90,7 +90,7 @@ struct Surface {
     wl_resource* layer = nullptr;
     int output = -1;  // of the layer surface
     bool configured = false;
-    bool closed = false;  // its layer surface was closed: it shows nothing more
+    bool closed = false;             // its layer surface was closed: it shows nothing more
     wl_resource* pending = nullptr;  // the buffer attached since the last commit
     std::vector<wl_resource*> frames;
 };
@@ -116,7 +116,8 @@ void enter_pointer(wl_resource* pointer) {
     if (!g.shown || wl_resource_get_client(pointer) != wl_resource_get_client(g.shown)) return;
     wl_pointer_send_enter(pointer, wl_display_next_serial(g.display), g.shown,
                           wl_fixed_from_double(g.x), wl_fixed_from_double(g.y));
-    if (wl_resource_get_version(pointer) >= WL_POINTER_FRAME_SINCE_VERSION) wl_pointer_send_frame(pointer);
+    if (wl_resource_get_version(pointer) >= WL_POINTER_FRAME_SINCE_VERSION)
+        wl_pointer_send_frame(pointer);
 }
 
 const char kPlainKeymap[] =
@@ -170,7 +171,8 @@ int keymap_fd(uint32_t* format, uint32_t* size) {
         text.assign(4096, 'x');  // a whole page, no end of text within it
     }
     const int fd = memfd_create("keymap", MFD_CLOEXEC);
-    if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return -1;
+    if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+        return -1;
     *size = g.keymap == "past-its-end" ? 65536 : static_cast<uint32_t>(text.size());
     return fd;
 }
@@ -208,7 +210,8 @@ void unplug(size_t index) {
     wl_global_destroy(g.outputs[index]);
     g.outputs[index] = nullptr;
     for (Surface* s : g.surfaces)
-        if (s->layer && s->output == static_cast<int>(index)) zwlr_layer_surface_v1_send_closed(s->layer);
+        if (s->layer && s->output == static_cast<int>(index))
+            zwlr_layer_surface_v1_send_closed(s->layer);
 }
 
 void bind_seat(wl_client* client, void*, uint32_t version, uint32_t id);
@@ -298,14 +301,16 @@ const struct wl_pointer_interface kPointer = {set_cursor, destroy_resource};
 const struct wl_keyboard_interface kKeyboard = {destroy_resource};
 
 void get_pointer(wl_client* client, wl_resource* seat, uint32_t id) {
-    wl_resource* r = wl_resource_create(client, &wl_pointer_interface, wl_resource_get_version(seat), id);
+    wl_resource* r =
+        wl_resource_create(client, &wl_pointer_interface, wl_resource_get_version(seat), id);
     wl_resource_set_implementation(r, &kPointer, nullptr, pointer_gone);
     g.pointers.push_back(r);
     enter_pointer(r);
 }
 
 void get_keyboard(wl_client* client, wl_resource* seat, uint32_t id) {
-    wl_resource* r = wl_resource_create(client, &wl_keyboard_interface, wl_resource_get_version(seat), id);
+    wl_resource* r =
+        wl_resource_create(client, &wl_keyboard_interface, wl_resource_get_version(seat), id);
     wl_resource_set_implementation(r, &kKeyboard, nullptr, keyboard_gone);
     g.keyboards.push_back(r);
     say("keyboard");
@@ -347,12 +352,14 @@ int output_x(int index) {
 }
 
 void bind_output(wl_client* client, void* data, uint32_t version, uint32_t id) {
-    wl_resource* r = wl_resource_create(client, &wl_output_interface, static_cast<int>(version), id);
+    wl_resource* r =
+        wl_resource_create(client, &wl_output_interface, static_cast<int>(version), id);
     wl_resource_set_implementation(r, &kOutput, data, nullptr);
     const int index = static_cast<int>(reinterpret_cast<intptr_t>(data));
     wl_output_send_geometry(r, output_x(index), 0, 0, 0, WL_OUTPUT_SUBPIXEL_UNKNOWN, "test", "test",
                             WL_OUTPUT_TRANSFORM_NORMAL);
-    wl_output_send_mode(r, WL_OUTPUT_MODE_CURRENT, output_size(index).width, output_size(index).height, 60000);
+    wl_output_send_mode(r, WL_OUTPUT_MODE_CURRENT, output_size(index).width,
+                        output_size(index).height, 60000);
     if (version >= WL_OUTPUT_SCALE_SINCE_VERSION) wl_output_send_scale(r, 1);
     if (version >= WL_OUTPUT_DONE_SINCE_VERSION) wl_output_send_done(r);
 }
@@ -361,7 +368,9 @@ void bind_output(wl_client* client, void* data, uint32_t version, uint32_t id) {
 
 Surface* of(wl_resource* r) { return static_cast<Surface*>(wl_resource_get_user_data(r)); }
 
-void attach(wl_client*, wl_resource* r, wl_resource* buffer, int32_t, int32_t) { of(r)->pending = buffer; }
+void attach(wl_client*, wl_resource* r, wl_resource* buffer, int32_t, int32_t) {
+    of(r)->pending = buffer;
+}
 void damage(wl_client*, wl_resource*, int32_t, int32_t, int32_t, int32_t) {}
 void set_region(wl_client*, wl_resource*, wl_resource*) {}
 void set_int(wl_client*, wl_resource*, int32_t) {}
@@ -413,8 +422,9 @@ void commit(wl_client*, wl_resource* r) {
     s->frames.clear();
 }
 
-const struct wl_surface_interface kSurface = {
-    destroy_resource, attach, damage, frame, set_region, set_region, commit, set_int, set_int, damage, nullptr};
+const struct wl_surface_interface kSurface = {destroy_resource, attach,     damage, frame,
+                                              set_region,       set_region, commit, set_int,
+                                              set_int,          damage,     nullptr};
 
 void surface_gone(wl_resource* r) {
     Surface* s = of(r);
@@ -427,7 +437,8 @@ void surface_gone(wl_resource* r) {
 
 void create_surface(wl_client* client, wl_resource* compositor, uint32_t id) {
     auto* s = new Surface;
-    s->resource = wl_resource_create(client, &wl_surface_interface, wl_resource_get_version(compositor), id);
+    s->resource =
+        wl_resource_create(client, &wl_surface_interface, wl_resource_get_version(compositor), id);
     wl_resource_set_implementation(s->resource, &kSurface, s, surface_gone);
     g.surfaces.push_back(s);
 }
@@ -436,14 +447,16 @@ void region_rect(wl_client*, wl_resource*, int32_t, int32_t, int32_t, int32_t) {
 const struct wl_region_interface kRegion = {destroy_resource, region_rect, region_rect};
 
 void create_region(wl_client* client, wl_resource* compositor, uint32_t id) {
-    wl_resource* r = wl_resource_create(client, &wl_region_interface, wl_resource_get_version(compositor), id);
+    wl_resource* r =
+        wl_resource_create(client, &wl_region_interface, wl_resource_get_version(compositor), id);
     wl_resource_set_implementation(r, &kRegion, nullptr, nullptr);
 }
 
 const struct wl_compositor_interface kCompositor = {create_surface, create_region};
 
 void bind_compositor(wl_client* client, void*, uint32_t version, uint32_t id) {
-    wl_resource* r = wl_resource_create(client, &wl_compositor_interface, static_cast<int>(version), id);
+    wl_resource* r =
+        wl_resource_create(client, &wl_compositor_interface, static_cast<int>(version), id);
     wl_resource_set_implementation(r, &kCompositor, nullptr, nullptr);
 }
 
@@ -479,8 +492,8 @@ void set_destination(wl_client*, wl_resource* r, int32_t w, int32_t h) {
 const struct wp_viewport_interface kViewport = {destroy_resource, set_source, set_destination};
 
 void get_viewport(wl_client* client, wl_resource* viewporter, uint32_t id, wl_resource*) {
-    wl_resource* r = wl_resource_create(client, &wp_viewport_interface,
-                                        wl_resource_get_version(viewporter), id);
+    wl_resource* r =
+        wl_resource_create(client, &wp_viewport_interface, wl_resource_get_version(viewporter), id);
     wl_resource_set_implementation(r, &kViewport, nullptr, nullptr);
 }
 const struct wp_viewporter_interface kViewporter = {destroy_resource, get_viewport};
@@ -502,7 +515,8 @@ void layer_gone(wl_resource* r) {
 }
 
 const struct zwlr_layer_surface_v1_interface kLayerSurface = {
-    set_size, set_uint, set_int, set_margin, set_uint, get_popup, set_uint, destroy_resource, set_uint};
+    set_size,  set_uint, set_int,          set_margin, set_uint,
+    get_popup, set_uint, destroy_resource, set_uint};
 
 void get_layer_surface(wl_client* client, wl_resource* shell, uint32_t id, wl_resource* surface,
                        wl_resource* output, uint32_t, const char*) {
@@ -510,7 +524,9 @@ void get_layer_surface(wl_client* client, wl_resource* shell, uint32_t id, wl_re
                                         wl_resource_get_version(shell), id);
     Surface* s = of(surface);
     s->layer = r;
-    s->output = output ? static_cast<int>(reinterpret_cast<intptr_t>(wl_resource_get_user_data(output))) : 0;
+    s->output =
+        output ? static_cast<int>(reinterpret_cast<intptr_t>(wl_resource_get_user_data(output)))
+               : 0;
     say("layer on " + std::to_string(s->output));
     wl_resource_set_implementation(r, &kLayerSurface, s, layer_gone);
 }
@@ -518,7 +534,8 @@ void get_layer_surface(wl_client* client, wl_resource* shell, uint32_t id, wl_re
 const struct zwlr_layer_shell_v1_interface kLayerShell = {get_layer_surface};
 
 void bind_layer_shell(wl_client* client, void*, uint32_t version, uint32_t id) {
-    wl_resource* r = wl_resource_create(client, &zwlr_layer_shell_v1_interface, static_cast<int>(version), id);
+    wl_resource* r =
+        wl_resource_create(client, &zwlr_layer_shell_v1_interface, static_cast<int>(version), id);
     wl_resource_set_implementation(r, &kLayerShell, nullptr, nullptr);
 }
 
@@ -560,7 +577,8 @@ int main(int argc, char** argv) {
     wl_global_create(g.display, &wl_compositor_interface, 4, nullptr, bind_compositor);
     plug(first);
     if (seat != "none") ::seat();
-    if (shell) wl_global_create(g.display, &zwlr_layer_shell_v1_interface, 1, nullptr, bind_layer_shell);
+    if (shell)
+        wl_global_create(g.display, &zwlr_layer_shell_v1_interface, 1, nullptr, bind_layer_shell);
     if (viewporter)
         wl_global_create(g.display, &wp_viewporter_interface, 1, nullptr, bind_viewporter);
     wl_event_loop_add_fd(wl_display_get_event_loop(g.display), STDIN_FILENO, WL_EVENT_READABLE,

@@ -74,10 +74,12 @@ bool run_command(zwlr_virtual_pointer_v1* pointer, const std::string& line) {
         uint32_t code = 0;
         if (!(in >> name) || !button_code(name, &code)) return false;
         if (verb != "release")
-            zwlr_virtual_pointer_v1_button(pointer, now_ms(), code, WL_POINTER_BUTTON_STATE_PRESSED);
+            zwlr_virtual_pointer_v1_button(pointer, now_ms(), code,
+                                           WL_POINTER_BUTTON_STATE_PRESSED);
         if (verb == "click") zwlr_virtual_pointer_v1_frame(pointer);
         if (verb != "press")
-            zwlr_virtual_pointer_v1_button(pointer, now_ms(), code, WL_POINTER_BUTTON_STATE_RELEASED);
+            zwlr_virtual_pointer_v1_button(pointer, now_ms(), code,
+                                           WL_POINTER_BUTTON_STATE_RELEASED);
     } else {
         return false;
     }
