@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds Tavelo with its tests and runs every test; then builds the tests again with
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs them once more.
+# Checks the sources' format, builds Tavelo with its tests and runs every test; then builds the
+# tests again with AddressSanitizer and UndefinedBehaviorSanitizer and runs them once more.
 # Last, the same module built for Windows as tavelo.scr and run under Wine.
 # Between them, the fuzz targets run briefly (TAVELO_FUZZ_SECONDS each, default 30).
 # TAVELO_SKIP_SANITIZERS=1 skips the second run, TAVELO_SKIP_FUZZ=1 the fuzzing and
@@ -23,6 +23,9 @@ if [ "${TAVELO_SKIP_WINDOWS:-0}" != 1 ]; then windows/setup.sh; fi
 export TAVELO_SET_UP=1
 # Each build and its tests are a workflow preset; they take as many jobs as there are cores.
 export CMAKE_BUILD_PARALLEL_LEVEL="$(nproc)" CTEST_PARALLEL_LEVEL="$(nproc)"
+
+# The tracked sources keep the tree's one format (.clang-format; scripts/format.sh applies it).
+scripts/format.sh --check
 
 cmake --workflow --preset release
 
