@@ -406,15 +406,7 @@ TEST_F(WaylandWindows, ChangePasswordStaysAboveItsOwnerWithTheKeyboard) {
     // Change Password dragged by its caption away from where the module placed it, and a click
     // on the setup dialog where its OK button was: the click is the setup dialog's, which
     // brings Change Password forward, and presses nothing of it.
-    const std::vector<int> owned = wl().window_rect(kChangePassword);
-    ASSERT_EQ(owned.size(), 4u);
-    ASSERT_TRUE(wl().pointer_to(owned[0] + owned[2] / 2, owned[1] + 8));
-    ASSERT_TRUE(wl().pointer("press left"));
-    for (int step = 0; step < 4; ++step) ASSERT_TRUE(wl().pointer("by 0 50"));
-    ASSERT_TRUE(wl().pointer("release left"));
-    ASSERT_TRUE(wait_for(kChangePassword, [&](const Found& f) {
-        return (*f.node)["rect"]["y"].integer() == owned[1] + 200;
-    })) << output();
+    ASSERT_TRUE(drag_by_caption(kChangePassword, 0, 200)) << output();
     const std::vector<int> owner = wl().window_rect(kSetup);
     const std::vector<int> owner_drawn = drawn_rect(kSetup);
     ASSERT_EQ(owner.size(), 4u);
