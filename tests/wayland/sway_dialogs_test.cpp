@@ -1,8 +1,8 @@
 // The module's windows on the Wayland display under sway: the setup dialog and Change Password
 // as floating desktop windows in our frame only, the owned one above its owner and with the
-// keyboard, the caption drag as the compositor's move, the password prompt over the saver, and
-// the Wayland display as the default where WAYLAND_DISPLAY names a compositor that has what it
-// needs.
+// keyboard, the caption drag as the compositor's move, the pointer's shape over their controls,
+// the password prompt over the saver, and the Wayland display as the default where
+// WAYLAND_DISPLAY names a compositor that has what it needs.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -62,6 +62,44 @@ double share_as_drawn(const Image& shot, const std::vector<int>& at, const Image
     return all ? static_cast<double>(same) / static_cast<double>(all) : 0;
 }
 
+// The centre of a control of a dumped window, on the module's screen.
+std::vector<int> centre_of(const Json& window, int id) {
+    const Json* control = find_control(window, id);
+    const std::vector<int> r = control ? (*control)["rect"].integers() : std::vector<int>{};
+    if (r.size() != 4) return {};
+    return {(r[0] + r[2]) / 2, (r[1] + r[3]) / 2};
+}
+
+// What the pointer shows with its hot spot at (x, y): the pixels around it where the output
+// differs from a picture of it with the pointer far away (the compositor draws the pointer in
+// every screenshot). An arrow's hot spot is its tip, so all of its pixels lie right of and
+// below it; an I-beam's is its middle, so they reach well above.
+enum class PointerImage { None, Arrow, IBeam };
+
+PointerImage pointer_image(const Image& shot, const Image& away, int x, int y) {
+    constexpr int kReach = 32;
+    int top = kReach + 1;
+    for (int dy = -kReach; dy <= kReach; ++dy) {
+        for (int dx = -kReach; dx <= kReach; ++dx) {
+            const int px = x + dx, py = y + dy;
+            if (px < 0 || py < 0 || px >= shot.width || py >= shot.height) continue;
+            if (px >= away.width || py >= away.height) continue;
+            if (shot.at(px, py) != away.at(px, py)) top = std::min(top, dy);
+        }
+    }
+    if (top > kReach) return PointerImage::None;
+    return top <= -4 ? PointerImage::IBeam : PointerImage::Arrow;
+}
+
+const char* name_of(PointerImage image) {
+    switch (image) {
+        case PointerImage::None: return "nothing";
+        case PointerImage::Arrow: return "an arrow";
+        case PointerImage::IBeam: return "an I-beam";
+    }
+    return "?";
+}
+
 class WaylandWindows : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -85,6 +123,9 @@ protected:
         std::vector<std::string> env = wl().client_environment(wayland);
         env.push_back("TAVELO_RUNTIME_DIR=" + box_.runtime_dir().string());
         env.push_back("TAVELO_WINDOWS_DIR");
+        // Cursors from no theme of the machine's: libwayland-cursor's built-in ones.
+        env.push_back("XCURSOR_PATH=" + box_.dir().path().string());
+        env.push_back("XCURSOR_THEME");
         std::vector<std::string> argv = {tavelo_binary(),
                                          "--windows-dir=" + box_.windows_dir().string()};
         argv.insert(argv.end(), args.begin(), args.end());
@@ -216,6 +257,57 @@ protected:
         return false;
     }
 
+    // Change Password, opened natively from the setup dialog that start_setup_with_password
+    // brought up; its rectangle on the output, empty when it did not come.
+    std::vector<int> open_change_password() {
+        if (!keys({"-M", "alt", "-k", "p", "-m", "alt"})) return {};
+        if (!keys({"-M", "alt", "-k", "s", "-m", "alt"})) return {};
+        return wl().wait_for_window(kChangePassword);
+    }
+
+    // The setup dialog with password protection on, and the headless display's dump of
+    // Change Password opened from it.
+    std::unique_ptr<Process> start_setup_with_password() {
+        return start_setup("click #202\nclick #201\nwait 200\n", "key Escape\nkey Escape\n");
+    }
+
+    // The centre of a control of a dumped window, where it shows on the output.
+    std::vector<int> control_on_output(const std::string& caption, int id) {
+        const Json* window = find_window(dump_, caption);
+        const std::vector<int> at = wl().window_rect(caption);
+        const std::vector<int> drawn = drawn_rect(caption);
+        const std::vector<int> centre = window ? centre_of(*window, id) : std::vector<int>{};
+        if (at.size() != 4 || drawn.size() != 4 || centre.size() != 2) return {};
+        return {at[0] + centre[0] - drawn[0], at[1] + centre[1] - drawn[1]};
+    }
+
+    // A press on the window's caption, away from the system-menu box, a drag by (dx, dy) in
+    // four steps and a release; true once the compositor has the window there.
+    bool drag_by_caption(const std::string& name, int dx, int dy) {
+        const std::vector<int> before = wl().window_rect(name);
+        if (before.size() != 4) return false;
+        if (!wl().drag(before[0] + before[2] / 2, before[1] + 8, dx / 4, dy / 4, 4)) return false;
+        return wait_for(name, [&](const Found& f) {
+            const Json& r = (*f.node)["rect"];
+            return r["x"].integer() == before[0] + dx && r["y"].integer() == before[1] + dy;
+        });
+    }
+
+    // The pointer moved to the centre of a control of Change Password; what it shows there
+    // once it shows `expected`, or what it showed last. `away` is the output with the pointer
+    // far from there.
+    PointerImage pointer_over(int id, const Image& away, PointerImage expected) {
+        const std::vector<int> at = control_on_output(kChangePassword, id);
+        if (at.size() != 2 || !wl().pointer_to(at[0], at[1])) return PointerImage::None;
+        PointerImage seen = PointerImage::None;
+        const auto deadline = std::chrono::steady_clock::now() + milliseconds(3000);
+        do {
+            if (const std::optional<Image> image = shot())
+                seen = pointer_image(*image, away, at[0], at[1]);
+        } while (seen != expected && std::chrono::steady_clock::now() < deadline);
+        return seen;
+    }
+
     bool keys(const std::vector<std::string>& wtype_args) {
         std::vector<std::string> argv = {"wtype", "-s", "500"};
         argv.insert(argv.end(), wtype_args.begin(), wtype_args.end());
@@ -256,14 +348,7 @@ TEST_F(WaylandWindows, TheSetupDialogFloatsInOurFrameAndACaptionDragMovesIt) {
         << output();
     EXPECT_TRUE(shows_as_drawn(kSetup)) << output();
 
-    const std::vector<int> before = wl().window_rect(kSetup);
-    ASSERT_EQ(before.size(), 4u);
-    // A press on the caption, away from the system-menu box, a drag and a release.
-    ASSERT_TRUE(wl().drag(before[0] + before[2] / 2, before[1] + 8, 25, 15, 4));
-    EXPECT_TRUE(wait_for(kSetup, [&](const Found& f) {
-        const Json& r = (*f.node)["rect"];
-        return r["x"].integer() == before[0] + 100 && r["y"].integer() == before[1] + 60;
-    })) << output();
+    EXPECT_TRUE(drag_by_caption(kSetup, 100, 60)) << output();
     EXPECT_TRUE(shows_as_drawn(kSetup)) << "after the move\n" << output();
     // Still the module's: its keys work where the compositor put it.
     ASSERT_TRUE(keys({"-k", "Escape"}));
@@ -301,10 +386,8 @@ TEST_F(WaylandWindows, TheSystemMenuOpensOnItsDialogAndItsCloseEndsIt) {
 // which it disabled, leaves it above with the keyboard: the password typed then reaches it.
 // The compositor's close of the setup dialog then cancels it.
 TEST_F(WaylandWindows, ChangePasswordStaysAboveItsOwnerWithTheKeyboard) {
-    auto setup = start_setup("click #202\nclick #201\nwait 200\n", "key Escape\nkey Escape\n");
-    ASSERT_TRUE(keys({"-M", "alt", "-k", "p", "-m", "alt"}));
-    ASSERT_TRUE(keys({"-M", "alt", "-k", "s", "-m", "alt"}));
-    ASSERT_EQ(wl().wait_for_window(kChangePassword).size(), 4u) << output();
+    auto setup = start_setup_with_password();
+    ASSERT_EQ(open_change_password().size(), 4u) << output();
     const std::vector<int> drawn = drawn_rect(kChangePassword);
     ASSERT_EQ(drawn.size(), 4u);
 
@@ -318,12 +401,7 @@ TEST_F(WaylandWindows, ChangePasswordStaysAboveItsOwnerWithTheKeyboard) {
     // Change Password dragged by its caption away from where the module placed it, and a click
     // on the setup dialog where its OK button was: the click is the setup dialog's, which
     // brings Change Password forward, and presses nothing of it.
-    const std::vector<int> owned = wl().window_rect(kChangePassword);
-    ASSERT_EQ(owned.size(), 4u);
-    ASSERT_TRUE(wl().drag(owned[0] + owned[2] / 2, owned[1] + 8, 0, 50, 4));
-    ASSERT_TRUE(wait_for(kChangePassword, [&](const Found& f) {
-        return (*f.node)["rect"]["y"].integer() == owned[1] + 200;
-    })) << output();
+    ASSERT_TRUE(drag_by_caption(kChangePassword, 0, 200)) << output();
     const std::vector<int> owner = wl().window_rect(kSetup);
     const std::vector<int> owner_drawn = drawn_rect(kSetup);
     ASSERT_EQ(owner.size(), 4u);
@@ -353,6 +431,45 @@ TEST_F(WaylandWindows, ChangePasswordStaysAboveItsOwnerWithTheKeyboard) {
     wl().run({"swaymsg", "[title=\"^Bremik\"] kill"});
     EXPECT_EQ(finish(*setup), 0) << output();
     EXPECT_EQ(box_.control_ini().find("PWProtected"), std::string::npos) << box_.control_ini();
+}
+
+// Over Change Password, a desktop window of its own, the pointer shows the cursor of the
+// control's class under it: the I-beam over an edit field, the arrow over a button, changing
+// as the pointer goes from one to the other. The compositor's move of the window by its
+// caption leaves it so where the window is dropped.
+TEST_F(WaylandWindows, ThePointerOverChangePasswordShowsItsControlsCursors) {
+    auto setup = start_setup_with_password();
+    ASSERT_EQ(open_change_password().size(), 4u) << output();
+    ASSERT_TRUE(shows_as_drawn(kChangePassword)) << output();
+    const std::optional<Image> away = shot();  // the pointer is in the output's far corner
+    ASSERT_TRUE(away);
+    const struct {
+        const char* over;
+        int id;
+        PointerImage image;
+    } cases[] = {
+        {"the OK button", 1, PointerImage::Arrow},
+        {"the Retype New Password field", 203, PointerImage::IBeam},
+        {"the Cancel button", 2, PointerImage::Arrow},
+        {"the New Password field", 202, PointerImage::IBeam},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.over);
+        EXPECT_STREQ(name_of(pointer_over(c.id, *away, c.image)), name_of(c.image)) << output();
+    }
+    // Dropped, the pointer is on the caption, far from the controls below, and shows the
+    // arrow again in place of the compositor's own cursor of the move.
+    ASSERT_TRUE(drag_by_caption(kChangePassword, 80, 120)) << output();
+    ASSERT_TRUE(shows_as_drawn(kChangePassword)) << "after a caption drag\n" << output();
+    const std::optional<Image> dropped = shot();
+    ASSERT_TRUE(dropped);
+    for (const auto& c : {cases[0], cases[1]}) {
+        SCOPED_TRACE(std::string(c.over) + " after a caption drag");
+        EXPECT_STREQ(name_of(pointer_over(c.id, *dropped, c.image)), name_of(c.image)) << output();
+    }
+    ASSERT_TRUE(keys({"-k", "Escape"}));
+    ASSERT_TRUE(keys({"-k", "Escape"}));
+    EXPECT_EQ(finish(*setup), 0) << output();
 }
 
 // Without --display, a run under a compositor takes the Wayland display, and one with only
@@ -412,14 +529,6 @@ std::vector<int> prompt_bounds(const Image& shot) {
         }
     }
     return r;
-}
-
-// The centre of a control of a dumped window, on the module's screen.
-std::vector<int> centre_of(const Json& window, int id) {
-    const Json* control = find_control(window, id);
-    const std::vector<int> r = control ? (*control)["rect"].integers() : std::vector<int>{};
-    if (r.size() != 4) return {};
-    return {(r[0] + r[2]) / 2, (r[1] + r[3]) / 2};
 }
 
 // The password prompt on real desktops' outputs: where it is drawn is where the pointer

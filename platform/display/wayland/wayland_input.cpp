@@ -143,6 +143,7 @@ void SeatInput::capabilities(uint32_t caps) {
     if (pointer && !pointer_) {
         pointer_ = wl_seat_get_pointer(seat_);
         wl_pointer_add_listener(pointer_, &kPointer, this);
+        load_cursors();
     } else if (!pointer && pointer_) {
         wl_pointer_destroy(pointer_);
         pointer_ = nullptr;
@@ -160,12 +161,12 @@ void SeatInput::capabilities(uint32_t caps) {
 
 void SeatInput::show_pointer(bool visible) {
     pointer_visible_ = visible;
-    if (over_screen_) set_cursor_image(enter_serial_);
+    if (over_screen_ || over_window_) set_cursor_image(enter_serial_);
 }
 
 void SeatInput::set_pointer_shape(CursorShape shape) {
     shape_ = shape;
-    if (over_screen_) set_cursor_image(enter_serial_);
+    if (over_screen_ || over_window_) set_cursor_image(enter_serial_);
 }
 
 namespace {
@@ -191,26 +192,37 @@ int cursor_size() {
 
 }  // namespace
 
-// Over the saver's screens, where the password prompt and its message boxes are drawn too, a
-// surface of no cursor hides the pointer; otherwise it shows the shape's cursor from the
-// desktop's cursor theme (XCURSOR_THEME, XCURSOR_SIZE), which libwayland-cursor has built in
-// when none is installed (without even that, the compositor's own stays). Over the desktop
-// windows the compositor's cursor stays, which it also shows while it moves one.
+// The desktop's cursor theme (XCURSOR_THEME, XCURSOR_SIZE), which libwayland-cursor has built
+// in when none is installed, and the surface that shows its cursors. They are loaded as the
+// seat gains its pointer, not as the pointer first comes to one of our surfaces: reading a
+// theme takes some milliseconds, and a press that follows the entry at once (on a caption, to
+// drag the window) would wait for it. The compositor passes the pointer's movements on as
+// movements over the window until the request to move it comes, so a move asked for late
+// loses the first part of the drag.
+void SeatInput::load_cursors() {
+    if (!cursor_theme_ && g_->shm)
+        cursor_theme_ = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), cursor_size(), g_->shm);
+    if (!cursor_surface_ && g_->compositor)
+        cursor_surface_ = wl_compositor_create_surface(g_->compositor);
+}
+
+// Over every surface of ours (the saver's screens, where the password prompt and its message
+// boxes are drawn too, and the desktop windows) a surface of no cursor hides the pointer;
+// otherwise it shows the shape's cursor from the theme (without any theme, the compositor's
+// own stays). While the compositor moves a desktop window the pointer is not ours, and the
+// compositor shows its own.
 void SeatInput::set_cursor_image(uint32_t serial) {
     if (!pointer_) return;
     if (!pointer_visible_) {
         wl_pointer_set_cursor(pointer_, serial, nullptr, 0, 0);
         return;
     }
-    if (!cursor_theme_ && g_->shm)
-        cursor_theme_ = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), cursor_size(), g_->shm);
+    load_cursors();
     wl_cursor* cursor = cursor_theme_ ? cursor_for(cursor_theme_, shape_) : nullptr;
-    if (!cursor || cursor->image_count == 0) return;
+    if (!cursor || cursor->image_count == 0 || !cursor_surface_) return;
     wl_cursor_image* image = cursor->images[0];
     wl_buffer* buffer = wl_cursor_image_get_buffer(image);
     if (!buffer) return;
-    if (!cursor_surface_) cursor_surface_ = wl_compositor_create_surface(g_->compositor);
-    if (!cursor_surface_) return;
     wl_surface_attach(cursor_surface_, buffer, 0, 0);
     wl_surface_damage(cursor_surface_, 0, 0, static_cast<int32_t>(image->width),
                       static_cast<int32_t>(image->height));
@@ -229,7 +241,7 @@ void SeatInput::pointer_at(wl_surface* surface, wl_fixed_t sx, wl_fixed_t sy, bo
         else if (windows_ && !windows_->find(surface, &over_window_, &over_origin_))
             over_window_ = 0;
         enter_serial_ = serial;
-        if (over_screen_) set_cursor_image(serial);
+        if (over_screen_ || over_window_) set_cursor_image(serial);
     }
     if (!over_screen_ && !over_window_) return;
     at_ = {over_origin_.x + wl_fixed_to_int(sx), over_origin_.y + wl_fixed_to_int(sy)};

@@ -82,6 +82,7 @@ private:
     uint32_t base_keysym(uint32_t keycode) const;
     void bind_seat(const SeatGlobal& seat);
     void drop_seat();
+    void load_cursors();
     // Gives the pointer over our surface its image: none while hidden, else the shape's.
     void set_cursor_image(uint32_t serial);
 
