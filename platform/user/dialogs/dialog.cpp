@@ -96,6 +96,14 @@ void adopt_pending_dialog_data(Window* w) {
     }
 }
 
+HWND add_dialog_control(HWND dialog, const char* cls, const char* text, DWORD style, const Rect& r,
+                        int id, HFONT font) {
+    HWND c = create_window(cls, text, style | WS_CHILD | WS_VISIBLE, r.left, r.top, r.width(),
+                           r.height(), dialog, static_cast<HMENU>(id));
+    if (c) send(c, WM_SETFONT, font, FALSE);
+    return c;
+}
+
 HWND create_dialog_window(LPCSTR caption, DWORD style, const Rect& r, HWND owner, DLGPROC proc,
                           bool module_proc, HFONT font) {
     auto* data = new DialogData;

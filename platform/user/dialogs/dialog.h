@@ -36,6 +36,9 @@ HWND create_dialog(const res::DialogTemplate& tmpl, HWND owner, DLGPROC proc, bo
 HWND create_dialog_window(LPCSTR caption, DWORD style, const Rect& window_rect, HWND owner,
                           DLGPROC proc, bool module_proc, HFONT font);
 Rect dialog_window_rect(const Rect& client, DWORD style);
+// A visible child control of a dialog laid out in pixels, in the dialog's font.
+HWND add_dialog_control(HWND dialog, const char* cls, const char* text, DWORD style, const Rect& r,
+                        int id, HFONT font);
 // The whole window of a dialog with this client area and style, wherever that lies.
 Rect window_for_client(const Rect& client, DWORD style);
 void init_dialog(HWND dialog);

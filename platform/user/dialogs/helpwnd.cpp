@@ -135,14 +135,6 @@ BOOL CALLBACK help_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM) {
     }
 }
 
-HWND add(HWND parent, const char* cls, const char* text, DWORD style, const Rect& r, int id,
-         HFONT font) {
-    HWND c = create_window(cls, text, style | WS_CHILD | WS_VISIBLE, r.left, r.top, r.width(),
-                           r.height(), parent, static_cast<HMENU>(id));
-    if (c) send(c, WM_SETFONT, font, FALSE);
-    return c;
-}
-
 // The text box over the whole window but for the Close button below it, with its scroll bar
 // along its right edge.
 void add_controls(HWND help, const help::Topic& topic, HFONT font) {
@@ -150,15 +142,17 @@ void add_controls(HWND help, const help::Topic& topic, HFONT font) {
     int button_w = 40 * bx / 4, button_h = 14 * line / 8;
     int button_top = kClientHeight - kMargin - button_h;
     Rect text{kMargin, kMargin, kClientWidth - kMargin, button_top - kMargin};
-    HWND box =
-        add(help, kTextClass, topic.text, WS_BORDER | WS_TABSTOP | WS_GROUP, text, kTextId, font);
+    HWND box = add_dialog_control(help, kTextClass, topic.text, WS_BORDER | WS_TABSTOP | WS_GROUP,
+                                  text, kTextId, font);
     Rect button{(kClientWidth - button_w) / 2, button_top, (kClientWidth + button_w) / 2,
                 button_top + button_h};
-    add(help, "button", "Close", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, button, IDCANCEL, font);
+    add_dialog_control(help, "button", "Close", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, button,
+                       IDCANCEL, font);
     Window* b = find(box);
     if (!b) return;
     int bar = GetSystemMetrics(SM_CXVSCROLL), w = b->client.width();
-    add(box, "scrollbar", "", SBS_VERT, {w - bar, 0, w, b->client.height()}, kScrollBarId, font);
+    add_dialog_control(box, "scrollbar", "", SBS_VERT, {w - bar, 0, w, b->client.height()},
+                       kScrollBarId, font);
     scroll_to(b, control::data_of<TextData>(b), 0);
 }
 

@@ -108,14 +108,6 @@ Rect centred_on_screen(int width, int height, DWORD style) {
     return dialog_window_rect({x, y, x + width, y + height}, style);
 }
 
-HWND add_control(HWND dialog, const char* cls, const char* text, DWORD style, const Rect& r, int id,
-                 HFONT font) {
-    HWND c = create_window(cls, text, style | WS_CHILD | WS_VISIBLE, r.left, r.top, r.width(),
-                           r.height(), dialog, static_cast<HMENU>(id));
-    if (c) send(c, WM_SETFONT, font, FALSE);
-    return c;
-}
-
 }  // namespace
 
 int message_box(HWND owner, const char* text, const char* caption, UINT type) {
@@ -131,9 +123,9 @@ int message_box(HWND owner, const char* text, const char* caption, UINT type) {
                              top_owner ? top_owner->handle : 0, message_box_proc, false, font);
     if (!dialog) return 0;
     dialog_data(dialog)->message_box_type = type;
-    add_control(dialog, "static", text, SS_LEFT | SS_NOPREFIX, l.text, -1, font);
-    add_control(dialog, "button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, l.button, IDOK,
-                font);
+    add_dialog_control(dialog, "static", text, SS_LEFT | SS_NOPREFIX, l.text, -1, font);
+    add_dialog_control(dialog, "button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, l.button,
+                       IDOK, font);
     if (type & MB_SYSTEMMODAL) set_system_modal(dialog);
     init_dialog(dialog);
     // The box sounds as it opens: the sound of its icon's kind, or the plain beep.
