@@ -59,6 +59,12 @@ GnomeShell::GnomeShell(const std::filesystem::path& dir, int width, int height)
     chmod(dir.c_str(), 0711);
     std::filesystem::create_directories(dir_ / "runtime");
     std::filesystem::create_directories(dir_ / "home");
+    // The shell warns once, in a notification over every window, that it cannot lock the screen
+    // without its display manager, unless this file says that it has warned already; shown
+    // while a test looks at the saver, it would lie over the saver's picture.
+    const std::filesystem::path warned = dir_ / "home/.local/share/gnome-shell/lock-warning-shown";
+    std::filesystem::create_directories(warned.parent_path());
+    std::ofstream{warned};
     std::ofstream(dir_ / "system.conf") << system_bus_configuration(dir_ / "system-bus");
     std::ofstream(dir_ / "session.sh") << session_script(dir_, width, height);
     give(dir_);
