@@ -258,7 +258,12 @@ TEST_P(OtherDesktop, ChangePasswordStaysAboveTheSetupDialogWithTheKeys) {
     ASSERT_TRUE(desktop().key("Tab"));
     ASSERT_TRUE(desktop().type("hidden"));
     ASSERT_TRUE(desktop().key("Return"));
-    EXPECT_EQ(caption_unlike(owned), setup_caption) << "Change Password is still up\n" << output();
+    // While Change Password goes, a picture may show both captions active for a moment.
+    const std::optional<Image> closed = shot_when(
+        [&](const Image& shot) { return bounds_of(shot, kActiveCaption) == setup_caption; });
+    EXPECT_TRUE(closed && bounds_of(*closed, kActiveCaption) == setup_caption)
+        << "Change Password is still up\n"
+        << output();
     EXPECT_NE(box_.control_ini().find("Password="), std::string::npos) << box_.control_ini();
     ASSERT_TRUE(desktop().key("Escape"));
     EXPECT_EQ(finish(*setup), 0) << output();
