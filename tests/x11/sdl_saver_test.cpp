@@ -3,9 +3,9 @@
 #include <signal.h>
 
 #include <chrono>
-#include <sstream>
 #include <thread>
 
+#include "support/stopped_frame.h"
 #include "x11/x11_fixture.h"
 
 namespace tav::testing {
@@ -68,10 +68,9 @@ TEST_P(SdlSaverOnServer, CoversTheScreenWithBlackAndWhiteShapesAndEndsOnAKey) {
     EXPECT_EQ(finish(*saver), 0) << output();
 }
 
-// Stopped between two ticks, the screen is the framebuffer pixel for pixel: the picture that a
-// headless run from the same start time draws in as many ticks (or one fewer, when the last
-// tick had not been shown yet). At speed 10 the ticks lie 100 ms apart, and the process is
-// stopped 40 ms after one, when its frame has been sent and taken.
+// Stopped between two ticks, the screen is the framebuffer pixel for pixel
+// (support/stopped_frame.h). At speed 10 the ticks lie 100 ms apart, and the process is stopped
+// 40 ms after one, when its frame has been sent and taken.
 TEST_P(SdlSaverOnServer, ShowsTheFramebufferPixelForPixel) {
     constexpr int kMillisecondsPerTick = 100;
     constexpr int kTicks = 12;
@@ -81,12 +80,7 @@ TEST_P(SdlSaverOnServer, ShowsTheFramebufferPixelForPixel) {
     args.insert(args.end(), {"--display=sdl", "--", "/s"});
     auto saver = start_with(args);
     ASSERT_NE(x().wait_for_window(kSaver), 0u) << "no saver window\n" << output();
-    const auto polygons = [&] {
-        std::istringstream trace(box().dir().read("trace.txt"));
-        int n = 0;
-        for (std::string line; std::getline(trace, line);) n += line.rfind("Polygon(", 0) == 0;
-        return n;
-    };
+    const auto polygons = [&] { return polygons_in_trace(box().dir().file("trace.txt")); };
     const auto deadline = std::chrono::steady_clock::now() + kWindowTimeout;
     while (polygons() < kTicks && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(milliseconds(2));
@@ -102,19 +96,7 @@ TEST_P(SdlSaverOnServer, ShowsTheFramebufferPixelForPixel) {
     ASSERT_TRUE(shot) << error;
     ASSERT_GE(drawn, kTicks) << output();
 
-    int shown = -1;
-    for (int ticks = drawn; ticks >= drawn - 1 && shown < 0; --ticks) {
-        RunOptions options;
-        options.script = "wait " + std::to_string(ticks * kMillisecondsPerTick) +
-                         "\nsnapshot screen.png\nkey a\n";
-        options.module_args = {"/s"};
-        options.options = same_start;
-        options.options.push_back("--screen=" + std::to_string(kWidth) + "x" +
-                                  std::to_string(kHeight));
-        RunResult r = box().run(options);
-        ASSERT_EQ(r.status, 0) << r.describe();
-        if (r.png("screen.png").pixels == shot->pixels) shown = ticks;
-    }
+    const int shown = headless_ticks_shown(box(), *shot, drawn, kMillisecondsPerTick, same_start);
     EXPECT_GE(shown, 0) << "the screen after " << drawn
                         << " polygons is the framebuffer of neither of the last two ticks";
 }
