@@ -27,6 +27,10 @@ public:
     // Tile t of a band holds columns t << tile_shift() up to ((t + 1) << tile_shift()) - 1.
     int tile_shift() const { return tile_shift_; }
 
+    // The bands of 32 rows, from the top, and the changed tiles of band b as bits.
+    int bands() const { return static_cast<int>(bands_.size()); }
+    uint64_t band_tiles(int b) const { return bands_[static_cast<size_t>(b)]; }
+
     bool empty() const { return bounds_.empty(); }
     Rect bounds() const { return bounds_; }
 

@@ -67,6 +67,7 @@ void global(void* data, wl_registry* registry, uint32_t name, const char* interf
             bind<wl_subcompositor>(registry, name, &wl_subcompositor_interface, version, 1);
     } else if (std::strcmp(interface, "zwlr_screencopy_manager_v1") == 0) {
         g->keeps_owned_above = false;
+        g->repaints_box_of_many_rects = true;
     }
 }
 

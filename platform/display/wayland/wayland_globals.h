@@ -67,6 +67,9 @@ struct Globals {
     // cage) do not, and raise no window for an activation either; they are told apart by the
     // screen copy global that wlroots gives each of them and no other compositor offers.
     bool keeps_owned_above = true;
+    // Whether the compositor repaints the bounding box of the damage of a frame and the frame
+    // before once they hold more than 20 rectangles; wlroots does (told apart as above).
+    bool repaints_box_of_many_rects = false;
     std::vector<OutputInfo> outputs;  // in the order the compositor announced them
     bool outputs_changed = false;     // one came, went or changed since the screens looked
 };

@@ -113,6 +113,9 @@ std::unique_ptr<SaverScreen> SaverScreens::make_screen(const OutputInfo& o, bool
     wl_surface* surface = s->paced.surface();
     if (!surface) return nullptr;
     s->shows_screen = shows_screen;
+    // The saver's polygon changes along all its edges at once: told tile by tile, that is many
+    // rectangles, and such a compositor would repaint all of their box.
+    s->paced.in_strips = shows_screen && g_->repaints_box_of_many_rects;
     s->width = logical_width(o);
     s->height = logical_height(o);
     if (g_->viewporter) s->viewport = wp_viewporter_get_viewport(g_->viewporter, surface);

@@ -43,10 +43,15 @@ void PacedSurface::send(wl_buffer* buffer, int scale) {
         scale_ = scale;
     }
     wl_surface_attach(surface_, buffer, 0, 0);
-    unsent.for_each_rect([&](const Rect& r) {
+    const auto damage = [&](const Rect& r) {
         wl_surface_damage_buffer(surface_, r.left * scale, r.top * scale, r.width() * scale,
                                  r.height() * scale);
-    });
+    };
+    if (in_strips) {
+        strips_.tell(unsent, damage);
+    } else {
+        unsent.for_each_rect(damage);
+    }
     unsent.clear();
     forget_frame();
     frame_ = wl_surface_frame(surface_);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/dirty_area.h"
+#include "base/strip_damage.h"
 #include "display/wayland/wayland_buffers.h"
 
 namespace tav::display::wayland {
@@ -44,6 +45,9 @@ public:
 
     ShmBuffer buffers[2];
     DirtyArea unsent;  // changed since the last commit
+    // Whether the damage is told in a few strips (base/strip_damage.h) rather than tile by
+    // tile: for a screen on a compositor that repaints the box of many rectangles.
+    bool in_strips = false;
 
 private:
     static void frame_done(void* data, wl_callback* callback, uint32_t time);
@@ -56,6 +60,7 @@ private:
     wl_surface* surface_ = nullptr;
     wl_callback* frame_ = nullptr;  // the frame callback asked for, until it comes
     int scale_ = 1;                 // the buffer scale set on the surface
+    StripDamage strips_;
     std::vector<wl_output*> outputs_;
 };
 
