@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "support/skip.h"
+#include "support/stopped_frame.h"
 #include "support/tavelo_run.h"
 #include "wayland/wayland_session.h"
 
@@ -56,8 +57,9 @@ protected:
     // polygon shows (and, through XWayland, its window is in the compositor's tree; the
     // layer shell's surfaces are not in it).
     // A negative x leaves the seat without a pointer. `shell`, when given, is a shell's script
-    // that runs the saver with "$0" "$@".
-    std::unique_ptr<Process> start_saver(int x, int y, const std::string& shell = "") {
+    // that runs the saver with "$0" "$@"; `options` go to the program before the module's /s.
+    std::unique_ptr<Process> start_saver(int x, int y, const std::string& shell = "",
+                                         const std::vector<std::string>& options = {}) {
         if (x >= 0) {
             EXPECT_TRUE(wl().pointer_to(x, y));
         }
@@ -72,7 +74,9 @@ protected:
             shell.empty() ? tavelo_binary() : tavelo_for_shells(wl(), box_).string();
         std::vector<std::string> argv = {program, std::string("--display=") + GetParam().display,
                                          "--windows-dir=" + box_.windows_dir().string(),
-                                         "--trace=" + trace_path().string(), "/s"};
+                                         "--trace=" + trace_path().string()};
+        argv.insert(argv.end(), options.begin(), options.end());
+        argv.push_back("/s");
         if (!shell.empty()) argv.insert(argv.begin(), {"sh", "-c", shell});
         auto saver = wl().start(argv, env, box_.dir().file("saver.log"));
         if (through_xwayland()) {
@@ -276,6 +280,35 @@ TEST_P(NativeSaver, CoversAnOverlayBarShownWhileItRuns) {
     EXPECT_TRUE(shot->only_black_and_white()) << "the bar shows over the saver";
     ASSERT_TRUE(wl().key("a"));
     EXPECT_EQ(finish(*saver), 0) << output();
+}
+
+// Natively, stopped between two ticks, the output is the framebuffer pixel for pixel
+// (support/stopped_frame.h), whatever the compositor was told changed from frame to frame. At
+// speed 10 the ticks lie 100 ms apart, and the process is stopped 40 ms after one, when its
+// frame has been sent and shown.
+TEST_P(NativeSaver, ShowsTheFramebufferPixelForPixel) {
+    constexpr int kMillisecondsPerTick = 100;
+    constexpr int kTicks = 12;
+    const std::vector<std::string> same_start = {"--time=1000000000"};
+    box_.write_control_ini("[Screen Saver.Tavelo]\nSpeed=10\n");
+    auto saver = start_saver(900, 700, "", same_start);
+    ASSERT_TRUE(wl().pointer("by 1 0"));  // the saver hides the pointer once it has moved
+    const auto deadline = std::chrono::steady_clock::now() + kCompositorTimeout;
+    while (polygons_in_trace(trace_path()) < kTicks && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(milliseconds(2));
+    std::this_thread::sleep_for(milliseconds(40));
+    saver->send(SIGSTOP);
+    std::string error;
+    const std::optional<Image> shot = wl().screenshot("HEADLESS-1", &error);
+    const int drawn = polygons_in_trace(trace_path());
+    saver->send(SIGCONT);
+    saver->send(SIGTERM);
+    finish(*saver);
+    ASSERT_TRUE(shot) << error;
+    ASSERT_GE(drawn, kTicks) << output();
+    EXPECT_GE(headless_ticks_shown(box_, *shot, drawn, kMillisecondsPerTick, same_start), 0)
+        << "the output after " << drawn
+        << " polygons is the framebuffer of neither of the last two ticks";
 }
 
 // Keys that type no character reach the saver as keys with the codes that Windows gives them
