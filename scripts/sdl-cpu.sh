@@ -109,9 +109,8 @@ report() {  # name speed client% server% ticks/s load
                rate, load }'
 }
 
-# The median of the numbers given.
-median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {
-    print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# shellcheck source=scripts/median.sh
+. "scripts/median.sh"
 
 for speed in "${speeds[@]}"; do
     ratios=()

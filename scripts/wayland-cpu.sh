@@ -9,7 +9,9 @@
 # ROUNDS (default 2: how many times the two paths take turns). The compositor is a headless sway
 # drawing in software, with XWayland; sway refuses root, so run as root it and the saver run as
 # the unprivileged "nobody". CPU comes from /proc/PID/stat over the measured seconds, after two
-# seconds of warm-up. Needs sway and Xwayland.
+# seconds of warm-up. At the end, round by round and their median, the display side's CPU
+# natively (sway's) over that through XWayland (sway's and Xwayland's), and the same with the
+# saver's own CPU. Needs sway and Xwayland.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -92,6 +94,11 @@ measure() {
         100 * s / d, 100 * x / d }'
 }
 
+# shellcheck source=scripts/median.sh
+. "scripts/median.sh"
+
+compositor_ratios=()
+whole_ratios=()
 for _ in $(seq "$rounds"); do
     for path in wayland sdl; do
         load="$(cut -d' ' -f1 /proc/loadavg)"
@@ -102,5 +109,18 @@ for _ in $(seq "$rounds"); do
             -v load="$load" 'BEGIN { printf "%-8s speed %d on %s: saver %5.1f%% + sway %5.1f%%" \
             " + Xwayland %5.1f%% = %5.1f%% of a core (load average %s)\n",
             (p == "wayland" ? "native" : "xwayland"), speed, screen, c, s, x, c + s + x, load }'
+        if [ "$path" = wayland ]; then
+            native_compositor="$s"
+            native_whole="$(awk -v c="$c" -v s="$s" 'BEGIN { print c + s }')"
+        else
+            compositor_ratios+=("$(awk -v n="$native_compositor" -v s="$s" -v x="$x" \
+                'BEGIN { printf "%.2f", (s + x > 0) ? n / (s + x) : 0 }')")
+            whole_ratios+=("$(awk -v n="$native_whole" -v c="$c" -v s="$s" -v x="$x" \
+                'BEGIN { printf "%.2f", (c + s + x > 0) ? n / (c + s + x) : 0 }')")
+        fi
     done
 done
+echo "native / XWayland at speed $speed on $screen, the display side (sway; sway and Xwayland):" \
+     "${compositor_ratios[*]}; median $(median "${compositor_ratios[@]}")"
+echo "native / XWayland, with the saver's own CPU: ${whole_ratios[*]};" \
+     "median $(median "${whole_ratios[@]}")"
