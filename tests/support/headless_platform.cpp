@@ -5,10 +5,14 @@
 
 #include "startup.h"
 #include "base/trace.h"
+#include "support/msg_log.h"
 
 namespace tav::testing {
 
 HeadlessPlatform::HeadlessPlatform(const std::string& script, const HeadlessOptions& options) {
+    // Each platform's messages are its own: a test that runs after others in one process must
+    // not see theirs.
+    message_log().clear();
     std::filesystem::create_directory(dir_.file("windows"));
     // The instance lock trusts only a runtime directory that no one else can write.
     std::filesystem::create_directory(dir_.file("runtime"));
