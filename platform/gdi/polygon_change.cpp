@@ -76,7 +76,12 @@ void fill_row_change(Canvas& canvas, int y, const PolygonSpans& now, const Polyg
         for (int j = k; a < b; ++j) {
             const int oa = j < co ? std::min(os[2 * j], b) : b;
             if (a < oa) {
-                fill_pixels(pixels + a, static_cast<size_t>(oa - a), colour);
+                const size_t length = static_cast<size_t>(oa - a);
+                if (length <= 16) {
+                    fill_few_pixels(pixels + a, length, colour);
+                } else {
+                    fill_pixels(pixels + a, length, colour);
+                }
                 lo = std::min(lo, a);
                 hi = std::max(hi, oa);
                 tiles |= DirtyArea::tile_bits(a >> shift, (oa - 1) >> shift);
