@@ -3,7 +3,8 @@
 // written out with vector stores: AVX2 where the processor has it (asked once), SSE2
 // otherwise. Span lengths change from row to row and from frame to frame, so the loops avoid
 // data-dependent branches, which would be mispredicted: two overlapping unaligned stores cover
-// the ends, one aligned loop the middle, and a masked store a span shorter than one vector.
+// the ends, one aligned loop the middle, and a span shorter than one vector takes two
+// overlapping narrower stores.
 #include <algorithm>
 #include <cstdint>
 
@@ -18,10 +19,8 @@ namespace tav::gdi {
 namespace {
 
 #ifdef TAVELO_WIDE_FILL
-// Eight lanes read from index 8 - n have their first n lanes set: the mask that stores n pixels.
-alignas(32) constexpr int32_t kLanes[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
-
 const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
+
 #endif
 
 }  // namespace
@@ -29,12 +28,7 @@ const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
 #ifdef TAVELO_WIDE_FILL
 __attribute__((target("avx2"))) void fill_pixels_avx2(uint32_t* p, size_t n, uint32_t value) {
     const __m256i v = _mm256_set1_epi32(static_cast<int>(value));
-    if (n < 8) {
-        const __m256i first_n =
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLanes + 8 - n));
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(p), first_n, v);
-        return;
-    }
+    if (n < 8) return fill_few_pixels(p, n, value);
     uint32_t* const end = p + n;
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(end - 8), v);

@@ -186,32 +186,34 @@ public:
             } else {
                 fill_row(canvas);
             }
-            return true;
         });
     }
 
-    // Records every row's spans instead, and in `inner` each span less the columns that an
-    // outline pixel of an edge crossing the row may take; false when a row has too many.
-    bool record_rows(PolygonSpans* spans, PolygonSpans* inner) {
-        return each_row(bounds_.bottom, [&] {
+    // Hands every row's spans up to `until` to `sink`, and records in `inner` each span less
+    // the columns that an outline pixel of an edge crossing the row may take.
+    void scan_rows(int until, SpanSink& sink, PolygonSpans* inner) {
+        int32_t spans[2 * PolygonSpans::kMostSpans];
+        each_row(until, [&] {
             const int32_t reach = reach_;
-            bool fits = true;
+            int count = 0;
             for_each_span(active_.data(), active_.size(), mode_,
                           [&](const ActiveEdge& ea, const ActiveEdge& eb) {
                               const int a = column(ea.key), b = column(eb.key);
-                              if (a < b) fits = fits && spans->add(row_, a, b);
-                              if (a + reach < b - reach)
-                                  fits = fits && inner->add(row_, a + reach, b - reach);
+                              // Never full for the points that the caller may pass.
+                              if (a >= b || count == PolygonSpans::kMostSpans) return;
+                              spans[2 * count] = a;
+                              spans[2 * count + 1] = b;
+                              ++count;
+                              if (a + reach < b - reach) inner->add(row_, a + reach, b - reach);
                           });
-            return fits;
+            sink.row(row_, spans, count);
         });
     }
 
 private:
-    // Calls `row` for every row up to `until` that an edge crosses, with the keys of row_;
-    // stops when it returns false, and returns false then.
+    // Calls `row` for every row up to `until` that an edge crosses, with the keys of row_.
     template <class Row>
-    bool each_row(int until, Row&& row) {
+    void each_row(int until, Row&& row) {
         until = std::min(until, bounds_.bottom);
         while (row_ < until) {
             if (row_ >= next_event_) update_edges();
@@ -223,11 +225,10 @@ private:
                 row_ = std::min(until, next_event_);  // nothing lies between here and there
                 continue;
             }
-            if (!row()) return false;
+            row();
             ++row_;
             step_edges();
         }
-        return true;
     }
 
     // Drops the edges that end above this row and takes in those that begin on it (or above
@@ -355,18 +356,21 @@ void PolygonSpans::start(int top, int bottom) {
     std::fill(counts_.begin() + top_, counts_.begin() + bottom_, uint8_t{0});
 }
 
-bool record_polygon_spans(const POINT* pts, int n, Point origin, int fill_mode, const Rect& bounds,
-                          PolygonSpans* spans, PolygonSpans* inner) {
-    spans->start(bounds.top, bounds.bottom);
+void scan_polygon_spans(const POINT* pts, int n, Point origin, int fill_mode, const Rect& bounds,
+                        int band, SpanSink& sink, PolygonSpans* inner) {
     inner->start(bounds.top, bounds.bottom);
     Scratch& s = scratch();
     s.prepare(n);
     collect_edges(pts, n, origin, &s.edges);
     ScanFill scan(s, bounds, fill_mode, Rop{}, false);
-    if (!scan.record_rows(spans, inner)) return false;
+    for (int top = bounds.top; top < bounds.bottom;) {
+        const int bottom = top + std::min(band, bounds.bottom - top);
+        scan.scan_rows(bottom, sink, inner);
+        sink.band(top, bottom);
+        top = bottom;
+    }
     // A vertex's row holds the ends of edges that do not cross it, and a horizontal edge.
     for (int i = 0; i < n; ++i) inner->clear_row(pts[i].y + origin.y);
-    return true;
 }
 
 void draw_polygon(Canvas& canvas, const POINT* pts, int n, Point origin, int fill_mode,

@@ -60,11 +60,25 @@ private:
     std::vector<int32_t> xs_;
 };
 
-// Records the spans that draw_polygon fills for the polygon inside `bounds` (a canvas's bounds),
-// and in `inner` the parts of them that hold the fill and no outline pixel once the outline is
-// drawn over it; false when a row has more than PolygonSpans::kMostSpans.
-bool record_polygon_spans(const POINT* pts, int n, Point origin, int fill_mode, const Rect& bounds,
-                          PolygonSpans* spans, PolygonSpans* inner);
+// What scan_polygon_spans hands the rows of a polygon's fill to, band by band.
+class SpanSink {
+public:
+    // Row y's spans [a, b), `count` pairs a, b from left to right; only rows that an edge
+    // crosses come here.
+    virtual void row(int y, const int32_t* spans, int count) = 0;
+    // Every row from top to bottom - 1 has come to row().
+    virtual void band(int top, int bottom) = 0;
+
+protected:
+    ~SpanSink() = default;
+};
+
+// Hands the spans that draw_polygon fills for the polygon inside `bounds` (a canvas's bounds)
+// to `sink` in bands of `band` rows, and records in `inner` the parts of them that hold the
+// fill and no outline pixel once the outline is drawn over it. For a polygon of at most
+// 2 * PolygonSpans::kMostSpans points, whose rows cannot have more spans than a row holds.
+void scan_polygon_spans(const POINT* pts, int n, Point origin, int fill_mode, const Rect& bounds,
+                        int band, SpanSink& sink, PolygonSpans* inner);
 
 // How many rows a band of a polygon within `bounds` has: draw_polygon fills a band and then
 // draws the outline's pixels in it, while its rows are still in the processor's cache.

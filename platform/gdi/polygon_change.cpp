@@ -24,7 +24,8 @@ namespace {
 // point of the polygon before, as in the saver's runs; the change from an unrelated polygon
 // would cost more than drawing it whole.
 constexpr int kMostMove = 8;
-constexpr int kMostPoints = 64;
+// No row of such a polygon has more spans than PolygonSpans holds.
+constexpr int kMostPoints = 2 * PolygonSpans::kMostSpans;
 
 // What the last polygon drawn through draw_polygon_change left on the screen.
 struct LastPolygon {
@@ -46,22 +47,16 @@ LastPolygon& last() {
     return p;
 }
 
-// The next polygon's spans and the part of them that its outline leaves alone.
-struct NextPolygon {
-    PolygonSpans spans;
-    PolygonSpans filled;
-};
-
-NextPolygon& next() {
-    static NextPolygon p;
-    return p;
+// The part of the next polygon's spans that its outline leaves alone.
+PolygonSpans& next_filled() {
+    static PolygonSpans s;
+    return s;
 }
 
 // Writes `colour` on row y's new spans less the old ones.
-void fill_row_change(Canvas& canvas, int y, const PolygonSpans& now, const PolygonSpans& before,
+void fill_row_change(Canvas& canvas, int y, const int32_t* ns, int cn, const PolygonSpans& before,
                      uint32_t colour) {
-    const int cn = now.count(y), co = before.count(y);
-    const int32_t* ns = now.row(y);
+    const int co = before.count(y);
     const int32_t* os = before.row(y);
     uint32_t* const pixels = canvas.row_pixels(y);
     const int shift = canvas.dirty_tile_shift();
@@ -76,9 +71,14 @@ void fill_row_change(Canvas& canvas, int y, const PolygonSpans& now, const Polyg
         for (int j = k; a < b; ++j) {
             const int oa = j < co ? std::min(os[2 * j], b) : b;
             if (a < oa) {
-                fill_pixels(pixels + a, static_cast<size_t>(oa - a), colour);
+                const size_t length = static_cast<size_t>(oa - a);
+                if (length <= 16) {
+                    fill_few_pixels(pixels + a, length, colour);
+                } else {
+                    fill_pixels(pixels + a, length, colour);
+                }
                 lo = std::min(lo, a);
-                hi = std::max(hi, oa);
+                hi = oa;  // the pieces come from left to right
                 tiles |= DirtyArea::tile_bits(a >> shift, (oa - 1) >> shift);
             }
             if (j >= co) break;
@@ -87,6 +87,44 @@ void fill_row_change(Canvas& canvas, int y, const PolygonSpans& now, const Polyg
     }
     if (lo < hi) canvas.mark_row_tiles_written(y, tiles, lo, hi);
 }
+
+// Draws the change row by row as the new polygon's spans come, and its outline band by band,
+// so that the outline finds its rows in the cache.
+class ChangeDrawer final : public SpanSink {
+public:
+    ChangeDrawer(Canvas& canvas, const PolygonSpans& before, uint32_t colour, const POINT* pts,
+                 int n, Point origin, const LinePaint* pen)
+        : canvas_(canvas),
+          before_(before),
+          colour_(colour),
+          pts_(pts),
+          n_(n),
+          origin_(origin),
+          pen_(pen) {}
+
+    void row(int y, const int32_t* spans, int count) override {
+        fill_row_change(canvas_, y, spans, count, before_, colour_);
+    }
+    void band(int top, int bottom) override {
+        if (pen_) outline_rows(canvas_, pts_, n_, origin_, *pen_, false, top, bottom);
+    }
+
+private:
+    Canvas& canvas_;
+    const PolygonSpans& before_;
+    const uint32_t colour_;
+    const POINT* const pts_;
+    const int n_;
+    const Point origin_;
+    const LinePaint* const pen_;
+};
+
+// Only records the spans, for a polygon that is drawn whole.
+class NoDrawing final : public SpanSink {
+public:
+    void row(int, const int32_t*, int) override {}
+    void band(int, int) override {}
+};
 
 // Whether the polygon's points lie close to those of the last one, which become these.
 bool close_to_last(LastPolygon& p, const POINT* pts, int n, Point origin) {
@@ -118,31 +156,23 @@ bool draw_polygon_change(Canvas& canvas, const Rect& clip, const POINT* pts, int
         return false;
     }
     const Rect& b = canvas.bounds();
-    NextPolygon& now = next();
+    PolygonSpans& filled = next_filled();
     // The spans' storage takes every row of the clip with the first polygon, which is drawn
     // whole: the later ones, drawn as changes wherever they move in it, then allocate nothing.
-    // All three at once, as the last polygon's and the next one's trade places every time.
+    // Both at once, as the last polygon's and the next one's trade places every time.
     const int rows = std::max(clip.bottom, b.bottom);
-    for (PolygonSpans* s : {&now.spans, &now.filled, &old.filled}) s->reserve_rows(rows);
+    for (PolygonSpans* s : {&filled, &old.filled}) s->reserve_rows(rows);
     if (all_points_same(pts, n) || !close_to_last(old, pts, n, origin)) return false;
-    if (!record_polygon_spans(pts, n, origin, fill_mode, b, &now.spans, &now.filled)) {
-        return false;
-    }
     if (same_paint(old, clip, fill, pen)) {
-        // Band by band, as draw_polygon does, so that the outline finds its rows in the cache.
-        const int band = pen ? band_rows(b) : b.height();
-        for (int top = b.top; top < b.bottom;) {
-            const int bottom = top + std::min(band, b.bottom - top);
-            for (int y = top; y < bottom; ++y) {
-                fill_row_change(canvas, y, now.spans, old.filled, fill.xor_bits);
-            }
-            if (pen) outline_rows(canvas, pts, n, origin, *pen, false, top, bottom);
-            top = bottom;
-        }
+        ChangeDrawer drawer(canvas, old.filled, fill.xor_bits, pts, n, origin, pen);
+        scan_polygon_spans(pts, n, origin, fill_mode, b, pen ? band_rows(b) : b.height(), drawer,
+                           &filled);
     } else {
+        NoDrawing none;
+        scan_polygon_spans(pts, n, origin, fill_mode, b, b.height(), none, &filled);
         draw_polygon(canvas, pts, n, origin, fill_mode, &fill, pen);
     }
-    std::swap(old.filled, now.filled);
+    std::swap(old.filled, filled);
     old.clip = clip;
     old.fill = fill.xor_bits;
     old.outlined = pen != nullptr;

@@ -11,11 +11,11 @@ namespace {
 
 using FillFn = void (*)(uint32_t*, size_t, uint32_t);
 
-void expect_exact_fill(FillFn fill) {
+void expect_exact_fill(FillFn fill, size_t longest = 130) {
     constexpr uint32_t kGuard = 0xDEADBE, kValue = 0x123456;
     alignas(64) uint32_t buffer[176];
     for (size_t offset = 0; offset < 16; ++offset) {
-        for (size_t n = 0; n <= 130; ++n) {
+        for (size_t n = 0; n <= longest; ++n) {
             std::fill(std::begin(buffer), std::end(buffer), kGuard);
             fill(buffer + 16 + offset, n, kValue);
             tav::gdi::stream_fence();
@@ -31,6 +31,7 @@ void expect_exact_fill(FillFn fill) {
 TEST(PixelFillTest, FillsExactlyTheRunInEveryVariant) {
     expect_exact_fill(tav::gdi::fill_pixels);
     expect_exact_fill(tav::gdi::stream_pixels);
+    expect_exact_fill(tav::gdi::fill_few_pixels, 16);
 #ifdef TAVELO_WIDE_FILL
     expect_exact_fill(tav::gdi::fill_pixels_sse2);
     expect_exact_fill(tav::gdi::stream_pixels_sse2);
