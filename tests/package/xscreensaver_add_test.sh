@@ -131,19 +131,23 @@ daemon_runs() {  # daemon_runs NAME N COMMAND...: in NAME's home, mode N is COMM
         chmod 711 "$work"; chown -R 65534:65534 "$home"
         as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
     fi
-    Xvfb -displayfd 3 -screen 0 320x240x24 -nolisten tcp 3> "$work/display" \
+    # A file of each run's own: the last run's, still holding its display's number, would let
+    # this run reach for that display before its own server has said which it took.
+    Xvfb -displayfd 3 -screen 0 320x240x24 -nolisten tcp 3> "$work/$name.display" \
         > "$work/xvfb.log" 2>&1 &
     server=$!
-    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-    display=":$(cat "$work/display")"
+    for _ in $(seq 100); do [ -s "$work/$name.display" ] && break; sleep 0.1; done
+    display=":$(cat "$work/$name.display")"
     env+=(DISPLAY="$display")
     "${as_user[@]}" "${env[@]}" xscreensaver -no-splash -verbose > "$work/$name.daemon.log" 2>&1 &
     daemon=$!
     while [ $# -gt 0 ]; do
         local n="$1" command="$2"; shift 2
         # The request is given again until the daemon's log says it forked the mode: a daemon
-        # that has only just started may take a request and still not act on it.
-        for _ in $(seq 30); do
+        # that has only just started may refuse a request, or take it and still not act on it.
+        # On a loaded machine its start can take many seconds: the bound is a minute.
+        local until=$((SECONDS + 60))
+        while [ "$SECONDS" -lt "$until" ]; do
             "${as_user[@]}" "${env[@]}" timeout 5 xscreensaver-command -select "$n" \
                 >/dev/null 2>&1 || { sleep 0.2; continue; }
             for _ in $(seq 30); do
