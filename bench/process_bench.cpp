@@ -1,7 +1,8 @@
 // The whole program against cairo doing the same work: the saver started as a user starts it,
 // on the headless display at speed 200 for a number of ticks (its wipes every thousand ticks
-// included, and its start and exit), against cairo drawing as many of the saver's polygons,
-// and as many wipes, into an image of the same size. Timed in turns, by the processor time
+// included, and its start and exit), against cairo drawing the same polygons (the program is
+// given a start time that seeds its corners as the benchmark's are), and as many wipes, into an
+// image of the same size. Timed in turns, by the processor time
 // each side takes (the child's user and system time, the benchmark thread's own), so that the
 // rest of the machine's load weighs on both alike.
 #include <benchmark/benchmark.h>
@@ -36,8 +37,11 @@ void BM_ProcessOverCairo(benchmark::State& state) {
     const std::string script = dir.path() + "/run.txt";
     std::ofstream(script) << "wait " << ticks * kMillisecondsPerTick << "\nkey a\n";
     const std::vector<std::string> args = {
-        "--display=headless", "--windows-dir=" + dir.windows_dir(),
-        "--screen=" + std::to_string(width) + "x" + std::to_string(height), "--script=" + script,
+        "--display=headless",
+        "--windows-dir=" + dir.windows_dir(),
+        "--screen=" + std::to_string(width) + "x" + std::to_string(height),
+        "--script=" + script,
+        "--time=" + std::to_string(saver_start_time()),
         "/s"};
     CairoScreen cairo(width, height);
     double process_time = 0, cairo_time = 0;

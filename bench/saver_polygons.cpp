@@ -29,6 +29,8 @@ SaverPolygon current_polygon() {
 
 void place_saver_corners(int width, int height) { place_corners(width, height, kSeed); }
 
+long long saver_start_time() { return (1'700'000'000LL & ~0xFFFFLL) | kSeed; }
+
 std::vector<SaverPolygon> saver_polygons(int width, int height, int count, int ticks_apart) {
     place_saver_corners(width, height);
     std::vector<SaverPolygon> out;

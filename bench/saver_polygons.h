@@ -23,4 +23,8 @@ std::vector<SaverPolygon> polygon_cycle(int width, int height);
 // Sets up the module's screen size and corners as its WM_CREATE does, from a fixed seed.
 void place_saver_corners(int width, int height);
 
+// A start time (for the program's --time) whose low 16 bits are that seed: the program, which
+// seeds its corners so, then draws the same polygons as saver_polygons.
+long long saver_start_time();
+
 }  // namespace tav::bench

@@ -9,7 +9,9 @@
 # BUILD_DIR with a saver in it is given (the yardstick still comes from build-bench/).
 # Environment: SCREEN (default 1920x1080), SECONDS_TO_MEASURE (default 10), ROUNDS (default 1:
 # how many times the saver and the yardstick take turns at each speed), TICK_RATE (default 1;
-# 0 leaves out the saver's tick rate and its two traced runs). Needs Xvfb and xdotool.
+# 0 leaves out the saver's tick rate and its two traced runs), START_TIME (default 1700000000:
+# round N gives the saver and the yardstick the start time START_TIME + N, so that within a
+# round both draw the same polygons, and each round others). Needs Xvfb and xdotool.
 # CPU comes from /proc/PID/stat over the measured seconds, after one second of warm-up; the
 # saver's tick rate from two runs with a trace, as the Polygon calls that the longer run made
 # beyond the shorter one's, over the difference of their lengths. Every line
@@ -25,6 +27,7 @@ if [ $# -gt 0 ]; then speeds=("$@"); else speeds=(100 200); fi
 screen="${SCREEN:-1920x1080}"
 seconds="${SECONDS_TO_MEASURE:-10}"
 rounds="${ROUNDS:-1}"
+first_start_time="${START_TIME:-1700000000}"
 tick_rate="${TICK_RATE:-1}"
 hz="$(getconf CLK_TCK)"
 jobs="$(nproc)"
@@ -64,13 +67,13 @@ start_saver() {
     chmod 700 "$work/runtime"
     printf '[Screen Saver.Tavelo]\nSpeed=%s\nPWProtected=0\n' "$1" > "$work/windows/CONTROL.INI"
     TAVELO_RUNTIME_DIR="$work/runtime" "$binary" --display=sdl --windows-dir="$work/windows" \
-        ${2:+--trace="$2"} /s &
+        --time="$start_time" ${2:+--trace="$2"} /s &
     client=$!
     await_window '^Screen Saver\.Tavelo$'
 }
 
 start_yardstick() {
-    "$yardstick" "$1" > "$work/yardstick.txt" &
+    "$yardstick" "$1" "$start_time" > "$work/yardstick.txt" &
     client=$!
     await_window '^Xlib yardstick$'
 }
@@ -114,7 +117,8 @@ report() {  # name speed client% server% ticks/s load
 
 for speed in "${speeds[@]}"; do
     ratios=()
-    for _ in $(seq "$rounds"); do
+    for round in $(seq "$rounds"); do
+        start_time=$((first_start_time + round))  # both draw this round's polygons
         load="$(load_average)"
         start_saver "$speed"
         read -r c x < <(measure)

@@ -6,12 +6,13 @@
 #   scripts/wayland-cpu.sh [BUILD_DIR]      default: build-bench (a Release build made first)
 #
 # Environment: SCREEN (default 1920x1080), SPEED (default 100), SECONDS_TO_MEASURE (default 10),
-# ROUNDS (default 2: how many times the two paths take turns). The compositor is a headless sway
-# drawing in software, with XWayland; sway refuses root, so run as root it and the saver run as
-# the unprivileged "nobody". CPU comes from /proc/PID/stat over the measured seconds, after two
-# seconds of warm-up. At the end, round by round and their median, the display side's CPU
-# natively (sway's) over that through XWayland (sway's and Xwayland's), and the same with the
-# saver's own CPU. Needs sway and Xwayland.
+# ROUNDS (default 2: how many times the two paths take turns), START_TIME (default 1700000000:
+# in round N both paths start at START_TIME + N and draw the same polygons). The compositor is
+# a headless sway drawing in software, with XWayland; sway refuses root, so run as root it and
+# the saver run as the unprivileged "nobody". CPU comes from /proc/PID/stat over the measured
+# seconds, after two seconds of warm-up. At the end, round by round and their median, the
+# display side's CPU natively (sway's) over that through XWayland (sway's and Xwayland's), and
+# the same with the saver's own CPU. Needs sway and Xwayland.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,6 +21,7 @@ screen="${SCREEN:-1920x1080}"
 speed="${SPEED:-100}"
 seconds="${SECONDS_TO_MEASURE:-10}"
 rounds="${ROUNDS:-2}"
+first_start_time="${START_TIME:-1700000000}"
 hz="$(getconf CLK_TCK)"
 jobs="$(nproc)"
 [ "$jobs" -gt 8 ] && jobs=8
@@ -69,7 +71,7 @@ start_saver() {  # display wayland(0|1)
                TAVELO_RUNTIME_DIR="$work/tavelo-runtime")
     [ "$2" = 1 ] && env+=(WAYLAND_DISPLAY="$wayland_display")
     env -i "${env[@]}" "${as_user[@]}" "$binary" --display="$1" --windows-dir="$work/windows" \
-        --speed "$speed" /s > "$work/saver.log" 2>&1 &
+        --speed "$speed" --time="$start_time" /s > "$work/saver.log" 2>&1 &
     client=$!
 }
 
@@ -99,7 +101,8 @@ measure() {
 
 compositor_ratios=()
 whole_ratios=()
-for _ in $(seq "$rounds"); do
+for round in $(seq "$rounds"); do
+    start_time=$((first_start_time + round))  # both paths draw this round's polygons
     for path in wayland sdl; do
         load="$(cut -d' ' -f1 /proc/loadavg)"
         if [ "$path" = wayland ]; then start_saver wayland 1; else start_saver sdl 0; fi

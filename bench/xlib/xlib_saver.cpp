@@ -3,8 +3,11 @@
 // rule (2 or 3 pixels across and 1 or 2 down a tick, turning back at the edges); every tick the
 // even-odd polygon filled white with XFillPolygon and outlined black with XDrawLines, the
 // screen wiped black every thousandth tick. Ticks come from an absolute clock at SPEED a second.
+// The corners come from the saver's generator (the program's rand, linked in) seeded as the
+// saver seeds it, with the low 16 bits of the start time: given the saver's --time, the two draw
+// the same polygons.
 //
-//   tavelo_xlib_saver SPEED
+//   tavelo_xlib_saver SPEED [START_TIME]      START_TIME: seconds since 1970, default now
 //
 // Runs until SIGTERM or SIGINT, then prints "ticks N" and the seconds it ran.
 #include <X11/Xlib.h>
@@ -53,6 +56,7 @@ double seconds_since(const timespec& start) {
 
 int main(int argc, char** argv) {
     const int speed = argc > 1 ? std::atoi(argv[1]) : 100;
+    const long long start_time = argc > 2 ? std::atoll(argv[2]) : (long long)std::time(nullptr);
     Display* display = XOpenDisplay(nullptr);
     if (!display || speed < 1) {
         std::fprintf(stderr, "usage: tavelo_xlib_saver SPEED (with DISPLAY set)\n");
@@ -73,7 +77,7 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, on_signal);
     std::signal(SIGINT, on_signal);
 
-    std::srand(unsigned(std::time(nullptr)));
+    std::srand(unsigned(start_time & 0xFFFF));
     Corner corners[kCorners];
     for (Corner& c : corners) {
         c = {7 + std::rand() % (width - 9), 7 + std::rand() % (height - 9), 2 + std::rand() % 2,
