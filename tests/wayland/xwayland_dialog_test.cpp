@@ -92,8 +92,15 @@ TEST_F(XWaylandDialogs, ChangePasswordStaysAboveTheSetupDialogWithTheKeys) {
     ASSERT_TRUE(click(at[0] + 25, at[1] + 169));
     ASSERT_TRUE(click(at[0] + 245, at[1] + 165));
     ASSERT_EQ(wl().wait_for_window(kChangePassword).size(), 4u) << output();
-    const std::optional<Json> tree = wl().tree();
-    ASSERT_TRUE(tree);
+    // The layout comes from a tree that holds both windows: on two loaded cores the tree asked
+    // for right after the one that first showed Change Password once lacked it.
+    std::optional<Json> tree;
+    ASSERT_TRUE(tree_when([&](const Json& t) {
+        if (!find_node(t, kSetup) || !find_node(t, kChangePassword)) return false;
+        tree = t;
+        return true;
+    })) << "no tree holds both dialogs\n"
+        << output();
     expect_ours_only(*tree, kSetup, 334, 203);
     expect_ours_only(*tree, kChangePassword, 269, 154);
 
