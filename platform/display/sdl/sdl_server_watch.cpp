@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "display/sdl/sdl_signals.h"
+
 namespace tav::display::sdl {
 namespace {
 
@@ -31,6 +33,9 @@ bool still_open(Display* display, int fd) {
 }  // namespace
 
 void wait_for_server_end() {
+    // A write to the connection after the server has gone (its set-up, or the flush before a
+    // read) must fail and reach the handler, not end the run with SIGPIPE (status 141).
+    ignore_broken_pipes();
     // The handler first: the server may go while the connection is being made, which Xlib
     // reports to it too (its default handler would end the run with 1).
     XSetIOErrorHandler(on_connection_lost);
