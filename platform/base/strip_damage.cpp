@@ -15,6 +15,9 @@ uint64_t span(uint64_t tiles) {
     return DirtyArea::tile_bits(__builtin_ctzll(tiles), 63 - __builtin_clzll(tiles));
 }
 
+// The strip that band b of `bands` lies in: the bands shared out evenly from the top.
+int strip_of(int b, int bands) { return b * StripDamage::kStrips / bands; }
+
 // The lowest run of set bits of `tiles`.
 uint64_t lowest_run(uint64_t tiles) {
     const uint64_t low = tiles & -tiles;
@@ -29,11 +32,10 @@ int StripDamage::choose(const DirtyArea& area) {
         height_ = area.height();
         reset();
     }
-    // Strip k holds the bands b with b * kStrips / bands == k.
     const int bands = area.bands();
     std::array<uint64_t, kStrips> changed{};
     for (int b = 0; b < bands; ++b)
-        changed[static_cast<size_t>(b * kStrips / bands)] |= area.band_tiles(b);
+        changed[static_cast<size_t>(strip_of(b, bands))] |= area.band_tiles(b);
     std::array<uint64_t, kStrips> cover{};
     for (size_t k = 0; k < kStrips; ++k) cover[k] = span(changed[k]);
     fit_with_frame_before(cover);
@@ -41,9 +43,9 @@ int StripDamage::choose(const DirtyArea& area) {
 
     int n = 0;
     for (int b = 0; b < bands;) {
-        const int k = b * kStrips / bands;
+        const int k = strip_of(b, bands);
         const int top = b << DirtyArea::kBandShift;
-        while (b < bands && b * kStrips / bands == k) ++b;
+        while (b < bands && strip_of(b, bands) == k) ++b;
         const int bottom = std::min(b << DirtyArea::kBandShift, height_);
         for (uint64_t left = cover[static_cast<size_t>(k)]; left != 0 && n < kMaxRects;) {
             const uint64_t run = lowest_run(left);
@@ -87,7 +89,7 @@ void StripDamage::split_widest_gaps(const std::array<uint64_t, kStrips>& changed
                                     std::array<uint64_t, kStrips>& cover, int bands) const {
     std::array<int, kStrips> rows{};
     for (int b = 0; b < bands; ++b)
-        rows[static_cast<size_t>(b * kStrips / bands)] += DirtyArea::kBandRows;
+        rows[static_cast<size_t>(strip_of(b, bands))] += DirtyArea::kBandRows;
     int total = 0;
     int own = 0;
     for (size_t k = 0; k < kStrips; ++k) {
