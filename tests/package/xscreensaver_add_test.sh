@@ -145,8 +145,9 @@ daemon_runs() {  # daemon_runs NAME N COMMAND...: in NAME's home, mode N is COMM
         local n="$1" command="$2"; shift 2
         # The request is given again until the daemon's log says it forked the mode: a daemon
         # that has only just started may refuse a request, or take it and still not act on it.
-        # On a loaded machine its start can take many seconds: the bound is a minute.
-        local until=$((SECONDS + 60))
+        # On a loaded machine its start can take many seconds: 20 for each mode, so that the
+        # four modes stay within the test's 120 s even when a daemon never answers.
+        local until=$((SECONDS + 20))
         while [ "$SECONDS" -lt "$until" ]; do
             "${as_user[@]}" "${env[@]}" timeout 5 xscreensaver-command -select "$n" \
                 >/dev/null 2>&1 || { sleep 0.2; continue; }
